@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The four octets of an address as typed: index 0 is the leftmost one. Values above 255
+// or below 0 are allowed; they come from what the user typed or pasted.
+using Octets = std::array<std::int32_t, 4>;
+
+// A range is a box of four independent octet intervals, not an interval of 32-bit
+// numbers: every octet runs from its own start to its own end, octet 4 fastest.
+struct AddressRange
+{
+    Octets StartOctet{};
+    Octets EndOctet{};
+
+    bool operator==(const AddressRange &) const = default;
+};
+
+// The strict number conversion used for octets and for the echo time-out: leading blanks
+// (only code 32), an optional sign, then decimal digits or a hexadecimal number after one
+// of the prefixes "$", "x", "X", "0x", "0X"; nothing may follow. Hexadecimal values up to
+// FFFFFFFF are taken as the signed 32-bit integer with the same bits.
+std::optional<std::int32_t> StrToInt32(std::string_view text);
+
+// Checks the two texts of the address boxes and splits them into per-octet bounds.
+// Returns nothing when the range is refused; never throws.
+std::optional<AddressRange> ParseAddressRange(std::string_view startText, std::string_view endText);
+
+// "a.b.c.d" in plain decimal, a negative octet keeping its "-".
+std::string DottedText(const Octets &address);
+
+// How many addresses the range holds, or nothing when the count does not fit in 64 bits.
+std::optional<std::uint64_t> AddressCount(const AddressRange &range);
+
+// Walks a range in its order (octet 1 outermost, octet 4 fastest) without building a
+// list, so that ranges of billions of addresses cost nothing up front.
+class RangeWalker
+{
+public:
+    explicit RangeWalker(const AddressRange &range);
+
+    // Gives the next address, or false once the range is exhausted.
+    bool Next(Octets &address);
+
+private:
+    AddressRange range_;
+    Octets current_;
+    bool started_ = false;
+    bool done_ = false;
+};

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Quillet and starts it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh cmake g++ make qt6-base-dev libgl-dev qt6-qpa-plugins
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DQUILLET_BENCH=OFF >/dev/null
+cmake --build build --target quillet -j"$(nproc)"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "quillet: no display (DISPLAY and WAYLAND_DISPLAY are unset): start it from a desktop session."
+    exit 1
+fi
+exec build/quillet

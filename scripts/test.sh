@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Quillet and runs every test: once as a normal build,
+# once with AddressSanitizer and UndefinedBehaviorSanitizer, and the core once with
+# ThreadSanitizer. The network lab tests need root; without it they show as skipped.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh cmake g++ make qt6-base-dev libgl-dev qt6-qpa-plugins \
+    libgtest-dev libgmock-dev libbenchmark-dev iproute2 iputils-ping fping
+
+jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+
+run_suite() {
+    local dir="$1"
+    shift
+    echo "== $dir"
+    cmake -S . -B "$dir" "$@" >/dev/null
+    cmake --build "$dir" -j"$jobs"
+    ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 600
+}
+
+run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DQUILLET_SANITIZE=address -DQUILLET_BENCH=OFF
+run_suite build-tsan -DCMAKE_BUILD_TYPE=Debug -DQUILLET_SANITIZE=thread -DQUILLET_BENCH=OFF
+echo "All test suites passed."

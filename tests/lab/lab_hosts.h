@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdlib>
+
+// The hosts of the network lab that tests/lab/lab.sh builds. Tests that need them run
+// only when QUILLET_LAB is set, that is inside the lab's client namespace.
+namespace lab {
+
+inline constexpr const char *Client = "198.18.0.1";
+inline constexpr const char *ClientMac = "02-1A-00-00-00-01";
+inline constexpr const char *ClientName = "client.lab.test";
+
+inline constexpr const char *EchoHost = "198.18.0.2";
+inline constexpr const char *EchoHostMac = "02-1A-2B-3C-4D-5E";
+inline constexpr const char *EchoHostName = "echo-host.lab.test";
+
+inline constexpr const char *SilentHost = "198.18.0.3";
+inline constexpr const char *SilentHostName = "silent-host.lab.test";
+
+inline constexpr const char *Vacant = "198.18.0.4";
+
+inline constexpr const char *NamelessHost = "198.18.0.5";
+inline constexpr const char *NamelessHostMac = "02-1A-00-00-00-05";
+
+inline constexpr const char *Router = "198.18.0.254";
+inline constexpr const char *FarHost = "198.18.1.2";
+inline constexpr const char *FarHostName = "far-host.lab.test";
+
+inline bool Present()
+{
+    return std::getenv("QUILLET_LAB") != nullptr;
+}
+
+} // namespace lab

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// The maker's web address: shown in the main window's caption, the help text and the
+// About box, and opened by the About box's link and the main window's banner.
+inline const QString MakerWebAddress = QStringLiteral("https://quillet.example.org/");
