@@ -1,0 +1,11 @@
+#pragma once
+
+#include <atomic>
+
+// The two lookup options of the reply handling. Only the user interface changes them;
+// the sweep worker reads them at every reply.
+struct LookupOptions
+{
+    std::atomic<bool> RetrieveMac{true};
+    std::atomic<bool> RetrieveHostName{true};
+};

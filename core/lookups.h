@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+// Finds the hardware address of an IPv4 host in the kernel's neighbour table (or of one of
+// this machine's own interfaces). On success replaces address with the MAC text, six
+// bytes as upper-case hex pairs joined by "-", and returns true; otherwise leaves it as it
+// is and returns false. Safe from any thread; never throws.
+bool LookupMacAddress(std::string &address);
+
+// The host name that reverse resolution gives for an IPv4 address in dotted form, or the
+// empty text when there is none. Safe from any thread; never throws.
+std::string LookupHostName(const std::string &address);
