@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <variant>
+#include <vector>
+
+// The changes a worker hands to the user interface, applied there in the order given.
+namespace handover {
+
+struct LogLine
+{
+    std::string text;
+};
+
+// A new row at the end of the results table; cells refer to it by its id.
+struct RowAdded
+{
+    std::uint64_t row;
+    std::string caption;
+};
+
+enum class Cell
+{
+    MacAddress = 1,
+    HostName = 2,
+};
+
+struct CellSet
+{
+    std::uint64_t row;
+    Cell cell;
+    std::string text;
+};
+
+// A sweep went through its whole range; the window may return to idle.
+struct SweepEnded
+{
+    std::uint64_t sweep;
+};
+
+using Change = std::variant<LogLine, RowAdded, CellSet, SweepEnded>;
+
+} // namespace handover
+
+// A first-in-first-out queue from any thread to the user interface. Pushing never waits for
+// the user interface: it only appends under a short lock. The wake-up runs once each time
+// the queue goes from empty to non-empty, so the user interface is woken once per batch
+// rather than once per change.
+class HandOverQueue
+{
+public:
+    using WakeUp = std::function<void()>;
+
+    // The wake-up runs on the pushing thread while the queue's lock is held, so it must only
+    // post a notification. Once SetWakeUp({}) returns, no wake-up runs any more.
+    void SetWakeUp(WakeUp wakeUp);
+
+    void Push(handover::Change change);
+
+    // Everything handed over so far, oldest first.
+    std::vector<handover::Change> TakeAll();
+
+    // A fresh id for a row that is about to be handed over.
+    std::uint64_t NewRowId();
+
+private:
+    std::mutex mutex_;
+    std::vector<handover::Change> changes_;
+    WakeUp wakeUp_;
+    std::uint64_t nextRowId_ = 1;
+};

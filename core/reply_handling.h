@@ -1,0 +1,27 @@
+#pragma once
+
+#include "handover_queue.h"
+#include "icmp_client.h"
+#include "lookup_options.h"
+
+#include <functional>
+#include <string>
+
+// The two neighbour lookups the reply handling runs; tests may put others in their place.
+struct NeighbourLookups
+{
+    std::function<bool(std::string &address)> macAddress;
+    std::function<std::string(const std::string &address)> hostName;
+
+    // The real lookups of the kernel's neighbour table and the resolver.
+    static NeighbourLookups System();
+};
+
+// Turns the outcome of one echo into log lines and, for a host that answered, a results row
+// with its MAC address and host name as the options ask. Runs on the thread that made the
+// echo; every change goes through the queue, in order.
+void HandleReply(const TReplyStatus &reply, const LookupOptions &options,
+                 const NeighbourLookups &lookups, HandOverQueue &queue);
+
+// The line written before every echo: "ICMP: Sending:56 bytes to (host)".
+std::string SendingLine(int packetSize, const std::string &host);

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "address_range.h"
+#include "handover_queue.h"
+#include "icmp_client.h"
+#include "running_flag.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <thread>
+
+// What one sweep worker works on. The range is the worker's own copy; everything else
+// belongs to the main window, which outlives every worker.
+struct SweepJob
+{
+    AddressRange range;
+    std::uint64_t token; // the sweep's token in running
+    RunningFlag &running;
+    IcmpClient &client; // its OnReply does the reply handling
+    HandOverQueue &queue;
+};
+
+// The worker: one echo per address of the range, in range order, checking before each
+// address that its sweep is still the one running. An echo that fails is logged and the
+// sweep goes on. At the natural end it lowers the flag and hands over SweepEnded.
+int SweepThreadProc(SweepJob job);
+
+// Starts sweep workers. A new worker first waits for the one before it, so that a sweep
+// started again right after "Stop" never shares the echo client with the stopped worker
+// and its lines follow the stopped worker's last ones.
+class SweepThreads
+{
+public:
+    // Starts a thread on a task; gives a thread that is not joinable when it cannot.
+    using Starter = std::function<std::thread(std::function<void()> task)>;
+
+    explicit SweepThreads(Starter starter = DefaultStarter);
+    ~SweepThreads();
+    SweepThreads(const SweepThreads &) = delete;
+    SweepThreads &operator=(const SweepThreads &) = delete;
+
+    // False when the thread could not be started; nothing runs then.
+    bool Start(std::function<void()> work);
+
+    // Waits until every worker has returned.
+    void JoinAll();
+
+    static std::thread DefaultStarter(std::function<void()> task);
+
+private:
+    Starter starter_;
+    std::shared_ptr<std::thread> last_;
+};

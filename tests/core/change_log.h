@@ -1,0 +1,25 @@
+#pragma once
+
+#include "handover_queue.h"
+
+#include <string>
+#include <vector>
+
+// Renders handed-over changes as short texts, so tests can compare whole sequences:
+// "log:<line>", "row:<caption>", "mac:<text>", "name:<text>", "ended".
+inline std::vector<std::string> Describe(const std::vector<handover::Change> &changes)
+{
+    std::vector<std::string> texts;
+    for (const auto &change : changes) {
+        if (const auto *line = std::get_if<handover::LogLine>(&change))
+            texts.push_back("log:" + line->text);
+        else if (const auto *row = std::get_if<handover::RowAdded>(&change))
+            texts.push_back("row:" + row->caption);
+        else if (const auto *cell = std::get_if<handover::CellSet>(&change))
+            texts.push_back((cell->cell == handover::Cell::MacAddress ? "mac:" : "name:") +
+                            cell->text);
+        else
+            texts.push_back("ended");
+    }
+    return texts;
+}
