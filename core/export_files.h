@@ -1,0 +1,35 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// A file that could not be written; the message is meant for the user.
+class ExportError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One row of the results table: the address and its two cells.
+struct ResultRow
+{
+    std::string address;
+    std::string macAddress;
+    std::string hostName;
+};
+
+// Writes the results table as comma-separated lines "address,mac,name" with CR LF after
+// every line; no header, no quoting. The file is created or replaced. On failure throws
+// ExportError, and the file keeps the lines written before it.
+void WriteResultsFile(const std::string &path, const std::vector<ResultRow> &rows);
+
+// Writes a text (lines separated by "\n") as lines that each end with CR LF; an empty text
+// gives an empty file. The file is created or replaced. Throws ExportError.
+void WriteActivityFile(const std::string &path, const std::string &text);
+
+// The bytes of such a text file: every line ends with CR LF, the last one too.
+std::string WithCrLfLineEnds(const std::string &text);
+
+// The message for an error number from creating or writing the results file.
+std::string ResultsFileErrorMessage(int error);

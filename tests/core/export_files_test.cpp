@@ -1,0 +1,100 @@
+#include "export_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+class ExportFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir =
+            std::filesystem::temp_directory_path() /
+            ("quillet-export-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    static std::string Read(const std::filesystem::path &path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    std::filesystem::path dir;
+};
+
+} // namespace
+
+TEST_F(ExportFiles, ResultsAreOneCrLfLinePerRowWithoutHeaderOrQuoting)
+{
+    const auto path = (dir / "results.csv").string();
+    WriteResultsFile(path, {{"192.168.1.10", "00-1A-2B-3C-4D-5E", "Unknown"},
+                            {"192.168.1.11", "n/a", "n/a"},
+                            {"10.0.0.1", "Unknown", "a,b host"}});
+    EXPECT_EQ(Read(path), "192.168.1.10,00-1A-2B-3C-4D-5E,Unknown\r\n"
+                          "192.168.1.11,n/a,n/a\r\n"
+                          "10.0.0.1,Unknown,a,b host\r\n");
+
+    WriteResultsFile(path, {}); // replaces the file without a question
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(std::filesystem::file_size(path), 0u);
+}
+
+TEST_F(ExportFiles, ActivityLinesEachEndWithCrLf)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", ""},
+        {"ICMP: Sending:56 bytes to (127.0.0.1)", "ICMP: Sending:56 bytes to (127.0.0.1)\r\n"},
+        {"a\nb", "a\r\nb\r\n"},
+        {"a\n\nb", "a\r\n\r\nb\r\n"},       // an empty line the user typed stays
+        {"a\nb\n", "a\r\nb\r\n"},           // a final line break makes no extra line
+        {"caf\xC3\xA9", "caf\xC3\xA9\r\n"}, // UTF-8 passes unchanged, no byte-order mark
+    };
+    const auto path = (dir / "activity.txt").string();
+    for (const auto &[text, bytes] : cases) {
+        SCOPED_TRACE(text);
+        WriteActivityFile(path, text);
+        EXPECT_EQ(Read(path), bytes);
+    }
+}
+
+TEST_F(ExportFiles, FailuresCarryTheMessagesUsersKnow)
+{
+    const auto missing = (dir / "no-such-folder" / "x.csv").string();
+    try {
+        WriteResultsFile(missing, {{"1.2.3.4", "n/a", "n/a"}});
+        FAIL() << "no error";
+    } catch (const ExportError &error) {
+        EXPECT_STREQ(error.what(), "Invalid filename");
+    }
+    try {
+        WriteActivityFile(missing, "x");
+        FAIL() << "no error";
+    } catch (const ExportError &error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Cannot create file \"" + missing + "\". No such file or directory");
+    }
+    try {
+        WriteResultsFile(dir.string(), {}); // a folder cannot be replaced by a file
+        FAIL() << "no error";
+    } catch (const ExportError &error) {
+        EXPECT_STREQ(error.what(), "File access denied");
+    }
+}
+
+TEST(ResultsFileErrorMessage, MapsSystemErrorsToTheirMessages)
+{
+    EXPECT_EQ(ResultsFileErrorMessage(ENOENT), "Invalid filename");
+    EXPECT_EQ(ResultsFileErrorMessage(EACCES), "File access denied");
+    EXPECT_EQ(ResultsFileErrorMessage(EROFS), "File access denied");
+    EXPECT_EQ(ResultsFileErrorMessage(EMFILE), "Too many open files");
+    EXPECT_EQ(ResultsFileErrorMessage(ENOSPC), "I/O error " + std::to_string(ENOSPC));
+}
