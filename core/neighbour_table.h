@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <netinet/in.h>
+
+// The link-layer address that the kernel's neighbour table holds for an IPv4 address, as
+// the kernel reports it (any length). Only entries the kernel trusts count (reachable,
+// stale, delay, probe, permanent); an entry still resolving or one that failed does not.
+// Sends nothing to the network. Nothing when there is no such entry or the table cannot
+// be read.
+std::optional<std::vector<std::uint8_t>> FindNeighbourHardwareAddress(const in_addr &address);

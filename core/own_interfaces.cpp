@@ -1,0 +1,64 @@
+#include "own_interfaces.h"
+
+#include "route_netlink.h"
+
+#include <linux/if_addr.h>
+#include <linux/rtnetlink.h>
+
+namespace {
+
+// The index of the interface that carries address as one of its local addresses.
+std::optional<std::uint32_t> InterfaceIndexOf(const in_addr &address)
+{
+    ifaddrmsg request{};
+    request.ifa_family = AF_INET;
+
+    std::optional<std::uint32_t> index;
+    const auto visitAddress = [&](std::uint16_t type, std::span<const std::byte> payload) {
+        const auto entry = SplitRouteMessage<ifaddrmsg>(payload);
+        if (type != RTM_NEWADDR || !entry || entry->header.ifa_family != AF_INET)
+            return true;
+        const auto visitAttribute = [&](std::uint16_t attribute, std::span<const std::byte> value) {
+            if (attribute == IFA_LOCAL && AttributeHolds(value, address))
+                index = entry->header.ifa_index;
+        };
+        ForEachRouteAttribute(entry->attributes, visitAttribute);
+        return !index;
+    };
+
+    DumpRouteTable(RTM_GETADDR, std::as_bytes(std::span(&request, 1)), visitAddress);
+    return index;
+}
+
+std::optional<std::vector<std::uint8_t>> InterfaceHardwareAddress(std::uint32_t index)
+{
+    ifinfomsg request{};
+    request.ifi_family = AF_UNSPEC;
+
+    std::optional<std::vector<std::uint8_t>> found;
+    const auto visitLink = [&](std::uint16_t type, std::span<const std::byte> payload) {
+        const auto link = SplitRouteMessage<ifinfomsg>(payload);
+        if (type != RTM_NEWLINK || !link ||
+            static_cast<std::uint32_t>(link->header.ifi_index) != index)
+            return true;
+        const auto visitAttribute = [&](std::uint16_t attribute, std::span<const std::byte> value) {
+            if (attribute == IFLA_ADDRESS && !value.empty())
+                found = AttributeBytes(value);
+        };
+        ForEachRouteAttribute(link->attributes, visitAttribute);
+        return false; // the interface was found, with or without a hardware address
+    };
+
+    DumpRouteTable(RTM_GETLINK, std::as_bytes(std::span(&request, 1)), visitLink);
+    return found;
+}
+
+} // namespace
+
+std::optional<std::vector<std::uint8_t>> FindOwnHardwareAddress(const in_addr &address)
+{
+    const std::optional<std::uint32_t> index = InterfaceIndexOf(address);
+    if (!index)
+        return std::nullopt;
+    return InterfaceHardwareAddress(*index);
+}

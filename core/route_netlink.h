@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include <linux/netlink.h>
+
+// Sees one message of a routing-table dump: its type (RTM_NEW...) and the bytes after the
+// netlink header. Returns false when it has seen enough and the dump may end early.
+using RouteMessageVisitor = std::function<bool(std::uint16_t type, std::span<const std::byte>)>;
+
+// Sees one attribute of a message: its type and its value.
+using RouteAttributeVisitor = std::function<void(std::uint16_t type, std::span<const std::byte>)>;
+
+// Asks the kernel over a fresh rtnetlink socket for a dump of one of its tables
+// (RTM_GETNEIGH, RTM_GETADDR, RTM_GETLINK), with body as the request's fixed header, and
+// hands every answering message to visit. Returns false when the socket cannot be used or
+// the kernel reports an error. Owns nothing after it returns, so any thread may call it.
+bool DumpRouteTable(std::uint16_t requestType, std::span<const std::byte> body,
+                    const RouteMessageVisitor &visit);
+
+// Walks the attributes that follow a message's fixed header; stops at the first one whose
+// length does not fit.
+void ForEachRouteAttribute(std::span<const std::byte> attributes,
+                           const RouteAttributeVisitor &visit);
+
+// A message split into its fixed header (ndmsg, ifaddrmsg, ifinfomsg) and its attributes.
+template <class Header> struct RouteMessage
+{
+    Header header;
+    std::span<const std::byte> attributes;
+};
+
+// Nothing when the message is too short for its header. Copies the header out, so the
+// bytes need no particular alignment.
+template <class Header>
+std::optional<RouteMessage<Header>> SplitRouteMessage(std::span<const std::byte> payload)
+{
+    if (payload.size() < sizeof(Header))
+        return std::nullopt;
+    RouteMessage<Header> message{};
+    std::memcpy(&message.header, payload.data(), sizeof(Header));
+    const std::size_t attributesStart = NLMSG_ALIGN(sizeof(Header));
+    if (attributesStart < payload.size())
+        message.attributes = payload.subspan(attributesStart);
+    return message;
+}
+
+// Whether an attribute's value holds exactly the bytes of value (an address, say).
+template <class Value> bool AttributeHolds(std::span<const std::byte> attribute, const Value &value)
+{
+    return attribute.size() == sizeof value &&
+           std::memcmp(attribute.data(), &value, sizeof value) == 0;
+}
+
+// An attribute's value as bytes of its own (a hardware address, say).
+inline std::vector<std::uint8_t> AttributeBytes(std::span<const std::byte> attribute)
+{
+    const auto *bytes = reinterpret_cast<const std::uint8_t *>(attribute.data());
+    return std::vector<std::uint8_t>(bytes, bytes + attribute.size());
+}
