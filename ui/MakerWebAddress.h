@@ -5,3 +5,7 @@
 // The maker's web address: shown in the main window's caption, the help text and the
 // About box, and opened by the About box's link and the main window's banner.
 inline const QString MakerWebAddress = QStringLiteral("https://quillet.example.org/");
+
+// Hands the maker's web address to the desktop's browser. Whether that worked is not
+// looked at: without a browser the click simply has no effect.
+void OpenMakerWebAddress();

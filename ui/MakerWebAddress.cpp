@@ -1,0 +1,9 @@
+#include "MakerWebAddress.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+void OpenMakerWebAddress()
+{
+    QDesktopServices::openUrl(QUrl(MakerWebAddress));
+}
