@@ -1,8 +1,93 @@
 #include "icmp_client.h"
 
-// Placeholder until the socket layer is written.
+#include "host_address.h"
+#include "icmp_packet.h"
+#include "icmp_socket.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <optional>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t RequestSize = 56; // what PacketSize() reports
+
+std::uint32_t WholeMilliseconds(Clock::duration elapsed)
+{
+    return static_cast<std::uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
+
+} // namespace
+
+// The open socket with the request that goes out through it. Everything an echo needs is
+// made here once: an echo to a dotted address that answers at once costs three system
+// calls (send, poll, receive) and allocates nothing.
 struct IcmpClient::Socket
-{};
+{
+    explicit Socket(SocketKind kind) : icmp(kind) { FillEchoPayload(request); }
+
+    TReplyStatus Echo(const in_addr &target, int timeoutMs);
+    std::optional<IcmpEchoHeader> ReplyToThisEcho(const IcmpSocket::Datagram &datagram) const;
+
+    IcmpSocket icmp;
+    std::array<std::uint8_t, RequestSize> request{};
+    std::uint16_t sequence = 0;
+};
+
+TReplyStatus IcmpClient::Socket::Echo(const in_addr &target, int timeoutMs)
+{
+    ++sequence; // a reply that comes after its echo timed out no longer matches
+    WriteEchoRequestHeader(request, icmp.Identifier(), sequence);
+
+    const Clock::time_point sent = Clock::now();
+    icmp.Send(target, request);
+    const Clock::time_point deadline = sent + std::chrono::milliseconds(std::max(timeoutMs, 0));
+
+    // A time-out of 0 or below takes one look at what has arrived and does not wait.
+    for (;;) {
+        if (timeoutMs > 0) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0)
+                break;
+            if (!icmp.WaitReadable(static_cast<int>(left.count())))
+                continue;
+        }
+        while (const auto datagram = icmp.ReceiveNow()) {
+            const auto header = ReplyToThisEcho(*datagram);
+            if (!header)
+                continue;
+            TReplyStatus reply;
+            reply.RoundTripTime = WholeMilliseconds(Clock::now() - sent);
+            reply.ByteCount = datagram->Bytes;
+            reply.SourceAddress = AddressText(datagram->Source);
+            reply.MsgType = header->Type;
+            return reply;
+        }
+        if (timeoutMs <= 0)
+            break;
+    }
+
+    TReplyStatus none;
+    none.RoundTripTime = WholeMilliseconds(Clock::now() - sent);
+    return none;
+}
+
+// The header of the datagram if it answers the echo under way, else nothing: a reply to
+// an earlier echo that came late, to another socket, or no echo reply at all.
+std::optional<IcmpEchoHeader>
+IcmpClient::Socket::ReplyToThisEcho(const IcmpSocket::Datagram &datagram) const
+{
+    const auto header = ReadEchoHeader(datagram.Icmp);
+    if (!header || header->Type != IcmpEchoReply || header->Sequence != sequence)
+        return std::nullopt;
+    if (!icmp.KernelMatchesIdentifier() && header->Identifier != icmp.Identifier())
+        return std::nullopt;
+    return header;
+}
 
 IcmpClient::IcmpClient(SocketKind kind) : wantedKind_(kind) {}
 
@@ -10,18 +95,41 @@ IcmpClient::~IcmpClient() = default;
 
 std::string IcmpClient::Host() const
 {
-    std::lock_guard lock(echoMutex_);
+    std::lock_guard lock(hostMutex_);
     return host_;
 }
 
 void IcmpClient::Ping(const std::string &host)
 {
     std::lock_guard lock(echoMutex_);
-    host_ = host;
-    throw IcmpError("ICMP echo is not available yet.");
+    {
+        std::lock_guard hostLock(hostMutex_);
+        host_ = host;
+    }
+    const TReplyStatus reply = Echo(host);
+    if (OnReply)
+        OnReply(reply);
+}
+
+TReplyStatus IcmpClient::Echo(const std::string &host)
+{
+    const in_addr target = ResolveHost(host);
+    if (!socket_) {
+        socket_ = std::make_unique<Socket>(wantedKind_);
+        openKind_.store(socket_->icmp.Kind());
+    }
+    try {
+        return socket_->Echo(target, ReceiveTimeout());
+    } catch (const IcmpError &) {
+        if (socket_->icmp.Broken()) { // the next echo opens a new one
+            socket_.reset();
+            openKind_.store(SocketKind::Automatic);
+        }
+        throw;
+    }
 }
 
 IcmpClient::SocketKind IcmpClient::OpenSocketKind() const
 {
-    return SocketKind::Automatic;
+    return openKind_.load();
 }

@@ -68,9 +68,14 @@ public:
 private:
     struct Socket;
 
+    // Resolves host and makes one echo, opening the socket first if none is open.
+    TReplyStatus Echo(const std::string &host);
+
     const SocketKind wantedKind_;
     std::atomic<int> receiveTimeout_{1000};
     mutable std::mutex echoMutex_; // held for a whole echo and its reply handling
+    mutable std::mutex hostMutex_; // guards host_ alone, so Host() never waits for an echo
     std::string host_;
-    std::unique_ptr<Socket> socket_;
+    std::unique_ptr<Socket> socket_; // opened by the first echo, kept for the next
+    std::atomic<SocketKind> openKind_{SocketKind::Automatic}; // socket_'s kind, for any thread
 };

@@ -1,0 +1,64 @@
+#include "icmp_packet.h"
+
+namespace {
+
+std::uint16_t ReadU16(std::span<const std::uint8_t> bytes, std::size_t at)
+{
+    return static_cast<std::uint16_t>(bytes[at] << 8 | bytes[at + 1]);
+}
+
+void WriteU16(std::span<std::uint8_t> bytes, std::size_t at, std::uint16_t value)
+{
+    bytes[at] = static_cast<std::uint8_t>(value >> 8);
+    bytes[at + 1] = static_cast<std::uint8_t>(value & 0xFF);
+}
+
+} // namespace
+
+std::uint16_t InternetChecksum(std::span<const std::uint8_t> bytes)
+{
+    std::uint32_t sum = 0;
+    std::size_t at = 0;
+    for (; at + 1 < bytes.size(); at += 2)
+        sum += ReadU16(bytes, at);
+    if (at < bytes.size())
+        sum += static_cast<std::uint32_t>(bytes[at]) << 8;
+    while (sum >> 16)
+        sum = (sum & 0xFFFF) + (sum >> 16);
+    return static_cast<std::uint16_t>(~sum & 0xFFFF);
+}
+
+void FillEchoPayload(std::span<std::uint8_t> message)
+{
+    // A running byte pattern, so that a reply that echoes it is easy to spot in a capture.
+    for (std::size_t at = IcmpEchoHeaderSize; at < message.size(); ++at)
+        message[at] = static_cast<std::uint8_t>(at - IcmpEchoHeaderSize);
+}
+
+void WriteEchoRequestHeader(std::span<std::uint8_t> message, std::uint16_t identifier,
+                            std::uint16_t sequence)
+{
+    message[0] = IcmpEchoRequest;
+    message[1] = 0;
+    WriteU16(message, 2, 0);
+    WriteU16(message, 4, identifier);
+    WriteU16(message, 6, sequence);
+    WriteU16(message, 2, InternetChecksum(message));
+}
+
+std::optional<IcmpEchoHeader> ReadEchoHeader(std::span<const std::uint8_t> message)
+{
+    if (message.size() < IcmpEchoHeaderSize)
+        return std::nullopt;
+    return IcmpEchoHeader{message[0], message[1], ReadU16(message, 4), ReadU16(message, 6)};
+}
+
+std::span<const std::uint8_t> IcmpMessageOfDatagram(std::span<const std::uint8_t> datagram)
+{
+    if (datagram.size() < Ipv4MinHeaderSize || datagram[0] >> 4 != 4)
+        return {};
+    const std::size_t headerSize = static_cast<std::size_t>(datagram[0] & 0x0F) * 4;
+    if (headerSize < Ipv4MinHeaderSize || headerSize > datagram.size())
+        return {};
+    return datagram.subspan(headerSize);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+// The bytes of ICMP echo messages (RFC 792) and of the IPv4 datagrams that carry them.
+// Multi-byte fields are in network byte order on the wire; these helpers take and give
+// host-order values.
+
+inline constexpr std::uint8_t IcmpEchoReply = 0;
+inline constexpr std::uint8_t IcmpEchoRequest = 8;
+
+// Type, code, checksum, identifier and sequence number.
+inline constexpr std::size_t IcmpEchoHeaderSize = 8;
+
+// An IPv4 header without options; a ping socket hands over no header, so this is what
+// the datagram is taken to have carried.
+inline constexpr std::size_t Ipv4MinHeaderSize = 20;
+
+struct IcmpEchoHeader
+{
+    std::uint8_t Type = 0;
+    std::uint8_t Code = 0;
+    std::uint16_t Identifier = 0;
+    std::uint16_t Sequence = 0;
+};
+
+// The Internet checksum (RFC 1071): the one's complement of the one's-complement sum of
+// the bytes taken as 16-bit words, an odd last byte padded with zero.
+std::uint16_t InternetChecksum(std::span<const std::uint8_t> bytes);
+
+// Fills the payload of an echo request, everything after the header. Done once per
+// socket: only the header changes from one echo to the next.
+void FillEchoPayload(std::span<std::uint8_t> message);
+
+// Writes the header of an echo request with its checksum over the whole message.
+// message holds at least IcmpEchoHeaderSize bytes, its payload already filled.
+void WriteEchoRequestHeader(std::span<std::uint8_t> message, std::uint16_t identifier,
+                            std::uint16_t sequence);
+
+// The header of an ICMP echo message, or nothing when the message is too short for one.
+std::optional<IcmpEchoHeader> ReadEchoHeader(std::span<const std::uint8_t> message);
+
+// The ICMP message inside an IPv4 datagram as a raw socket hands it over, or an empty
+// span when the bytes are no well-formed IPv4 datagram.
+std::span<const std::uint8_t> IcmpMessageOfDatagram(std::span<const std::uint8_t> datagram);

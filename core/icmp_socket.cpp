@@ -1,0 +1,176 @@
+#include "icmp_socket.h"
+
+#include "host_address.h"
+#include "icmp_packet.h"
+
+#include <linux/icmp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <string>
+#include <system_error>
+
+namespace {
+
+using Kind = IcmpClient::SocketKind;
+
+constexpr std::size_t MaxDatagramSize = 65535;
+
+std::string ErrorText(int error)
+{
+    return std::system_category().message(error);
+}
+
+// The path that setcap needs, as the user would type it.
+std::string ProgramPath()
+{
+    char path[PATH_MAX] = {};
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : "PROGRAM";
+}
+
+std::string PingSocketAdvice()
+{
+    return "ping sockets are open to the groups in net.ipv4.ping_group_range; allow every "
+           "group with: sysctl -w net.ipv4.ping_group_range=\"0 2147483647\"";
+}
+
+std::string RawSocketAdvice()
+{
+    return "raw sockets need the capability CAP_NET_RAW; grant it with: setcap cap_net_raw+ep " +
+           ProgramPath();
+}
+
+// Returns the descriptor, or -1 with errno set.
+int OpenPingSocket()
+{
+    return socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
+}
+
+// Returns the descriptor, or -1 with errno set. The filter drops every ICMP type but the
+// echo reply in the kernel, so our own requests on loopback and the error reports that
+// routers send never reach us.
+int OpenRawSocket()
+{
+    const int fd = socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
+    if (fd < 0)
+        return -1;
+    icmp_filter filter{};
+    filter.data = ~(1U << IcmpEchoReply); // a set bit drops that type
+    if (setsockopt(fd, SOL_RAW, ICMP_FILTER, &filter, sizeof filter) != 0) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+IcmpSocket::IcmpSocket(IcmpClient::SocketKind wanted) : buffer_(MaxDatagramSize)
+{
+    int pingError = 0;
+    if (wanted != Kind::RawSocket) {
+        fd_ = OpenPingSocket();
+        if (fd_ >= 0) {
+            kind_ = Kind::PingSocket;
+            return;
+        }
+        pingError = errno;
+        if (wanted == Kind::PingSocket)
+            throw IcmpError("Cannot open an ICMP ping socket: " + ErrorText(pingError) + "; " +
+                            PingSocketAdvice() + ".");
+    }
+
+    fd_ = OpenRawSocket();
+    if (fd_ < 0) {
+        const int rawError = errno;
+        if (wanted == Kind::RawSocket)
+            throw IcmpError("Cannot open a raw ICMP socket: " + ErrorText(rawError) + "; " +
+                            RawSocketAdvice() + ".");
+        throw IcmpError("Cannot send ICMP echo requests: no ping socket (" + ErrorText(pingError) +
+                        ") and no raw socket (" + ErrorText(rawError) + "); " + PingSocketAdvice() +
+                        "; or " + RawSocketAdvice() + ".");
+    }
+    kind_ = Kind::RawSocket;
+    // Every raw socket sees every echo reply on the machine. Descriptors open at the same
+    // time differ, so two clients of this process never share an identifier, and the
+    // process id sets ours apart from other programs'.
+    identifier_ = static_cast<std::uint16_t>(getpid() + fd_);
+}
+
+IcmpSocket::~IcmpSocket()
+{
+    if (fd_ >= 0)
+        close(fd_);
+}
+
+void IcmpSocket::Send(const in_addr &target, std::span<const std::uint8_t> message)
+{
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr = target;
+    while (sendto(fd_, message.data(), message.size(), 0, reinterpret_cast<const sockaddr *>(&to),
+                  sizeof to) < 0) {
+        const int error = errno;
+        if (error == EINTR)
+            continue;
+        // Unreachable networks, refused broadcasts and the like concern the destination.
+        const bool breaksSocket = error == EBADF || error == ENOTSOCK;
+        Fail("Cannot send an echo request to " + AddressText(target), error, breaksSocket);
+    }
+}
+
+bool IcmpSocket::WaitReadable(int timeoutMs)
+{
+    pollfd watched{fd_, POLLIN, 0};
+    const int ready = poll(&watched, 1, timeoutMs);
+    if (ready < 0) {
+        if (errno == EINTR)
+            return false;
+        Fail("Cannot wait for the echo reply", errno, true);
+    }
+    if (ready == 0)
+        return false;
+    if (watched.revents & POLLNVAL)
+        Fail("Cannot wait for the echo reply", EBADF, true);
+    return true; // readable, or an error that the next receive reports
+}
+
+std::optional<IcmpSocket::Datagram> IcmpSocket::ReceiveNow()
+{
+    sockaddr_in from{};
+    socklen_t fromSize = sizeof from;
+    ssize_t received = 0;
+    while ((received = recvfrom(fd_, buffer_.data(), buffer_.size(), MSG_DONTWAIT,
+                                reinterpret_cast<sockaddr *>(&from), &fromSize)) < 0) {
+        const int error = errno;
+        if (error == EINTR)
+            continue;
+        if (error == EAGAIN || error == EWOULDBLOCK)
+            return std::nullopt;
+        Fail("Cannot receive the echo reply", error, true);
+    }
+
+    const std::span<const std::uint8_t> bytes(buffer_.data(), static_cast<std::size_t>(received));
+    Datagram datagram;
+    datagram.Source = from.sin_addr;
+    if (kind_ == Kind::PingSocket) {
+        datagram.Icmp = bytes;
+        datagram.Bytes = static_cast<std::int32_t>(received + Ipv4MinHeaderSize);
+    } else {
+        datagram.Icmp = IcmpMessageOfDatagram(bytes);
+        datagram.Bytes = static_cast<std::int32_t>(received);
+    }
+    return datagram;
+}
+
+void IcmpSocket::Fail(const std::string &what, int error, bool breaksSocket)
+{
+    broken_ = broken_ || breaksSocket;
+    throw IcmpError(what + ": " + ErrorText(error) + ".");
+}

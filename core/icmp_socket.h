@@ -1,0 +1,68 @@
+#pragma once
+
+#include "icmp_client.h"
+
+#include <netinet/in.h>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+// One open ICMP socket of either kind. A ping socket (SOCK_DGRAM) needs no privilege
+// where net.ipv4.ping_group_range admits the user's group; the kernel then sets the
+// identifier of each request, hands over only echo replies that carry it, and strips the
+// IPv4 header. A raw socket needs CAP_NET_RAW and hands over whole datagrams; its filter
+// lets only echo replies through, but those of every program on the machine.
+class IcmpSocket
+{
+public:
+    // A datagram as it arrived. Icmp points into the socket's buffer and stays valid
+    // until the next receive; it is empty when the datagram could not be taken apart.
+    struct Datagram
+    {
+        std::span<const std::uint8_t> Icmp;
+        in_addr Source{};
+        std::int32_t Bytes = 0; // the whole IPv4 datagram, header included
+    };
+
+    // Opens a socket; Automatic tries a ping socket first, then a raw one. Throws
+    // IcmpError telling which permission is missing and how to grant it.
+    explicit IcmpSocket(IcmpClient::SocketKind wanted);
+    ~IcmpSocket();
+    IcmpSocket(const IcmpSocket &) = delete;
+    IcmpSocket &operator=(const IcmpSocket &) = delete;
+
+    // PingSocket or RawSocket, never Automatic.
+    IcmpClient::SocketKind Kind() const { return kind_; }
+
+    // The identifier to write into requests. A ping socket overwrites it with its own and
+    // filters replies by it, so only a raw socket's replies need checking against it.
+    std::uint16_t Identifier() const { return identifier_; }
+    bool KernelMatchesIdentifier() const { return kind_ == IcmpClient::SocketKind::PingSocket; }
+
+    // Whether a failure showed that the socket itself is unusable, so that it must be
+    // replaced; a failure that concerns only the destination leaves it usable.
+    bool Broken() const { return broken_; }
+
+    // Sends one ICMP message. Throws IcmpError with the system's reason.
+    void Send(const in_addr &target, std::span<const std::uint8_t> message);
+
+    // Waits at most timeoutMs milliseconds for something to read: false when nothing came
+    // or the wait was interrupted. Throws IcmpError.
+    bool WaitReadable(int timeoutMs);
+
+    // Takes one datagram that has arrived, without waiting; nothing when none is there.
+    // Throws IcmpError.
+    std::optional<Datagram> ReceiveNow();
+
+private:
+    [[noreturn]] void Fail(const std::string &what, int error, bool breaksSocket);
+
+    int fd_ = -1;
+    IcmpClient::SocketKind kind_ = IcmpClient::SocketKind::PingSocket;
+    std::uint16_t identifier_ = 0;
+    bool broken_ = false;
+    std::vector<std::uint8_t> buffer_; // room for the largest IPv4 datagram
+};

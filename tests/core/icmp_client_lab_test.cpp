@@ -1,0 +1,355 @@
+#include "icmp_client.h"
+#include "lab/lab_hosts.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Kind = IcmpClient::SocketKind;
+
+// Lab addresses that only these tests need. Nobody lives at FarVacant: the router asks for
+// it in vain and then sends back "host unreachable". Nothing routes to Unroutable, so the
+// kernel refuses to send there at all.
+constexpr const char *FarVacant = "198.18.1.3";
+constexpr const char *Unroutable = "198.18.2.1";
+
+void ExpectAnswer(const TReplyStatus &reply, const std::string &from)
+{
+    EXPECT_EQ(reply.ByteCount, 76);
+    EXPECT_EQ(reply.SourceAddress, from);
+    EXPECT_EQ(reply.MsgType, 0);
+}
+
+void ExpectNoAnswer(const TReplyStatus &reply)
+{
+    EXPECT_EQ(reply.ByteCount, 0);
+    EXPECT_EQ(reply.SourceAddress, "0.0.0.0");
+    EXPECT_EQ(reply.MsgType, 0);
+}
+
+std::size_t OpenDescriptorCount()
+{
+    const std::filesystem::directory_iterator entries("/proc/self/fd");
+    return static_cast<std::size_t>(std::distance(begin(entries), end(entries)));
+}
+
+// The sockets this process has open: descriptor and inode ("socket:[1234]").
+std::map<int, std::string> OpenSockets()
+{
+    std::map<int, std::string> sockets;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code gone; // a descriptor may close while we look
+        const std::string target = std::filesystem::read_symlink(entry.path(), gone).string();
+        if (target.starts_with("socket:"))
+            sockets.emplace(std::stoi(entry.path().filename().string()), target);
+    }
+    return sockets;
+}
+
+// Slows everything that the client sends to a crawl, through a token-bucket shaper on the
+// lab link, for as long as it lives.
+class SlowLink
+{
+public:
+    SlowLink()
+        : made_(std::system("tc qdisc add dev lab0 root tbf rate 1kbit burst 100 latency 10s "
+                            ">/dev/null 2>&1") == 0)
+    {}
+    ~SlowLink()
+    {
+        if (made_) {
+            EXPECT_EQ(std::system("tc qdisc del dev lab0 root"), 0);
+        }
+    }
+    SlowLink(const SlowLink &) = delete;
+    SlowLink &operator=(const SlowLink &) = delete;
+
+    bool Made() const { return made_; }
+
+private:
+    bool made_;
+};
+
+std::string KindName(const testing::TestParamInfo<Kind> &info)
+{
+    return info.param == Kind::PingSocket ? "PingSocket" : "RawSocket";
+}
+
+// One client of the kind under test that keeps every reply record it is handed.
+class EchoTest : public testing::TestWithParam<Kind>
+{
+protected:
+    void SetUp() override
+    {
+        if (!lab::Present())
+            GTEST_SKIP() << "needs the network lab";
+        client.OnReply = [this](const TReplyStatus &reply) { replies.push_back(reply); };
+    }
+
+    // Pings once and gives the one record that the echo handed over.
+    TReplyStatus PingOnce(const std::string &host, int timeout)
+    {
+        client.SetReceiveTimeout(timeout);
+        replies.clear();
+        client.Ping(host);
+        EXPECT_EQ(replies.size(), 1U) << "OnReply runs exactly once per echo";
+        return replies.empty() ? TReplyStatus{} : replies.back();
+    }
+
+    IcmpClient client{GetParam()};
+    std::vector<TReplyStatus> replies;
+};
+
+INSTANTIATE_TEST_SUITE_P(BothSocketKinds, EchoTest,
+                         testing::Values(Kind::PingSocket, Kind::RawSocket), KindName);
+
+TEST_P(EchoTest, AnsweringHostsReportTheWholeDatagramAndWhoAnswered)
+{
+    struct Case
+    {
+        const char *host;
+        const char *answersFrom;
+    };
+    const std::vector<Case> cases = {
+        {"127.0.0.1", "127.0.0.1"},     {"localhost", "127.0.0.1"},
+        {lab::EchoHost, lab::EchoHost}, {lab::EchoHostName, lab::EchoHost},
+        {lab::FarHost, lab::FarHost},   {"127.0.0.1", "127.0.0.1"}, // again, on the same socket
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.host);
+        ExpectAnswer(PingOnce(c.host, 1000), c.answersFrom);
+        EXPECT_EQ(client.Host(), c.host);
+        EXPECT_EQ(client.OpenSocketKind(), GetParam());
+    }
+}
+
+// A time-out of 0 or below takes one look and does not wait. The host behind the router
+// that is not there draws an ICMP error report, which is no answer either.
+TEST_P(EchoTest, NoAnswerGivesTheEmptyRecordAfterTheTimeWaited)
+{
+    struct Case
+    {
+        const char *host;
+        int timeout;
+    };
+    const std::vector<Case> cases = {
+        {lab::SilentHost, 200},
+        {lab::SilentHost, 0},
+        {lab::SilentHost, -5},
+        {FarVacant, 5000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.host) + " within " + std::to_string(c.timeout) + " ms");
+        const TReplyStatus reply = PingOnce(c.host, c.timeout);
+        ExpectNoAnswer(reply);
+        EXPECT_GE(reply.RoundTripTime, static_cast<std::uint32_t>(std::max(c.timeout, 0)));
+    }
+}
+
+TEST_P(EchoTest, NamesThatDoNotResolveThrowHostNotFound)
+{
+    for (const std::string name : {"no-such-host.lab.test", "1.1.1.300", ""}) {
+        SCOPED_TRACE("\"" + name + "\"");
+        replies.clear();
+        try {
+            client.Ping(name);
+            ADD_FAILURE() << "no error";
+        } catch (const IcmpError &error) {
+            EXPECT_TRUE(std::string_view(error.what()).ends_with("Host not found."))
+                << error.what();
+        }
+        EXPECT_TRUE(replies.empty());
+        EXPECT_EQ(client.Host(), name);
+    }
+}
+
+// A destination that cannot be sent to is an error of that echo only: the socket stays,
+// the next echo answers, and no descriptor is left behind.
+TEST_P(EchoTest, RefusedSendThrowsAndTheClientGoesOn)
+{
+    const std::size_t descriptorsBefore = OpenDescriptorCount();
+    {
+        IcmpClient own(GetParam());
+        bool handed = false;
+        own.OnReply = [&](const TReplyStatus &) { handed = true; };
+        own.Ping("127.0.0.1");
+        try {
+            own.Ping(Unroutable);
+            ADD_FAILURE() << "no error";
+        } catch (const IcmpError &error) {
+            EXPECT_NE(std::string_view(error.what()).find("Network is unreachable"),
+                      std::string_view::npos)
+                << error.what();
+        }
+        EXPECT_THROW(own.Ping("no-such-host.lab.test"), IcmpError);
+        EXPECT_EQ(own.OpenSocketKind(), GetParam());
+
+        handed = false;
+        own.Ping("127.0.0.1");
+        EXPECT_TRUE(handed);
+    }
+    EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore);
+}
+
+TEST_P(EchoTest, AnErrorOfTheReplyHandlerReachesTheCallerAndFreesTheClient)
+{
+    client.OnReply = [](const TReplyStatus &) { throw std::runtime_error("handler failed"); };
+    EXPECT_THROW(client.Ping("127.0.0.1"), std::runtime_error);
+
+    client.OnReply = [this](const TReplyStatus &reply) { replies.push_back(reply); };
+    ExpectAnswer(PingOnce("127.0.0.1", 1000), "127.0.0.1");
+}
+
+// Each thread gets the answers of its own host, on its own thread, and the client never
+// hands over two records at once.
+TEST_P(EchoTest, ThreadsSharingTheClientEachGetTheirOwnReplies)
+{
+    constexpr int EchoesPerThread = 50;
+    const std::vector<std::string> hosts = {"127.0.0.2", lab::EchoHost, lab::FarHost};
+    std::mutex mutex;
+    std::map<std::thread::id, std::vector<TReplyStatus>> byThread;
+    std::atomic<int> handlersRunning = 0;
+    std::atomic<bool> overlapped = false;
+    client.OnReply = [&](const TReplyStatus &reply) {
+        if (handlersRunning.fetch_add(1) != 0)
+            overlapped = true;
+        {
+            std::lock_guard lock(mutex);
+            byThread[std::this_thread::get_id()].push_back(reply);
+        }
+        handlersRunning.fetch_sub(1);
+    };
+
+    std::vector<std::thread> threads;
+    std::vector<std::thread::id> ids(hosts.size());
+    for (std::size_t i = 0; i < hosts.size(); ++i) {
+        threads.emplace_back([&, i] {
+            ids[i] = std::this_thread::get_id();
+            for (int n = 0; n < EchoesPerThread; ++n)
+                client.Ping(hosts[i]);
+        });
+    }
+    for (auto &thread : threads)
+        thread.join();
+
+    EXPECT_FALSE(overlapped);
+    for (std::size_t i = 0; i < hosts.size(); ++i) {
+        SCOPED_TRACE(hosts[i]);
+        const auto &own = byThread[ids[i]];
+        EXPECT_EQ(own.size(), static_cast<std::size_t>(EchoesPerThread));
+        for (const auto &reply : own)
+            ExpectAnswer(reply, hosts[i]);
+    }
+}
+
+// A raw socket sees the answers to every other socket on the machine. A client waiting in
+// vain for the silent host must not take the echo host's answers to other clients, which
+// start counting their echoes from the same number as it does.
+TEST_P(EchoTest, SeparateClientsDoNotTakeEachOthersReplies)
+{
+    IcmpClient waiting(GetParam());
+    waiting.SetReceiveTimeout(1500);
+    std::vector<TReplyStatus> waitingReplies;
+    waiting.OnReply = [&](const TReplyStatus &reply) { waitingReplies.push_back(reply); };
+    std::atomic<bool> waitOver = false;
+    std::thread silent([&] {
+        waiting.Ping(lab::SilentHost);
+        waitOver = true;
+    });
+
+    int echoes = 0;
+    do {
+        IcmpClient other(GetParam());
+        std::vector<TReplyStatus> otherReplies;
+        other.OnReply = [&](const TReplyStatus &reply) { otherReplies.push_back(reply); };
+        other.Ping(lab::EchoHost);
+        ASSERT_EQ(otherReplies.size(), 1U);
+        ExpectAnswer(otherReplies.front(), lab::EchoHost);
+        ++echoes;
+    } while (!waitOver);
+    silent.join();
+
+    EXPECT_GT(echoes, 1);
+    ASSERT_EQ(waitingReplies.size(), 1U);
+    ExpectNoAnswer(waitingReplies.front());
+}
+
+// A sweep sends echo after echo through one and the same socket.
+TEST_P(EchoTest, ManyEchoesAllAnswerThroughOneSocket)
+{
+    ExpectAnswer(PingOnce("127.0.0.1", 1000), "127.0.0.1");
+    const auto sockets = OpenSockets();
+    for (int n = 0; n < 500; ++n) {
+        const std::string host = "127.0.0." + std::to_string(1 + n % 254);
+        SCOPED_TRACE(host);
+        ExpectAnswer(PingOnce(host, 1000), host);
+        ASSERT_EQ(client.OpenSocketKind(), GetParam());
+    }
+    EXPECT_EQ(OpenSockets(), sockets);
+}
+
+// Should the descriptor of the client's socket come to hold something else, that echo
+// fails, and the next one opens a new socket.
+TEST_P(EchoTest, ASocketThatStopsWorkingIsReplacedByTheNextEcho)
+{
+    const auto before = OpenSockets();
+    ExpectAnswer(PingOnce("127.0.0.1", 1000), "127.0.0.1");
+    int socketOfClient = -1;
+    for (const auto &[descriptor, name] : OpenSockets())
+        if (!before.contains(descriptor))
+            socketOfClient = descriptor;
+    ASSERT_NE(socketOfClient, -1);
+
+    const int notASocket = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(dup2(notASocket, socketOfClient), socketOfClient);
+    close(notASocket);
+    EXPECT_THROW(client.Ping("127.0.0.1"), IcmpError);
+
+    ExpectAnswer(PingOnce("127.0.0.1", 1000), "127.0.0.1");
+    EXPECT_EQ(client.OpenSocketKind(), GetParam());
+}
+
+// The lab's link made so slow that an answer comes back long after its echo gave up, in
+// the middle of the next echo. That echo goes to the silent host, so any answer it
+// reported would be the late one.
+TEST_P(EchoTest, ALateAnswerDoesNotCountForTheNextEcho)
+{
+    const SlowLink slow;
+    if (!slow.Made())
+        GTEST_SKIP() << "cannot shape the lab's link";
+    PingOnce(lab::SilentHost, 0); // uses up the shaper's allowance: what follows must wait
+    const TReplyStatus early = PingOnce(lab::EchoHost, 1);
+    const TReplyStatus next = PingOnce(lab::SilentHost, 4000);
+
+    ASSERT_EQ(early.ByteCount, 0) << "the shaper let the answer through in time";
+    ExpectNoAnswer(next);
+}
+
+TEST(IcmpClientAutomatic, ChoosesAPingSocketWhereAllowed)
+{
+    if (!lab::Present())
+        GTEST_SKIP() << "needs the network lab";
+    IcmpClient client;
+    EXPECT_EQ(client.OpenSocketKind(), Kind::Automatic);
+    int answers = 0;
+    client.OnReply = [&](const TReplyStatus &reply) { answers += reply.ByteCount == 76; };
+    client.Ping("127.0.0.1");
+    EXPECT_EQ(answers, 1);
+    EXPECT_EQ(client.OpenSocketKind(), Kind::PingSocket);
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+#include "icmp_packet.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+// The worked example of RFC 1071, section 3: the sum is ddf2, its complement 220d.
+TEST(InternetChecksum, MatchesTheRfcExample)
+{
+    const std::array<std::uint8_t, 8> bytes = {0x00, 0x01, 0xf2, 0x03, 0xf4, 0xf5, 0xf6, 0xf7};
+    EXPECT_EQ(InternetChecksum(bytes), 0x220d);
+}
+
+// An odd last byte counts as the high half of a word padded with zero.
+TEST(InternetChecksum, PadsAnOddLastByte)
+{
+    const std::array<std::uint8_t, 3> bytes = {0x00, 0x01, 0xf2};
+    EXPECT_EQ(InternetChecksum(bytes), static_cast<std::uint16_t>(~(0x0001 + 0xf200)));
+}
+
+// What a receiver checks: the fields read back and the whole message sums to zero.
+TEST(EchoRequest, CarriesItsFieldsAndAValidChecksum)
+{
+    std::array<std::uint8_t, 56> message{};
+    FillEchoPayload(message);
+    WriteEchoRequestHeader(message, 0xBEEF, 0x0102);
+
+    const auto header = ReadEchoHeader(message);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->Type, IcmpEchoRequest);
+    EXPECT_EQ(header->Code, 0);
+    EXPECT_EQ(header->Identifier, 0xBEEF);
+    EXPECT_EQ(header->Sequence, 0x0102);
+    EXPECT_EQ(InternetChecksum(message), 0);
+}
+
+TEST(EchoHeader, NeedsEightBytes)
+{
+    const std::array<std::uint8_t, 7> tooShort{};
+    EXPECT_FALSE(ReadEchoHeader(tooShort));
+}
+
+// A raw socket may hand over anything; nothing malformed may be read past its end.
+TEST(IcmpMessageOfDatagram, FindsTheMessageAfterTheHeaderOrRefuses)
+{
+    struct Case
+    {
+        const char *what;
+        std::vector<std::uint8_t> datagram;
+        std::size_t expectedOffset; // 0: refused
+    };
+    auto datagram = [](std::uint8_t versionAndLength, std::size_t size) {
+        std::vector<std::uint8_t> bytes(size, 0xAA);
+        bytes[0] = versionAndLength;
+        return bytes;
+    };
+    const std::vector<Case> cases = {
+        {"plain header", datagram(0x45, 76), 20},
+        {"header with options", datagram(0x46, 76), 24},
+        {"header only", datagram(0x45, 20), 20},
+        {"shorter than any header", datagram(0x45, 19), 0},
+        {"header length past the end", datagram(0x4F, 40), 0},
+        {"header length below 20", datagram(0x44, 76), 0},
+        {"not IPv4", datagram(0x65, 76), 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto icmp = IcmpMessageOfDatagram(c.datagram);
+        if (c.expectedOffset == 0) {
+            EXPECT_TRUE(icmp.empty());
+        } else {
+            EXPECT_EQ(icmp.data(), c.datagram.data() + c.expectedOffset);
+            EXPECT_EQ(icmp.size(), c.datagram.size() - c.expectedOffset);
+        }
+    }
+}
