@@ -1,12 +1,121 @@
 #pragma once
 
+#include "address_range.h"
+#include "icmp_client.h"
+#include "lookup_options.h"
+
 #include <QMainWindow>
 
-// The main window.
+class ClickableLabel;
+class Panel;
+class QAction;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QSplitter;
+class QTreeWidget;
+
+// The main window: the address boxes and the commands at the top, the results table and
+// the activity log below. Every command is one of its handlers; it owns the echo client,
+// the lookup options and the last accepted range.
 class TForm1 : public QMainWindow
 {
     Q_OBJECT
 
 public:
     explicit TForm1(QWidget *parent = nullptr);
+
+    // Idle: "Stop" off; the range button, "Ping Host" and the Options menu on.
+    // Sweeping: the reverse. Nothing else changes with the state.
+    void setSweeping(bool sweeping);
+
+    // The one echo client, shared by the sweep and the single-host ping.
+    IcmpClient idPing1;
+    // What the sweep worker reads; follows the check marks of the two Retrieve items.
+    LookupOptions lookupOptions;
+    // The range that a range command accepted last.
+    Octets StartOctet{};
+    Octets EndOctet{};
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Closing by "Exit", the close box or the system menu: no question, gone at once.
+    void closeEvent(QCloseEvent *event) override;
+
+private slots:
+    void ibPingClick();
+    void bStopClick();
+    void bClearClick();
+    void bPingHostClick();
+    void bBatchClick();
+    void bEXcsvClick();
+    void bEXtxtClick();
+    void Pingtimeout1Click();
+    void RetrieveMAC1Click();
+    void RetrieveHOSTClick();
+    void Exit1Click();
+    void Help2Click();
+    void About1Click();
+    void Image1Click();
+
+private:
+    void createMenus();
+    QWidget *createCommandStrip();
+    QWidget *createResults();
+    QWidget *createActivity();
+    void connectCommands();
+
+    // The key filter of the two address boxes: true when the key may reach the box.
+    static bool IPValid(const QKeyEvent &event);
+    // Checks the two address boxes and keeps an accepted range; warns about a refused one.
+    bool acceptRange();
+
+    // Where the sweep, the batch wizard and closing plug in. Virtual so that tests can
+    // watch them.
+    virtual void startSweep();
+    virtual void openBatchWizard();
+    virtual void stopSweepOnClose();
+
+    QMenu *File1 = nullptr;
+    QAction *ExportResults1 = nullptr;
+    QAction *ExportActivity1 = nullptr;
+    QAction *BatchWizard1 = nullptr;
+    QAction *N2 = nullptr;
+    QAction *Exit1 = nullptr;
+    QMenu *Options1 = nullptr;
+    QAction *Pingtimeout1 = nullptr;
+    QAction *N1 = nullptr;
+    QAction *RetrieveMAC1 = nullptr;
+    QAction *RetrieveHOST = nullptr;
+    QMenu *Help1 = nullptr;
+    QAction *Help2 = nullptr;
+    QAction *About1 = nullptr;
+
+    Panel *MenuPan = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLineEdit *eSIP = nullptr;
+    QLineEdit *eEIP = nullptr;
+    QPushButton *bPing = nullptr;
+    QPushButton *bStop = nullptr;
+    QPushButton *bClear = nullptr;
+    QPushButton *bPingHost = nullptr;
+    QPushButton *bBatch = nullptr;
+
+    QSplitter *Splitter1 = nullptr;
+
+    Panel *PanelResult = nullptr;
+    QLabel *Label4 = nullptr;
+    QPushButton *bEXcsv = nullptr;
+    QTreeWidget *ListView1 = nullptr;
+
+    Panel *PanelActivity = nullptr;
+    QLabel *LabelActivity = nullptr;
+    QPushButton *bEXtxt = nullptr;
+    QPlainTextEdit *Memo1 = nullptr;
+    ClickableLabel *Image1 = nullptr;
 };

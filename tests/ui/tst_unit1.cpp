@@ -1,16 +1,692 @@
+#include "MakerWebAddress.h"
 #include "Unit1.h"
 
 #include <QtTest>
+#include <QtWidgets>
+
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+// The main window with its hooks watched: counts the sweeps and wizards that the range
+// commands start and the closings, and can make the start of a sweep fail.
+class WatchedForm : public TForm1
+{
+public:
+    int sweepsStarted = 0;
+    int wizardsOpened = 0;
+    int closings = 0;
+    std::string sweepError; // thrown by the start of a sweep unless empty
+
+private:
+    void startSweep() override
+    {
+        ++sweepsStarted;
+        if (!sweepError.empty())
+            throw std::runtime_error(sweepError);
+    }
+    void openBatchWizard() override { ++wizardsOpened; }
+    void stopSweepOnClose() override { ++closings; }
+};
+
+template <typename T> T *child(const QObject &form, const char *name)
+{
+    T *found = form.findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("the main window has no %s named %s", T::staticMetaObject.className(), name);
+    return found;
+}
+
+void show(QWidget &form)
+{
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+}
+
+struct SeenBox
+{
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+};
+
+// Watches every dialog that shows while it lives. Each one is noted and then answered from
+// inside its own event loop: by the next answer given, or else by its OK (a message box)
+// or by closing it.
+class DialogWatcher : public QObject
+{
+public:
+    using Answer = std::function<void(QDialog *)>;
+
+    DialogWatcher() { qApp->installEventFilter(this); }
+
+    void answerNext(Answer answer) { answers_.enqueue(std::move(answer)); }
+
+    QStringList titles;   // of every dialog, in the order shown
+    QList<SeenBox> boxes; // the message boxes among them
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *dialog = watched->isWidgetType() ? qobject_cast<QDialog *>(watched) : nullptr;
+        if (dialog && event->type() == QEvent::Show) {
+            titles << dialog->windowTitle();
+            if (auto *box = qobject_cast<QMessageBox *>(dialog))
+                boxes << SeenBox{box->windowTitle(), box->text(), box->icon(),
+                                 box->standardButtons()};
+            Answer answer = answers_.isEmpty() ? closeDialog : answers_.dequeue();
+            QMetaObject::invokeMethod(
+                dialog, [dialog, answer] { answer(dialog); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    static void closeDialog(QDialog *dialog)
+    {
+        auto *box = qobject_cast<QMessageBox *>(dialog);
+        if (box && box->button(QMessageBox::Ok))
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        else
+            dialog->reject();
+    }
+
+    QQueue<Answer> answers_;
+};
+
+// Answers an input dialog: notes what it proposes, then enters text and clicks OK, or
+// clicks Cancel.
+DialogWatcher::Answer enterText(const QString &text, bool ok, QString *proposal = nullptr,
+                                QString *prompt = nullptr)
+{
+    return [=](QDialog *dialog) {
+        auto *input = qobject_cast<QInputDialog *>(dialog);
+        if (!input) {
+            dialog->reject();
+            return;
+        }
+        auto *edit = input->findChild<QLineEdit *>();
+        if (proposal)
+            *proposal = edit->text();
+        if (prompt)
+            *prompt = input->labelText();
+        if (ok)
+            edit->setText(text);
+        auto *buttons = input->findChild<QDialogButtonBox *>();
+        QTest::mouseClick(buttons->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel),
+                          Qt::LeftButton);
+    };
+}
+
+// What Edit Timeout proposes; the dialog is cancelled.
+QString proposedTimeout(TForm1 &form)
+{
+    DialogWatcher dialogs;
+    QString proposal;
+    dialogs.answerNext(enterText({}, false, &proposal));
+    child<QAction>(form, "Pingtimeout1")->trigger();
+    return proposal;
+}
+
+// Triggers a command by its button (clicked) or its menu item (triggered).
+void give(TForm1 &form, const QString &command)
+{
+    const QByteArray name = command.toLatin1();
+    if (auto *button = form.findChild<QPushButton *>(command))
+        QTest::mouseClick(button, Qt::LeftButton);
+    else
+        child<QAction>(form, name.constData())->trigger();
+}
+
+void typeRange(TForm1 &form, const QString &start, const QString &end)
+{
+    QTest::keyClicks(child<QLineEdit>(form, "eSIP"), start);
+    QTest::keyClicks(child<QLineEdit>(form, "eEIP"), end);
+}
+
+bool isEnabled(TForm1 &form, const char *name)
+{
+    if (auto *menu = form.findChild<QMenu *>(QLatin1String(name)))
+        return menu->menuAction()->isEnabled();
+    return child<QWidget>(form, name)->isEnabled();
+}
+
+const char *const SteadyCommands[] = {"eSIP",   "eEIP",  "bClear", "bBatch", "bEXcsv",
+                                      "bEXtxt", "File1", "Help1",  "Image1", "Memo1"};
+
+const QString RangeWarning = QStringLiteral("Problem with IP range, please check and try again");
+
+} // namespace
 
 class TestUnit1 : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void showsTheProductNameInItsCaption()
+    void initTestCase()
+    {
+        // As the program's start-up sets it.
+        QApplication::setApplicationDisplayName(QStringLiteral("Quillet 2.0"));
+    }
+
+    void startsIdleEmptyWithBothLookupsAndTheDefaultTimeout()
     {
         TForm1 form;
-        QVERIFY(form.windowTitle().startsWith(QStringLiteral("Quillet - ")));
+        show(form);
+        QCOMPARE(form.windowTitle(), QStringLiteral("Quillet - ") + MakerWebAddress);
+        QVERIFY(!isEnabled(form, "bStop"));
+        for (const char *name : {"bPing", "bPingHost", "Options1"})
+            QVERIFY2(isEnabled(form, name), name);
+        QVERIFY(child<QLineEdit>(form, "eSIP")->text().isEmpty());
+        QVERIFY(child<QLineEdit>(form, "eEIP")->text().isEmpty());
+        QCOMPARE(child<QTreeWidget>(form, "ListView1")->topLevelItemCount(), 0);
+        QVERIFY(child<QPlainTextEdit>(form, "Memo1")->toPlainText().isEmpty());
+        QVERIFY(child<QAction>(form, "RetrieveMAC1")->isChecked());
+        QVERIFY(child<QAction>(form, "RetrieveHOST")->isChecked());
+        QVERIFY(form.lookupOptions.RetrieveMac);
+        QVERIFY(form.lookupOptions.RetrieveHostName);
+
+        DialogWatcher dialogs;
+        QString proposal, prompt;
+        dialogs.answerNext(enterText({}, false, &proposal, &prompt));
+        child<QAction>(form, "Pingtimeout1")->trigger();
+        QCOMPARE(dialogs.titles, QStringList{QStringLiteral("Ping Timeout")});
+        QCOMPARE(prompt, QStringLiteral("Enter a timeout value (ms):"));
+        QCOMPARE(proposal, QStringLiteral("1000"));
+    }
+
+    void layoutMatchesTheDesign_data()
+    {
+        // Places in the client area below the menu bar; an empty size means "fits its text".
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("MenuPan") << QRect(0, 0, 394, 75);
+        QTest::newRow("Label1") << QRect(QPoint(4, 1), QSize());
+        QTest::newRow("Label2") << QRect(QPoint(146, 1), QSize());
+        QTest::newRow("Label3") << QRect(QPoint(130, 18), QSize());
+        QTest::newRow("eSIP") << QRect(4, 15, 121, 21);
+        QTest::newRow("eEIP") << QRect(144, 15, 121, 21);
+        QTest::newRow("bPing") << QRect(271, 15, 66, 21);
+        QTest::newRow("bStop") << QRect(343, 15, 36, 21);
+        QTest::newRow("bClear") << QRect(4, 44, 121, 25);
+        QTest::newRow("bPingHost") << QRect(131, 44, 121, 25);
+        QTest::newRow("bBatch") << QRect(258, 44, 121, 25);
+        QTest::newRow("PanelResult") << QRect(0, 75, 394, 180);
+        QTest::newRow("Label4") << QRect(1, 76, 392, 14);
+        QTest::newRow("bEXcsv") << QRect(309, 76, 75, 15);
+        QTest::newRow("ListView1") << QRect(1, 90, 392, 164);
+        QTest::newRow("PanelActivity") << QRect(0, 258, 394, 220);
+        QTest::newRow("LabelActivity") << QRect(1, 259, 392, 14);
+        QTest::newRow("bEXtxt") << QRect(309, 259, 75, 15);
+        QTest::newRow("Memo1") << QRect(1, 273, 392, 180);
+        QTest::newRow("Image1") << QRect(1, 453, 392, 24);
+    }
+
+    void layoutMatchesTheDesign()
+    {
+        QFETCH(QRect, expected);
+        TForm1 form;
+        show(form);
+        QCOMPARE(form.centralWidget()->size(), QSize(394, 478));
+        const auto *widget = child<QWidget>(form, QTest::currentDataTag());
+        const QRect actual(widget->mapTo(form.centralWidget(), QPoint()), widget->size());
+        if (expected.size().isValid())
+            QCOMPARE(actual, expected);
+        else
+            QCOMPARE(actual.topLeft(), expected.topLeft());
+    }
+
+    void resultsTableHasItsThreeColumnsAndNoSorting()
+    {
+        TForm1 form;
+        auto *table = child<QTreeWidget>(form, "ListView1");
+        QCOMPARE(table->columnCount(), 3);
+        const QList<std::pair<QString, int>> columns{
+            {"IP Address", 108}, {"MAC Address", 132}, {"Hostname", 138}};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(table->headerItem()->text(i), columns[i].first);
+            QCOMPARE(table->columnWidth(i), columns[i].second);
+        }
+        QVERIFY(!table->isSortingEnabled());
+        QVERIFY(!table->header()->sectionsClickable());
+    }
+
+    void menusHoldTheirItemsWithoutShortcuts()
+    {
+        TForm1 form;
+        const QList<std::pair<const char *, QStringList>> menus{
+            {"File1", {"ExportResults1", "ExportActivity1", "BatchWizard1", "N2", "Exit1"}},
+            {"Options1", {"Pingtimeout1", "N1", "RetrieveMAC1", "RetrieveHOST"}},
+            {"Help1", {"Help2", "About1"}},
+        };
+        for (const auto &[menu, items] : menus) {
+            QStringList actual;
+            for (const QAction *action : child<QMenu>(form, menu)->actions()) {
+                actual << action->objectName();
+                QVERIFY(action->shortcut().isEmpty());
+            }
+            QCOMPARE(actual, items);
+        }
+        QVERIFY(child<QAction>(form, "N1")->isSeparator());
+        QVERIFY(child<QAction>(form, "N2")->isSeparator());
+    }
+
+    void tallerAndWiderWindowKeepsResultsHeightAndExportButtonsAtTheRight()
+    {
+        TForm1 form;
+        show(form);
+        form.resize(form.width() + 100, form.height() + 60);
+        QTRY_COMPARE(form.centralWidget()->width(), 494);
+        QCOMPARE(child<QWidget>(form, "PanelResult")->height(), 180);
+        QCOMPARE(child<QWidget>(form, "PanelActivity")->height(), 280);
+        QCOMPARE(child<QWidget>(form, "bEXcsv")->geometry(), QRect(409, 1, 75, 15));
+        QCOMPARE(child<QWidget>(form, "bEXtxt")->geometry(), QRect(409, 1, 75, 15));
+    }
+
+    void splitterDragStopsAtTheLeastHeights()
+    {
+        TForm1 form;
+        show(form);
+        auto *splitter = child<QSplitter>(form, "Splitter1");
+        QCOMPARE(splitter->handleWidth(), 3);
+        QWidget *bar = splitter->handle(1);
+        QCOMPARE(bar->cursor().shape(), Qt::SplitVCursor);
+        const QPoint grip(50, 1);
+        auto *results = child<QWidget>(form, "PanelResult");
+        auto *activity = child<QWidget>(form, "PanelActivity");
+
+        // The results region follows the mouse while it moves, until the activity region is
+        // down to its least height.
+        QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(bar, grip + QPoint(0, 50));
+        QCOMPARE(results->height(), 200);
+        QCOMPARE(activity->height(), 200);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, grip + QPoint(0, 50));
+
+        // Upwards it stops at its own least height.
+        QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(bar, grip - QPoint(0, 100));
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, grip - QPoint(0, 100));
+        QCOMPARE(results->height(), 180);
+        QCOMPARE(activity->height(), 220);
+    }
+
+    void addressBoxesTakeOnlyDigitsDotsAndBackspace_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QTestEventList>("keys");
+        QTest::addColumn<QString>("expected"); // after "10.2" was typed
+
+        struct Row
+        {
+            const char *name;
+            QTestEventList keys;
+            const char *expected;
+        };
+        const auto click = [](auto key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QTestEventList keys;
+            keys.addKeyClick(key, modifiers);
+            return keys;
+        };
+        QTestEventList leftThenDigit = click(Qt::Key_Left);
+        leftThenDigit.addKeyClick('5');
+        QTestEventList homeThenDelete = click(Qt::Key_Home);
+        homeThenDelete.addKeyClick(Qt::Key_Delete);
+        QTestEventList selectAllThenDigit = click(Qt::Key_A, Qt::ControlModifier);
+        selectAllThenDigit.addKeyClick('5');
+
+        const Row rows[] = {
+            {"digit", click('7'), "10.27"},
+            {"dot", click('.'), "10.2."},
+            {"backspace", click('\b'), "10."},
+            {"letter", click('a'), "10.2"},
+            {"capital letter", click('Q', Qt::ShiftModifier), "10.2"},
+            {"letter with Alt", click('a', Qt::AltModifier), "10.2"},
+            {"blank", click(' '), "10.2"},
+            {"plus", click('+'), "10.2"},
+            {"minus", click('-'), "10.2"},
+            {"comma", click(','), "10.2"},
+            {"Enter", click('\r'), "10.2"},
+            {"arrow, then digit", leftThenDigit, "10.52"},
+            {"Home, then Delete", homeThenDelete, "0.2"},
+            {"Ctrl+A, then digit", selectAllThenDigit, "5"},
+        };
+        for (const char *box : {"eSIP", "eEIP"})
+            for (const Row &row : rows)
+                QTest::addRow("%s: %s", box, row.name)
+                    << QString::fromLatin1(box) << row.keys << QString::fromLatin1(row.expected);
+    }
+
+    void addressBoxesTakeOnlyDigitsDotsAndBackspace()
+    {
+        QFETCH(QString, box);
+        QFETCH(QTestEventList, keys);
+        QFETCH(QString, expected);
+        TForm1 form;
+        show(form);
+        auto *edit = child<QLineEdit>(form, box.toLatin1().constData());
+        QTest::keyClicks(edit, QStringLiteral("10.2"));
+        QCOMPARE(edit->text(), QStringLiteral("10.2"));
+        keys.simulate(edit);
+        QCOMPARE(edit->text(), expected);
+    }
+
+    void pasteReachesTheAddressBoxesUnfiltered_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("eSIP") << QStringLiteral("eSIP");
+        QTest::newRow("eEIP") << QStringLiteral("eEIP");
+    }
+
+    void pasteReachesTheAddressBoxesUnfiltered()
+    {
+        QFETCH(QString, box);
+        TForm1 form;
+        show(form);
+        auto *edit = child<QLineEdit>(form, box.toLatin1().constData());
+        QGuiApplication::clipboard()->setText(QStringLiteral(" 1.2.3.4"));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->text(), QStringLiteral(" 1.2.3.4"));
+    }
+
+    void tabVisitsTheControlsRegionByRegion()
+    {
+        TForm1 form;
+        show(form);
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        child<QWidget>(form, "eSIP")->setFocus();
+        // "Stop" is off while idle, so Tab passes it by.
+        const QStringList order{"eSIP",      "eEIP",   "bClear", "bPingHost", "bBatch", "bPing",
+                                "ListView1", "bEXcsv", "Memo1",  "bEXtxt",    "eSIP"};
+        for (const QString &next : order.mid(1)) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), next);
+        }
+    }
+
+    void refusedRangeWarnsOnceAndStartsNothing_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        const auto row = [](const char *name, const char *command, const char *start,
+                            const char *end) {
+            QTest::newRow(name) << QString::fromLatin1(command) << QString::fromLatin1(start)
+                                << QString::fromLatin1(end);
+        };
+        row("range button, empty boxes", "bPing", "", "");
+        row("range button, octet 4 falls", "bPing", "10.0.0.250", "10.0.1.5");
+        row("Batch Wizard button, two dots", "bBatch", "1.2.34", "1.2.3.4");
+        row("Batch Wizard item, empty end", "BatchWizard1", "10.0.0.1", "");
+    }
+
+    void refusedRangeWarnsOnceAndStartsNothing()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        WatchedForm form;
+        show(form);
+        typeRange(form, start, end);
+        DialogWatcher dialogs;
+        give(form, command);
+        QCOMPARE(dialogs.boxes.size(), 1);
+        QCOMPARE(dialogs.titles.size(), 1);
+        QCOMPARE(dialogs.boxes[0].title, QStringLiteral("Warning"));
+        QCOMPARE(dialogs.boxes[0].text, RangeWarning);
+        QCOMPARE(dialogs.boxes[0].icon, QMessageBox::Warning);
+        QCOMPARE(dialogs.boxes[0].buttons, QMessageBox::Ok);
+        QCOMPARE(form.sweepsStarted, 0);
+        QCOMPARE(form.wizardsOpened, 0);
+        QCOMPARE(form.StartOctet, Octets{});
+        QCOMPARE(form.EndOctet, Octets{});
+        QCOMPARE(child<QLineEdit>(form, "eSIP")->text(), start);
+        QCOMPARE(child<QLineEdit>(form, "eEIP")->text(), end);
+        QVERIFY(!isEnabled(form, "bStop"));
+        QVERIFY(isEnabled(form, "bPing"));
+    }
+
+    void acceptedRangeIsStoredAndGoesOn_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<Octets>("startOctets");
+        QTest::addColumn<Octets>("endOctets");
+        QTest::addColumn<bool>("sweeps"); // else the wizard opens
+        const auto row = [](const char *name, const char *command, const char *start,
+                            const char *end, Octets startOctets, Octets endOctets, bool sweeps) {
+            QTest::newRow(name) << QString::fromLatin1(command) << QString::fromLatin1(start)
+                                << QString::fromLatin1(end) << startOctets << endOctets << sweeps;
+        };
+        row("range button", "bPing", "192.168.1.1", "192.168.1.254", {192, 168, 1, 1},
+            {192, 168, 1, 254}, true);
+        row("Batch Wizard button", "bBatch", "010.0.0.5", "10.0.1.300", {10, 0, 0, 5},
+            {10, 0, 1, 300}, false);
+        row("Batch Wizard item", "BatchWizard1", "10.0.0.1", "10.0.0.1", {10, 0, 0, 1},
+            {10, 0, 0, 1}, false);
+    }
+
+    void acceptedRangeIsStoredAndGoesOn()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(Octets, startOctets);
+        QFETCH(Octets, endOctets);
+        QFETCH(bool, sweeps);
+        WatchedForm form;
+        show(form);
+        typeRange(form, start, end);
+        DialogWatcher dialogs;
+        give(form, command);
+        QVERIFY(dialogs.titles.isEmpty());
+        QCOMPARE(form.StartOctet, startOctets);
+        QCOMPARE(form.EndOctet, endOctets);
+        QCOMPARE(form.sweepsStarted, sweeps ? 1 : 0);
+        QCOMPARE(form.wizardsOpened, sweeps ? 0 : 1);
+    }
+
+    void pastedRangeIsCheckedAsItStands()
+    {
+        WatchedForm form;
+        show(form);
+        auto *start = child<QLineEdit>(form, "eSIP");
+        QGuiApplication::clipboard()->setText(QStringLiteral(" 1.2.3.4"));
+        QTest::keyClick(start, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClicks(child<QLineEdit>(form, "eEIP"), QStringLiteral("1.2.3.9"));
+        DialogWatcher dialogs;
+        give(form, QStringLiteral("bPing"));
+        QVERIFY(dialogs.titles.isEmpty());
+        QCOMPARE(form.StartOctet, (Octets{1, 2, 3, 4}));
+
+        // A blank after the address is not skipped.
+        start->clear();
+        QGuiApplication::clipboard()->setText(QStringLiteral("1.2.3.4 "));
+        QTest::keyClick(start, Qt::Key_V, Qt::ControlModifier);
+        give(form, QStringLiteral("bPing"));
+        QCOMPARE(dialogs.boxes.size(), 1);
+        QCOMPARE(dialogs.boxes[0].text, RangeWarning);
+        QCOMPARE(form.sweepsStarted, 1);
+    }
+
+    void editTimeout_data()
+    {
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<bool>("warns");
+        // The time-out stands at 2000 before, so that "unchanged" differs from every entry.
+        QTest::newRow("2500") << "2500" << true << 2500 << false;
+        QTest::newRow("empty") << "" << true << 2000 << true;
+        QTest::newRow("letters") << "abc" << true << 2000 << true;
+        QTest::newRow("blank after") << "1500 " << true << 2000 << true;
+        QTest::newRow("blank before") << " 1500" << true << 1500 << false;
+        QTest::newRow("zero") << "0" << true << 0 << false;
+        QTest::newRow("negative") << "-5" << true << -5 << false;
+        QTest::newRow("hexadecimal") << "$3E8" << true << 1000 << false;
+        QTest::newRow("Cancel") << "2500" << false << 2000 << false;
+    }
+
+    void editTimeout()
+    {
+        QFETCH(QString, entered);
+        QFETCH(bool, ok);
+        QFETCH(int, expected);
+        QFETCH(bool, warns);
+        TForm1 form;
+        show(form);
+        form.idPing1.SetReceiveTimeout(2000);
+        DialogWatcher dialogs;
+        dialogs.answerNext(enterText(entered, ok));
+        child<QAction>(form, "Pingtimeout1")->trigger();
+        QCOMPARE(form.idPing1.ReceiveTimeout(), expected);
+        QCOMPARE(dialogs.boxes.size(), warns ? 1 : 0);
+        if (warns) {
+            QCOMPARE(dialogs.boxes[0].title, QStringLiteral("Warning"));
+            QCOMPARE(dialogs.boxes[0].text, QStringLiteral("Please choose a valid timeout value"));
+            QCOMPARE(dialogs.boxes[0].icon, QMessageBox::Warning);
+        }
+        QCOMPARE(proposedTimeout(form), QString::number(expected));
+    }
+
+    void lookupToggleTurnsOnlyItsOwnCheckMark_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("other");
+        QTest::newRow("Retrieve MAC") << "RetrieveMAC1"
+                                      << "RetrieveHOST";
+        QTest::newRow("Retrieve Hostname") << "RetrieveHOST"
+                                           << "RetrieveMAC1";
+    }
+
+    void lookupToggleTurnsOnlyItsOwnCheckMark()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, other);
+        TForm1 form;
+        auto *toggle = child<QAction>(form, item.toLatin1().constData());
+        auto *untouched = child<QAction>(form, other.toLatin1().constData());
+        const auto options = [&form] {
+            return std::pair<bool, bool>(form.lookupOptions.RetrieveMac,
+                                         form.lookupOptions.RetrieveHostName);
+        };
+        const bool isMac = item == QLatin1String("RetrieveMAC1");
+
+        toggle->trigger();
+        QVERIFY(!toggle->isChecked());
+        QVERIFY(untouched->isChecked());
+        QCOMPARE(options(), isMac ? std::pair(false, true) : std::pair(true, false));
+
+        toggle->trigger();
+        QVERIFY(toggle->isChecked());
+        QVERIFY(untouched->isChecked());
+        QCOMPARE(options(), std::pair(true, true));
+    }
+
+    void clearEmptiesTheLogAndTheTable()
+    {
+        TForm1 form;
+        show(form);
+        auto *log = child<QPlainTextEdit>(form, "Memo1");
+        auto *table = child<QTreeWidget>(form, "ListView1");
+        log->appendPlainText(QStringLiteral("ICMP: Sending:56 bytes to (10.0.0.1)"));
+        QTest::keyClicks(log, QStringLiteral(" typed by the user"));
+        table->addTopLevelItem(new QTreeWidgetItem({"10.0.0.1", "n/a", "n/a"}));
+        table->addTopLevelItem(new QTreeWidgetItem({"10.0.0.2", "n/a", "n/a"}));
+        DialogWatcher dialogs;
+
+        give(form, QStringLiteral("bClear"));
+        QVERIFY(log->toPlainText().isEmpty());
+        QCOMPARE(table->topLevelItemCount(), 0);
+        QCOMPARE(table->headerItem()->text(0), QStringLiteral("IP Address"));
+
+        give(form, QStringLiteral("bClear")); // nothing left: nothing happens
+        QVERIFY(log->toPlainText().isEmpty());
+        QCOMPARE(table->topLevelItemCount(), 0);
+        QVERIFY(dialogs.titles.isEmpty());
+    }
+
+    void sweepingStateSwitchesOnlyItsFourCommands_data()
+    {
+        QTest::addColumn<bool>("sweeping");
+        QTest::newRow("sweeping") << true;
+        QTest::newRow("idle again") << false;
+    }
+
+    void sweepingStateSwitchesOnlyItsFourCommands()
+    {
+        QFETCH(bool, sweeping);
+        TForm1 form;
+        form.setSweeping(true);
+        form.setSweeping(sweeping);
+        QCOMPARE(isEnabled(form, "bStop"), sweeping);
+        for (const char *name : {"bPing", "bPingHost", "Options1"})
+            QVERIFY2(isEnabled(form, name) == !sweeping, name);
+        for (const char *name : SteadyCommands)
+            QVERIFY2(isEnabled(form, name), name);
+    }
+
+    void exitAndCloseBoxCloseAtOnceWithoutAQuestion_data()
+    {
+        QTest::addColumn<bool>("byExit");
+        QTest::newRow("File, Exit") << true;
+        QTest::newRow("close box") << false;
+    }
+
+    void exitAndCloseBoxCloseAtOnceWithoutAQuestion()
+    {
+        QFETCH(bool, byExit);
+        WatchedForm form;
+        show(form);
+        form.setSweeping(true);
+        DialogWatcher dialogs;
+        if (byExit)
+            child<QAction>(form, "Exit1")->trigger();
+        else
+            QVERIFY(form.close());
+        QVERIFY(!form.isVisible());
+        QCOMPARE(form.closings, 1);
+        QVERIFY(dialogs.titles.isEmpty());
+    }
+
+    void errorInACommandShowsTheErrorBoxAndTheWindowGoesOn()
+    {
+        WatchedForm form;
+        show(form);
+        form.sweepError = "Host not found.";
+        typeRange(form, QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.3"));
+        DialogWatcher dialogs;
+        give(form, QStringLiteral("bPing"));
+        QCOMPARE(dialogs.boxes.size(), 1);
+        QCOMPARE(dialogs.boxes[0].title, QStringLiteral("Quillet 2.0"));
+        QCOMPARE(dialogs.boxes[0].icon, QMessageBox::Critical);
+        QCOMPARE(dialogs.boxes[0].text, QStringLiteral("Host not found."));
+        QCOMPARE(dialogs.boxes[0].buttons, QMessageBox::Ok);
+        QVERIFY(form.isVisible());
+
+        // The window takes the next command as before.
+        form.sweepError.clear();
+        give(form, QStringLiteral("bPing"));
+        QCOMPARE(form.sweepsStarted, 2);
+        QCOMPARE(dialogs.boxes.size(), 1);
+        give(form, QStringLiteral("bBatch"));
+        QCOMPARE(form.wizardsOpened, 1);
+    }
+
+    void bannerTakesClicks()
+    {
+        TForm1 form;
+        show(form);
+        auto *banner = child<QLabel>(form, "Image1");
+        QCOMPARE(banner->cursor().shape(), Qt::PointingHandCursor);
+        QSignalSpy clicks(banner, SIGNAL(clicked()));
+        QTest::mouseClick(banner, Qt::LeftButton);
+        QCOMPARE(clicks.count(), 1);
+        QTest::mouseClick(banner, Qt::RightButton);
+        QCOMPARE(clicks.count(), 1);
     }
 };
 
