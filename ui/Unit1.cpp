@@ -2,6 +2,7 @@
 
 #include "ClickableLabel.h"
 #include "CommandErrors.h"
+#include "HandOverReceiver.h"
 #include "MakerWebAddress.h"
 #include "Panel.h"
 
@@ -104,7 +105,8 @@ bool typesNoCharacter(const QKeyEvent &event)
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
+TForm1::TForm1(QWidget *parent, SweepThreads::Starter threadStarter)
+    : QMainWindow(parent), sweepThreads_(std::move(threadStarter))
 {
     setWindowTitle(QStringLiteral("Quillet - ") + MakerWebAddress);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
@@ -135,6 +137,10 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 
     connectCommands();
     setSweeping(false);
+
+    receiver_ = std::make_unique<HandOverReceiver>(handOver_, Memo1, ListView1);
+    connect(receiver_.get(), &HandOverReceiver::sweepEnded, this, &TForm1::sweepEnded);
+    idPing1.OnReply = [this](const TReplyStatus &reply) { idPing1Reply(reply); };
 
     int menuHeight = menuBar()->heightForWidth(ClientWidth);
     if (menuHeight < 0)
@@ -339,6 +345,7 @@ void TForm1::bClearClick()
 {
     Memo1->clear();
     ListView1->clear();
+    receiver_->forgetRows();
 }
 
 void TForm1::Pingtimeout1Click()
@@ -382,7 +389,12 @@ void TForm1::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void TForm1::bStopClick() {}
+void TForm1::bStopClick()
+{
+    // The worker finishes the echo under way and then ends at its next address.
+    Running.Lower();
+    setSweeping(false);
+}
 
 void TForm1::bPingHostClick() {}
 
@@ -396,8 +408,44 @@ void TForm1::About1Click() {}
 
 void TForm1::Image1Click() {}
 
-void TForm1::startSweep() {}
+void TForm1::startSweep()
+{
+    const std::uint64_t token = Running.Raise();
+    setSweeping(true);
+    const AddressRange range{StartOctet, EndOctet}; // the worker's own copy
+    const bool started = sweepThreads_.Start([this, range, token] {
+        SweepThreadProc(SweepJob{range, token, Running, idPing1, handOver_});
+    });
+    if (!started) {
+        // Stays in the sweeping state with no worker behind it until "Stop".
+        receiver_->applyPending();
+        Memo1->appendPlainText(QStringLiteral("ERROR: Ping Thread Failed"));
+    }
+}
+
+void TForm1::sweepEnded()
+{
+    // A sweep that was started after this one ended keeps the window sweeping.
+    if (!Running.IsRaised())
+        setSweeping(false);
+}
+
+void TForm1::idPing1Reply(const TReplyStatus &reply)
+{
+    HandleReply(reply, lookupOptions, lookups_, handOver_);
+}
 
 void TForm1::openBatchWizard() {}
 
-void TForm1::stopSweepOnClose() {}
+void TForm1::stopSweepOnClose()
+{
+    Running.Lower();
+}
+
+TForm1::~TForm1()
+{
+    // Nothing more reaches the window; the worker returns at its next address.
+    Running.Lower();
+    receiver_.reset();
+    sweepThreads_.JoinAll();
+}

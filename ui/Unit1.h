@@ -1,12 +1,19 @@
 #pragma once
 
 #include "address_range.h"
+#include "handover_queue.h"
 #include "icmp_client.h"
 #include "lookup_options.h"
+#include "reply_handling.h"
+#include "running_flag.h"
+#include "sweep.h"
 
 #include <QMainWindow>
 
+#include <memory>
+
 class ClickableLabel;
+class HandOverReceiver;
 class Panel;
 class QAction;
 class QKeyEvent;
@@ -26,7 +33,11 @@ class TForm1 : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget *parent = nullptr);
+    // threadStarter starts the sweep workers; tests give one that fails.
+    explicit TForm1(QWidget *parent = nullptr,
+                    SweepThreads::Starter threadStarter = SweepThreads::DefaultStarter);
+    // Waits for a sweep worker that is still finishing its echo.
+    ~TForm1() override;
 
     // Idle: "Stop" off; the range button, "Ping Host" and the Options menu on.
     // Sweeping: the reverse. Nothing else changes with the state.
@@ -39,6 +50,8 @@ public:
     // The range that a range command accepted last.
     Octets StartOctet{};
     Octets EndOctet{};
+    // Raised while a sweep runs, with the token of that sweep.
+    RunningFlag Running;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -60,6 +73,7 @@ private slots:
     void Help2Click();
     void About1Click();
     void Image1Click();
+    void sweepEnded();
 
 private:
     void createMenus();
@@ -72,6 +86,9 @@ private:
     static bool IPValid(const QKeyEvent &event);
     // Checks the two address boxes and keeps an accepted range; warns about a refused one.
     bool acceptRange();
+
+    // The echo client's reply handler; runs on the thread that made the echo.
+    void idPing1Reply(const TReplyStatus &reply);
 
     // Where the sweep, the batch wizard and closing plug in. Virtual so that tests can
     // watch them.
@@ -118,4 +135,11 @@ private:
     QPushButton *bEXtxt = nullptr;
     QPlainTextEdit *Memo1 = nullptr;
     ClickableLabel *Image1 = nullptr;
+
+    // What the echoing threads hand over to the log and the table, and where it is applied.
+    // Declared before the workers, which use them until they are joined.
+    HandOverQueue handOver_;
+    std::unique_ptr<HandOverReceiver> receiver_;
+    NeighbourLookups lookups_ = NeighbourLookups::System();
+    SweepThreads sweepThreads_;
 };

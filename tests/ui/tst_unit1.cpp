@@ -1,5 +1,6 @@
 #include "MakerWebAddress.h"
 #include "Unit1.h"
+#include "form_driver.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -30,129 +31,6 @@ private:
     void stopSweepOnClose() override { ++closings; }
 };
 
-template <typename T> T *child(const QObject &form, const char *name)
-{
-    T *found = form.findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("the main window has no %s named %s", T::staticMetaObject.className(), name);
-    return found;
-}
-
-void show(QWidget &form)
-{
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-}
-
-struct SeenBox
-{
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-};
-
-// Watches every dialog that shows while it lives. Each one is noted and then answered from
-// inside its own event loop: by the next answer given, or else by its OK (a message box)
-// or by closing it.
-class DialogWatcher : public QObject
-{
-public:
-    using Answer = std::function<void(QDialog *)>;
-
-    DialogWatcher() { qApp->installEventFilter(this); }
-
-    void answerNext(Answer answer) { answers_.enqueue(std::move(answer)); }
-
-    QStringList titles;   // of every dialog, in the order shown
-    QList<SeenBox> boxes; // the message boxes among them
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *dialog = watched->isWidgetType() ? qobject_cast<QDialog *>(watched) : nullptr;
-        if (dialog && event->type() == QEvent::Show) {
-            titles << dialog->windowTitle();
-            if (auto *box = qobject_cast<QMessageBox *>(dialog))
-                boxes << SeenBox{box->windowTitle(), box->text(), box->icon(),
-                                 box->standardButtons()};
-            Answer answer = answers_.isEmpty() ? closeDialog : answers_.dequeue();
-            QMetaObject::invokeMethod(
-                dialog, [dialog, answer] { answer(dialog); }, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    static void closeDialog(QDialog *dialog)
-    {
-        auto *box = qobject_cast<QMessageBox *>(dialog);
-        if (box && box->button(QMessageBox::Ok))
-            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-        else
-            dialog->reject();
-    }
-
-    QQueue<Answer> answers_;
-};
-
-// Answers an input dialog: notes what it proposes, then enters text and clicks OK, or
-// clicks Cancel.
-DialogWatcher::Answer enterText(const QString &text, bool ok, QString *proposal = nullptr,
-                                QString *prompt = nullptr)
-{
-    return [=](QDialog *dialog) {
-        auto *input = qobject_cast<QInputDialog *>(dialog);
-        if (!input) {
-            dialog->reject();
-            return;
-        }
-        auto *edit = input->findChild<QLineEdit *>();
-        if (proposal)
-            *proposal = edit->text();
-        if (prompt)
-            *prompt = input->labelText();
-        if (ok)
-            edit->setText(text);
-        auto *buttons = input->findChild<QDialogButtonBox *>();
-        QTest::mouseClick(buttons->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel),
-                          Qt::LeftButton);
-    };
-}
-
-// What Edit Timeout proposes; the dialog is cancelled.
-QString proposedTimeout(TForm1 &form)
-{
-    DialogWatcher dialogs;
-    QString proposal;
-    dialogs.answerNext(enterText({}, false, &proposal));
-    child<QAction>(form, "Pingtimeout1")->trigger();
-    return proposal;
-}
-
-// Triggers a command by its button (clicked) or its menu item (triggered).
-void give(TForm1 &form, const QString &command)
-{
-    const QByteArray name = command.toLatin1();
-    if (auto *button = form.findChild<QPushButton *>(command))
-        QTest::mouseClick(button, Qt::LeftButton);
-    else
-        child<QAction>(form, name.constData())->trigger();
-}
-
-void typeRange(TForm1 &form, const QString &start, const QString &end)
-{
-    QTest::keyClicks(child<QLineEdit>(form, "eSIP"), start);
-    QTest::keyClicks(child<QLineEdit>(form, "eEIP"), end);
-}
-
-bool isEnabled(TForm1 &form, const char *name)
-{
-    if (auto *menu = form.findChild<QMenu *>(QLatin1String(name)))
-        return menu->menuAction()->isEnabled();
-    return child<QWidget>(form, name)->isEnabled();
-}
-
 const char *const SteadyCommands[] = {"eSIP",   "eEIP",  "bClear", "bBatch", "bEXcsv",
                                       "bEXtxt", "File1", "Help1",  "Image1", "Memo1"};
 
@@ -168,7 +46,7 @@ private slots:
     void initTestCase()
     {
         // As the program's start-up sets it.
-        QApplication::setApplicationDisplayName(QStringLiteral("Quillet 2.0"));
+        QApplication::setApplicationName(QStringLiteral("Quillet 2.0"));
     }
 
     void startsIdleEmptyWithBothLookupsAndTheDefaultTimeout()

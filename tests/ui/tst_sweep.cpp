@@ -1,0 +1,256 @@
+#include "Unit1.h"
+#include "form_driver.h"
+#include "lab/lab_hosts.h"
+
+#include <QtTest>
+#include <QtWidgets>
+
+#include <thread>
+
+namespace {
+
+QStringList logLines(TForm1 &form)
+{
+    const QString text = child<QPlainTextEdit>(form, "Memo1")->toPlainText();
+    return text.isEmpty() ? QStringList{} : text.split(QLatin1Char('\n'));
+}
+
+// Each row of the results table as "address|mac|name".
+QStringList tableRows(TForm1 &form)
+{
+    QStringList rows;
+    auto *table = child<QTreeWidget>(form, "ListView1");
+    for (int i = 0; i < table->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = table->topLevelItem(i);
+        rows << item->text(0) + u'|' + item->text(1) + u'|' + item->text(2);
+    }
+    return rows;
+}
+
+QString sending(const QString &host)
+{
+    return QStringLiteral("ICMP: Sending:56 bytes to (%1)").arg(host);
+}
+
+QRegularExpression received(const QString &host)
+{
+    return QRegularExpression(QStringLiteral("^ICMP: Received 76 bytes from %1 in \\d+ msecs$")
+                                  .arg(QRegularExpression::escape(host)));
+}
+
+bool isIdle(TForm1 &form)
+{
+    return !isEnabled(form, "bStop") && isEnabled(form, "bPing") && isEnabled(form, "bPingHost") &&
+           isEnabled(form, "Options1");
+}
+
+bool isSweeping(TForm1 &form)
+{
+    return isEnabled(form, "bStop") && !isEnabled(form, "bPing") && !isEnabled(form, "bPingHost") &&
+           !isEnabled(form, "Options1");
+}
+
+void turnLookupsOff(TForm1 &form)
+{
+    child<QAction>(form, "RetrieveMAC1")->trigger();
+    child<QAction>(form, "RetrieveHOST")->trigger();
+}
+
+void sweep(TForm1 &form, const QString &start, const QString &end)
+{
+    child<QLineEdit>(form, "eSIP")->setText(start);
+    child<QLineEdit>(form, "eEIP")->setText(end);
+    give(form, QStringLiteral("bPing"));
+}
+
+} // namespace
+
+class TestSweep : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        if (!lab::Present())
+            QSKIP("needs the network lab");
+    }
+
+    void walksTheBoxOfOctetsOneAddressAfterTheOther()
+    {
+        TForm1 form;
+        show(form);
+        turnLookupsOff(form);
+        sweep(form, QStringLiteral("127.0.0.5"), QStringLiteral("127.0.1.9"));
+        QVERIFY(isSweeping(form));
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
+
+        QStringList expectedSending;
+        for (const char *host : {"127.0.0.5", "127.0.0.6", "127.0.0.7", "127.0.0.8", "127.0.0.9",
+                                 "127.0.1.5", "127.0.1.6", "127.0.1.7", "127.0.1.8", "127.0.1.9"})
+            expectedSending << sending(QLatin1String(host));
+        const QStringList lines = logLines(form);
+        QCOMPARE(lines.filter(QStringLiteral("Sending")), expectedSending);
+        QCOMPARE(lines.size(), 20);
+        QStringList expectedRows;
+        for (int i = 0; i < 10; ++i) {
+            const QString host = expectedSending[i].mid(27).chopped(1);
+            QCOMPARE(lines[2 * i], expectedSending[i]);
+            QVERIFY2(received(host).match(lines[2 * i + 1]).hasMatch(),
+                     qPrintable(lines[2 * i + 1]));
+            expectedRows << host + QStringLiteral("|n/a|n/a");
+        }
+        QCOMPARE(tableRows(form), expectedRows);
+    }
+
+    void logsEveryStepOfTheRepliesAndTheLookups()
+    {
+        TForm1 form;
+        show(form);
+        form.idPing1.SetReceiveTimeout(300);
+        sweep(form, QLatin1String(lab::Client), QLatin1String(lab::SilentHost));
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
+
+        const QStringList lines = logLines(form);
+        QCOMPARE(lines.size(), 14);
+        const QString client = QLatin1String(lab::Client);
+        const QString echoHost = QLatin1String(lab::EchoHost);
+        QCOMPARE(lines[0], sending(client));
+        QVERIFY(received(client).match(lines[1]).hasMatch());
+        QCOMPARE(
+            lines.mid(2, 4),
+            (QStringList{"Detecting MAC Address...", "Found: " + QLatin1String(lab::ClientMac),
+                         "Detecting Device Name...", "Found: " + QLatin1String(lab::ClientName)}));
+        QCOMPARE(lines[6], sending(echoHost));
+        QVERIFY(received(echoHost).match(lines[7]).hasMatch());
+        QCOMPARE(lines.mid(8, 4), (QStringList{"Detecting MAC Address...",
+                                               "Found: " + QLatin1String(lab::EchoHostMac),
+                                               "Detecting Device Name...",
+                                               "Found: " + QLatin1String(lab::EchoHostName)}));
+        QCOMPARE(lines[12], sending(QLatin1String(lab::SilentHost)));
+        QCOMPARE(lines[13], QStringLiteral("ICMP: Cannot ping host: Status = 0"));
+
+        QCOMPARE(tableRows(form),
+                 (QStringList{client + u'|' + lab::ClientMac + u'|' + lab::ClientName,
+                              echoHost + u'|' + lab::EchoHostMac + u'|' + lab::EchoHostName}));
+    }
+
+    void aHostWithoutReverseNameGetsUnknown()
+    {
+        TForm1 form;
+        show(form);
+        child<QAction>(form, "RetrieveMAC1")->trigger(); // the name lookup only
+        sweep(form, QLatin1String(lab::NamelessHost), QLatin1String(lab::NamelessHost));
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
+        QCOMPARE(logLines(form).mid(2), (QStringList{"Detecting Device Name...", "Failed"}));
+        QCOMPARE(tableRows(form), QStringList{QLatin1String(lab::NamelessHost) + "|n/a|Unknown"});
+    }
+
+    void anAddressThatCannotBeEchoedIsLoggedAndTheSweepGoesOn()
+    {
+        TForm1 form;
+        show(form);
+        turnLookupsOff(form);
+        sweep(form, QStringLiteral("127.0.0.255"), QStringLiteral("127.0.0.256"));
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
+        const QStringList lines = logLines(form);
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines[2], sending(QStringLiteral("127.0.0.256")));
+        QVERIFY2(lines[3].startsWith(QStringLiteral("ICMP: Error: ")) &&
+                     lines[3].endsWith(QStringLiteral("Host not found.")),
+                 qPrintable(lines[3]));
+        QCOMPARE(tableRows(form), QStringList{QStringLiteral("127.0.0.255|n/a|n/a")});
+    }
+
+    void stopIsImmediateAndTheEchoUnderWayStillReports()
+    {
+        TForm1 form;
+        show(form);
+        form.idPing1.SetReceiveTimeout(1500);
+        sweep(form, QLatin1String(lab::SilentHost), QLatin1String(lab::Vacant));
+        QTRY_VERIFY(logLines(form).contains(sending(QLatin1String(lab::SilentHost))));
+        give(form, QStringLiteral("bStop"));
+        QVERIFY(isIdle(form));
+        QVERIFY(!form.Running.IsRaised());
+
+        const QString noReply = QStringLiteral("ICMP: Cannot ping host: Status = 0");
+        QTRY_VERIFY_WITH_TIMEOUT(logLines(form).contains(noReply), 5000);
+        // Long enough for a further echo to have shown its sending line.
+        QTest::qWait(500);
+        QCOMPARE(logLines(form), (QStringList{sending(QLatin1String(lab::SilentHost)), noReply}));
+    }
+
+    void aSweepStartedRightAfterStopRunsOnItsOwn()
+    {
+        TForm1 form;
+        show(form);
+        form.idPing1.SetReceiveTimeout(1500);
+        turnLookupsOff(form);
+        sweep(form, QLatin1String(lab::SilentHost), QLatin1String(lab::Vacant));
+        QTRY_VERIFY(logLines(form).contains(sending(QLatin1String(lab::SilentHost))));
+        give(form, QStringLiteral("bStop"));
+        sweep(form, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.2"));
+        QVERIFY(isSweeping(form));
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 10000);
+
+        const QStringList lines = logLines(form);
+        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines[1], QStringLiteral("ICMP: Cannot ping host: Status = 0"));
+        QCOMPARE(lines[2], sending(QStringLiteral("127.0.0.1")));
+        QCOMPARE(lines[4], sending(QStringLiteral("127.0.0.2")));
+        QCOMPARE(tableRows(form), (QStringList{"127.0.0.1|n/a|n/a", "127.0.0.2|n/a|n/a"}));
+    }
+
+    void aWorkerThatCannotStartLeavesTheWindowSweepingUntilStop()
+    {
+        TForm1 form(nullptr, [](std::function<void()>) { return std::thread(); });
+        show(form);
+        sweep(form, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"));
+        QCOMPARE(logLines(form), QStringList{QStringLiteral("ERROR: Ping Thread Failed")});
+        QVERIFY(isSweeping(form));
+        give(form, QStringLiteral("bStop"));
+        QVERIFY(isIdle(form));
+    }
+
+    void clearDuringASweepNeverPutsCellsIntoAnotherRow()
+    {
+        TForm1 form;
+        show(form);
+        sweep(form, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.120"));
+        // Clear again and again while the first half of the range is swept.
+        const QString halfway = sending(QStringLiteral("127.0.0.60"));
+        while (!logLines(form).contains(halfway) && !isIdle(form)) {
+            give(form, QStringLiteral("bClear"));
+            QTest::qWait(1);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 30000);
+
+        // The sweep went on adding after the last Clear.
+        const QStringList lines = logLines(form);
+        QVERIFY(!lines.contains(sending(QStringLiteral("127.0.0.1"))));
+        QCOMPARE(lines.last(), QStringLiteral("Failed"));
+        QVERIFY(lines.contains(sending(QStringLiteral("127.0.0.120"))));
+        // Every row left is whole: no cell went astray into another row.
+        const QStringList rows = tableRows(form);
+        QVERIFY(!rows.isEmpty());
+        for (const QString &row : rows)
+            QCOMPARE(row, row.section(u'|', 0, 0) + QStringLiteral("|Unknown|Unknown"));
+    }
+
+    void aSecondSweepAddsToWhatIsThere()
+    {
+        TForm1 form;
+        show(form);
+        turnLookupsOff(form);
+        sweep(form, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"));
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 10000);
+        sweep(form, QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.2"));
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 10000);
+        QCOMPARE(logLines(form).filter(QStringLiteral("Sending")),
+                 (QStringList{sending("127.0.0.1"), sending("127.0.0.2")}));
+        QCOMPARE(tableRows(form), (QStringList{"127.0.0.1|n/a|n/a", "127.0.0.2|n/a|n/a"}));
+    }
+};
+
+QTEST_MAIN(TestSweep)
+#include "tst_sweep.moc"
