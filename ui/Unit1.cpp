@@ -1,9 +1,12 @@
 #include "Unit1.h"
 
+#include "About.h"
+#include "Artwork.h"
 #include "ClickableLabel.h"
 #include "CommandErrors.h"
 #include "HandOverReceiver.h"
 #include "MakerWebAddress.h"
+#include "OKCANCL2.h"
 #include "Panel.h"
 
 #include <QCloseEvent>
@@ -258,6 +261,7 @@ QWidget *TForm1::createActivity()
     Image1 = named(new ClickableLabel, "Image1");
     Image1->setFixedHeight(BannerHeight);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Image1->setPixmap(Banner());
     layout->addWidget(Image1);
 
     bEXtxt = placedButton("bEXtxt", tr("Export TXT"), {309, 1, 75, 15}, PanelActivity);
@@ -402,11 +406,22 @@ void TForm1::bEXcsvClick() {}
 
 void TForm1::bEXtxtClick() {}
 
-void TForm1::Help2Click() {}
+void TForm1::Help2Click()
+{
+    TOKRightDlg2 dialog; // fresh each time: nothing typed into it carries over
+    dialog.exec();
+}
 
-void TForm1::About1Click() {}
+void TForm1::About1Click()
+{
+    TAboutBox dialog;
+    dialog.exec();
+}
 
-void TForm1::Image1Click() {}
+void TForm1::Image1Click()
+{
+    OpenMakerWebAddress();
+}
 
 void TForm1::startSweep()
 {

@@ -1,5 +1,6 @@
 #include "About.h"
 #include "MakerWebAddress.h"
+#include "url_recorder.h"
 
 #include <QAbstractButton>
 #include <QDesktopServices>
@@ -7,22 +8,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QtTest>
-
-// Stands in for the browser: while it lives, every https address the program opens is
-// recorded here instead of leaving the machine.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    UrlRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "openUrl"); }
-    ~UrlRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
-
-    QList<QUrl> opened;
-
-public slots:
-    void openUrl(const QUrl &url) { opened.append(url); }
-};
 
 class TestAbout : public QObject
 {

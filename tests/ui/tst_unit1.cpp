@@ -1,6 +1,7 @@
 #include "MakerWebAddress.h"
 #include "Unit1.h"
 #include "form_driver.h"
+#include "url_recorder.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -554,17 +555,41 @@ private slots:
         QCOMPARE(form.wizardsOpened, 1);
     }
 
-    void bannerTakesClicks()
+    void bannerOpensTheMakersWebAddress()
     {
         TForm1 form;
         show(form);
+        UrlRecorder browser;
         auto *banner = child<QLabel>(form, "Image1");
+        QCOMPARE(banner->pixmap().size(), QSize(361, 24));
         QCOMPARE(banner->cursor().shape(), Qt::PointingHandCursor);
-        QSignalSpy clicks(banner, SIGNAL(clicked()));
         QTest::mouseClick(banner, Qt::LeftButton);
-        QCOMPARE(clicks.count(), 1);
+        QCOMPARE(browser.opened, QList<QUrl>{QUrl(MakerWebAddress)});
         QTest::mouseClick(banner, Qt::RightButton);
-        QCOMPARE(clicks.count(), 1);
+        QCOMPARE(browser.opened.size(), 1);
+    }
+
+    void helpMenuOpensAFreshHelpAndAboutEachTime()
+    {
+        TForm1 form;
+        show(form);
+        DialogWatcher dialogs;
+        QString helpText;
+        dialogs.answerNext([&](QDialog *dialog) {
+            auto *text = dialog->findChild<QTextEdit *>(QStringLiteral("RichEdit1"));
+            QTest::keyClicks(text, QStringLiteral("typed"));
+            dialog->accept();
+        });
+        dialogs.answerNext([&](QDialog *dialog) {
+            helpText = dialog->findChild<QTextEdit *>(QStringLiteral("RichEdit1"))->toPlainText();
+            dialog->accept();
+        });
+        child<QAction>(form, "Help2")->trigger();
+        child<QAction>(form, "Help2")->trigger();
+        child<QAction>(form, "About1")->trigger();
+        QCOMPARE(dialogs.titles, (QStringList{"Help", "Help", "About"}));
+        QVERIFY(!helpText.contains(QStringLiteral("typed")));
+        QVERIFY(helpText.contains(MakerWebAddress));
     }
 };
 
