@@ -48,30 +48,3 @@ void WriteResultsFile(const std::string &path, const std::vector<ResultRow> &row
     if (std::fclose(file.release()) != 0)
         throw ExportError(ResultsFileErrorMessage(errno));
 }
-
-std::string WithCrLfLineEnds(const std::string &text)
-{
-    std::string bytes;
-    bytes.reserve(text.size() + text.size() / 16 + 2);
-    for (char c : text) {
-        if (c == '\n')
-            bytes += "\r\n";
-        else
-            bytes += c;
-    }
-    if (!bytes.empty() && !bytes.ends_with("\r\n"))
-        bytes += "\r\n";
-    return bytes;
-}
-
-void WriteActivityFile(const std::string &path, const std::string &text)
-{
-    File file(std::fopen(path.c_str(), "wb"));
-    if (!file)
-        throw ExportError("Cannot create file \"" + path + "\". " +
-                          std::generic_category().message(errno));
-    const std::string bytes = WithCrLfLineEnds(text);
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-    if (std::fclose(file.release()) != 0 || !written)
-        throw ExportError("Stream write error");
-}

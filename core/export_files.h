@@ -24,12 +24,5 @@ struct ResultRow
 // ExportError, and the file keeps the lines written before it.
 void WriteResultsFile(const std::string &path, const std::vector<ResultRow> &rows);
 
-// Writes a text (lines separated by "\n") as lines that each end with CR LF; an empty text
-// gives an empty file. The file is created or replaced. Throws ExportError.
-void WriteActivityFile(const std::string &path, const std::string &text);
-
-// The bytes of such a text file: every line ends with CR LF, the last one too.
-std::string WithCrLfLineEnds(const std::string &text);
-
 // The message for an error number from creating or writing the results file.
 std::string ResultsFileErrorMessage(int error);

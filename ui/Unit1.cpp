@@ -8,6 +8,7 @@
 #include "MakerWebAddress.h"
 #include "OKCANCL2.h"
 #include "Panel.h"
+#include "batchWiz.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -450,7 +451,11 @@ void TForm1::idPing1Reply(const TReplyStatus &reply)
     HandleReply(reply, lookupOptions, lookups_, handOver_);
 }
 
-void TForm1::openBatchWizard() {}
+void TForm1::openBatchWizard()
+{
+    TForm2 wizard(eSIP->text(), eEIP->text(), AddressRange{StartOctet, EndOctet}, this);
+    wizard.exec();
+}
 
 void TForm1::stopSweepOnClose()
 {

@@ -48,24 +48,6 @@ TEST_F(ExportFiles, ResultsAreOneCrLfLinePerRowWithoutHeaderOrQuoting)
     EXPECT_EQ(std::filesystem::file_size(path), 0u);
 }
 
-TEST_F(ExportFiles, ActivityLinesEachEndWithCrLf)
-{
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"", ""},
-        {"ICMP: Sending:56 bytes to (127.0.0.1)", "ICMP: Sending:56 bytes to (127.0.0.1)\r\n"},
-        {"a\nb", "a\r\nb\r\n"},
-        {"a\n\nb", "a\r\n\r\nb\r\n"},       // an empty line the user typed stays
-        {"a\nb\n", "a\r\nb\r\n"},           // a final line break makes no extra line
-        {"caf\xC3\xA9", "caf\xC3\xA9\r\n"}, // UTF-8 passes unchanged, no byte-order mark
-    };
-    const auto path = (dir / "activity.txt").string();
-    for (const auto &[text, bytes] : cases) {
-        SCOPED_TRACE(text);
-        WriteActivityFile(path, text);
-        EXPECT_EQ(Read(path), bytes);
-    }
-}
-
 TEST_F(ExportFiles, FailuresCarryTheMessagesUsersKnow)
 {
     const auto missing = (dir / "no-such-folder" / "x.csv").string();
@@ -74,13 +56,6 @@ TEST_F(ExportFiles, FailuresCarryTheMessagesUsersKnow)
         FAIL() << "no error";
     } catch (const ExportError &error) {
         EXPECT_STREQ(error.what(), "Invalid filename");
-    }
-    try {
-        WriteActivityFile(missing, "x");
-        FAIL() << "no error";
-    } catch (const ExportError &error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Cannot create file \"" + missing + "\". No such file or directory");
     }
     try {
         WriteResultsFile(dir.string(), {}); // a folder cannot be replaced by a file

@@ -569,6 +569,35 @@ private slots:
         QCOMPARE(browser.opened.size(), 1);
     }
 
+    void batchWizardOpensWithTheBoxTextsAsTyped_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("button") << QStringLiteral("bBatch");
+        QTest::newRow("menu item") << QStringLiteral("BatchWizard1");
+    }
+
+    void batchWizardOpensWithTheBoxTextsAsTyped()
+    {
+        QFETCH(QString, command);
+        TForm1 form;
+        show(form);
+        typeRange(form, QStringLiteral("010.0.0.1"), QStringLiteral("10.0.0.3"));
+        DialogWatcher dialogs;
+        QString generated;
+        dialogs.answerNext([&](QDialog *wizard) {
+            QTest::mouseClick(wizard->findChild<QPushButton *>(QStringLiteral("bGo")),
+                              Qt::LeftButton);
+            generated = wizard->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))->toPlainText();
+            wizard->reject();
+        });
+        give(form, command);
+        QCOMPARE(dialogs.titles,
+                 QStringList{QStringLiteral("Batch Wizard [010.0.0.1 - 10.0.0.3]")});
+        QCOMPARE(generated,
+                 QStringLiteral("echo off\nping 10.0.0.1 -n 1 -w 50\nping 10.0.0.2 -n 1 -w "
+                                "50\nping 10.0.0.3 -n 1 -w 50\npause"));
+    }
+
     void helpMenuOpensAFreshHelpAndAboutEachTime()
     {
         TForm1 form;

@@ -1,0 +1,69 @@
+#include "batch_file.h"
+
+#include <limits>
+
+namespace {
+
+bool IsControlOrBlank(char c)
+{
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+} // namespace
+
+std::string_view TrimControls(std::string_view text)
+{
+    while (!text.empty() && IsControlOrBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsControlOrBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+BatchLines::BatchLines(std::string_view command, std::string_view switches,
+                       const AddressRange &range)
+    : beforeAddress_(std::string(TrimControls(command)) + ' '),
+      afterAddress_(' ' + std::string(TrimControls(switches))), walker_(range)
+{}
+
+void BatchLines::AppendLine(std::string &text)
+{
+    switch (stage_) {
+    case Stage::First:
+        text += "echo off";
+        stage_ = Stage::Addresses;
+        break;
+    case Stage::Addresses:
+        if (Octets address; walker_.Next(address)) {
+            text += beforeAddress_;
+            text += DottedText(address);
+            text += afterAddress_;
+            break;
+        }
+        [[fallthrough]];
+    case Stage::Last:
+        text += "pause";
+        stage_ = Stage::Done;
+        break;
+    case Stage::Done:
+        return;
+    }
+    ++linesGiven_;
+}
+
+std::string BatchLines::Next(std::size_t maxLines)
+{
+    std::string text;
+    for (std::size_t n = 0; n < maxLines && !AtEnd(); ++n) {
+        if (n > 0)
+            text += '\n';
+        AppendLine(text);
+    }
+    return text;
+}
+
+std::string BatchText(std::string_view command, std::string_view switches,
+                      const AddressRange &range)
+{
+    return BatchLines(command, switches, range).Next(std::numeric_limits<std::size_t>::max());
+}

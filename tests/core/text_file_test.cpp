@@ -1,0 +1,80 @@
+#include "text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+std::string ReadBytes(const std::filesystem::path &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// A fresh folder for each test, removed with everything in it afterwards.
+class TextFileTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "quillet-textXXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::filesystem::path dir_;
+};
+
+} // namespace
+
+TEST_F(TextFileTest, EndsEveryLineWithCrLfAndWritesNothingElse)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", ""}, // saved before Generate
+        {"echo off\nping 10.0.0.1 -n 1 -w 50\npause",
+         "echo off\r\nping 10.0.0.1 -n 1 -w 50\r\npause\r\n"},
+        {"echo off\npause\n", "echo off\r\npause\r\n\r\n"}, // an empty last line typed
+        {"\n", "\r\n\r\n"},
+        {"echo caf\xc3\xa9", "echo caf\xc3\xa9\r\n"}, // UTF-8, no byte-order mark
+    };
+    for (const auto &[text, bytes] : cases) {
+        SCOPED_TRACE("text '" + text + "'");
+        const auto path = dir_ / "out.txt";
+        WriteTextFile(path.string(), text);
+        EXPECT_EQ(ReadBytes(path), bytes);
+    }
+}
+
+TEST_F(TextFileTest, ReplacesALongerFileWithoutLeavingItsTail)
+{
+    const auto path = dir_ / "old.txt";
+    std::ofstream(path) << std::string(1000, 'x');
+    WriteTextFile(path.string(), "pause");
+    EXPECT_EQ(ReadBytes(path), "pause\r\n");
+}
+
+TEST_F(TextFileTest, NamesTheFileAndTheSystemsReasonWhenItCannotBeWritten)
+{
+    const std::string missingFolder = (dir_ / "no-such-folder" / "x.txt").string();
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {missingFolder, "Cannot create file \"" + missingFolder + "\". No such file or directory"},
+        {"/dev/full", "Stream write error"},
+    };
+    for (const auto &[path, message] : cases) {
+        SCOPED_TRACE(path);
+        try {
+            WriteTextFile(path, "echo off\npause");
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error &error) {
+            EXPECT_EQ(error.what(), message);
+        }
+    }
+}
