@@ -11,6 +11,7 @@
 #include "batchWiz.h"
 
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -25,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <thread>
 
 namespace {
 
@@ -389,6 +391,7 @@ void TForm1::Exit1Click()
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
+    closing_ = true;
     // The application's event loop ends with its last window; nothing is asked first.
     stopSweepOnClose();
     event->accept();
@@ -401,7 +404,59 @@ void TForm1::bStopClick()
     setSweeping(false);
 }
 
-void TForm1::bPingHostClick() {}
+void TForm1::bPingHostClick()
+{
+    const QString target = askForSingleHost();
+    receiver_->applyPending(); // the sending line goes after whatever came before it
+    Memo1->appendPlainText(
+        QString::fromStdString(SendingLine(idPing1.PacketSize(), target.toStdString())));
+
+    // The echo waits on its own thread while this one keeps the window going; "Quillet"
+    // and "Ping Host" wait with it, so that the echo client serves one echo at a time.
+    bPing->setEnabled(false);
+    bPingHost->setEnabled(false);
+    const std::exception_ptr failure = pingWhileWindowRuns(target.toStdString());
+    if (closing_)
+        return; // the window is gone: nothing is reported to it
+    bPing->setEnabled(true);
+    bPingHost->setEnabled(true);
+    receiver_->applyPending(); // the reply's lines and row, before the command ends
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QString TForm1::askForSingleHost()
+{
+    const QString byDefault = QStringLiteral("localhost");
+    QInputDialog dialog(this);
+    dialog.setWindowTitle(tr("Ping Single Address"));
+    dialog.setLabelText(tr("Please enter the IP-Address or Hostname of the target device:"));
+    dialog.setTextValue(byDefault);
+    if (auto *entry = dialog.findChild<QLineEdit *>()) {
+        entry->setMaxLength(255);
+        entry->selectAll();
+    }
+    // Cancel, Esc and the close box ping the default; OK takes the text as it stands.
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : byDefault;
+}
+
+std::exception_ptr TForm1::pingWhileWindowRuns(const std::string &host)
+{
+    std::exception_ptr failure;
+    QEventLoop waiting;
+    std::thread echo([&] {
+        try {
+            idPing1.Ping(host);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    // Ends early only when the application quits; the echo is then still waited for.
+    waiting.exec();
+    echo.join();
+    return failure;
+}
 
 void TForm1::bEXcsvClick() {}
 

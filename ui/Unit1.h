@@ -10,6 +10,7 @@
 
 #include <QMainWindow>
 
+#include <exception>
 #include <memory>
 
 class ClickableLabel;
@@ -87,6 +88,12 @@ private:
     // Checks the two address boxes and keeps an accepted range; warns about a refused one.
     bool acceptRange();
 
+    // The input box of "Ping Host".
+    QString askForSingleHost();
+    // One echo on a thread of its own while the window goes on taking events; gives the
+    // error that the echo ended in, if any.
+    std::exception_ptr pingWhileWindowRuns(const std::string &host);
+
     // The echo client's reply handler; runs on the thread that made the echo.
     void idPing1Reply(const TReplyStatus &reply);
 
@@ -142,4 +149,6 @@ private:
     std::unique_ptr<HandOverReceiver> receiver_;
     NeighbourLookups lookups_ = NeighbourLookups::System();
     SweepThreads sweepThreads_;
+    // Set once the window has been closed.
+    bool closing_ = false;
 };

@@ -1,0 +1,211 @@
+#include "Unit1.h"
+#include "form_driver.h"
+#include "lab/lab_hosts.h"
+
+#include <QtTest>
+#include <QtWidgets>
+
+namespace {
+
+QStringList logLines(TForm1 &form)
+{
+    const QString text = child<QPlainTextEdit>(form, "Memo1")->toPlainText();
+    return text.isEmpty() ? QStringList{} : text.split(QLatin1Char('\n'));
+}
+
+QStringList tableRows(TForm1 &form)
+{
+    QStringList rows;
+    auto *table = child<QTreeWidget>(form, "ListView1");
+    for (int i = 0; i < table->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = table->topLevelItem(i);
+        rows << item->text(0) + u'|' + item->text(1) + u'|' + item->text(2);
+    }
+    return rows;
+}
+
+QInputDialog *inputBox(QDialog *dialog)
+{
+    auto *input = qobject_cast<QInputDialog *>(dialog);
+    if (!input)
+        qFatal("expected the input box, got %s", qPrintable(dialog->windowTitle()));
+    return input;
+}
+
+// Answers the input box by typing over its proposal and pressing OK.
+DialogWatcher::Answer typeAndOk(const QString &text)
+{
+    return [text](QDialog *dialog) {
+        auto *entry = inputBox(dialog)->findChild<QLineEdit *>();
+        entry->clear();
+        QTest::keyClicks(entry, text);
+        QTest::keyClick(entry, Qt::Key_Return);
+    };
+}
+
+const QString NoReply = QStringLiteral("ICMP: Cannot ping host: Status = 0");
+
+} // namespace
+
+class TestPingHost : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QApplication::setApplicationName(QStringLiteral("Quillet 2.0")); }
+
+    void init()
+    {
+        if (!lab::Present())
+            QSKIP("needs the network lab");
+    }
+
+    void inputBoxProposesLocalhostAllSelected()
+    {
+        TForm1 form;
+        show(form);
+        DialogWatcher dialogs;
+        QString title, prompt, selected;
+        int maxLength = 0;
+        dialogs.answerNext([&](QDialog *dialog) {
+            auto *input = inputBox(dialog);
+            auto *entry = input->findChild<QLineEdit *>();
+            title = input->windowTitle();
+            prompt = input->labelText();
+            selected = entry->selectedText();
+            QTest::keyClicks(entry, QString(300, u'a'));
+            maxLength = entry->text().size();
+            input->reject();
+        });
+        give(form, QStringLiteral("bPingHost"));
+        QCOMPARE(title, QStringLiteral("Ping Single Address"));
+        QCOMPARE(prompt,
+                 QStringLiteral("Please enter the IP-Address or Hostname of the target device:"));
+        QCOMPARE(selected, QStringLiteral("localhost"));
+        QCOMPARE(maxLength, 255);
+    }
+
+    void cancelAndEscapePingLocalhost_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Cancel") << 0;
+        QTest::newRow("Esc") << int(Qt::Key_Escape);
+    }
+
+    void cancelAndEscapePingLocalhost()
+    {
+        QFETCH(int, key);
+        TForm1 form;
+        show(form);
+        DialogWatcher dialogs;
+        dialogs.answerNext([key](QDialog *dialog) {
+            if (key)
+                QTest::keyClick(dialog, Qt::Key(key));
+            else
+                QTest::mouseClick(
+                    dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel),
+                    Qt::LeftButton);
+        });
+        give(form, QStringLiteral("bPingHost"));
+
+        // The reply is in before the command returns.
+        const QStringList lines = logLines(form);
+        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines[0], QStringLiteral("ICMP: Sending:56 bytes to (localhost)"));
+        QVERIFY2(QRegularExpression(QStringLiteral("^ICMP: Received 76 bytes from 127\\.0\\.0\\.1 "
+                                                   "in \\d+ msecs$"))
+                     .match(lines[1])
+                     .hasMatch(),
+                 qPrintable(lines[1]));
+        QCOMPARE(lines.mid(2), (QStringList{"Detecting MAC Address...", "Failed",
+                                            "Detecting Device Name...", "Found: localhost"}));
+        QCOMPARE(tableRows(form), QStringList{QStringLiteral("127.0.0.1|Unknown|localhost")});
+    }
+
+    void enteredTextIsUsedExactlyAsTyped_data()
+    {
+        QTest::addColumn<QString>("entered");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("blanks around a name") << QStringLiteral(" echo-host.lab.test ");
+        QTest::newRow("unknown name") << QStringLiteral("no-such-host.lab.test");
+    }
+
+    // Names that do not resolve: the sending line stays, then the error box; no reply line,
+    // no row, and the command works again at once.
+    void enteredTextIsUsedExactlyAsTyped()
+    {
+        QFETCH(QString, entered);
+        TForm1 form;
+        show(form);
+        DialogWatcher dialogs;
+        dialogs.answerNext(typeAndOk(entered));
+        give(form, QStringLiteral("bPingHost"));
+
+        QCOMPARE(logLines(form),
+                 QStringList{QStringLiteral("ICMP: Sending:56 bytes to (%1)").arg(entered)});
+        QCOMPARE(dialogs.boxes.size(), 1);
+        QCOMPARE(dialogs.boxes[0].title, QStringLiteral("Quillet 2.0"));
+        QCOMPARE(dialogs.boxes[0].icon, QMessageBox::Critical);
+        QVERIFY2(dialogs.boxes[0].text.endsWith(QStringLiteral("Host not found.")),
+                 qPrintable(dialogs.boxes[0].text));
+        QVERIFY(tableRows(form).isEmpty());
+        QVERIFY(isEnabled(form, "bPingHost") && isEnabled(form, "bPing"));
+
+        dialogs.answerNext(typeAndOk(QLatin1String(lab::EchoHostName)));
+        give(form, QStringLiteral("bPingHost"));
+        QCOMPARE(tableRows(form), QStringList{QLatin1String(lab::EchoHost) + u'|' +
+                                              lab::EchoHostMac + u'|' + lab::EchoHostName});
+    }
+
+    void windowKeepsWorkingWhileTheEchoWaits()
+    {
+        TForm1 form;
+        show(form);
+        form.idPing1.SetReceiveTimeout(2000);
+        DialogWatcher dialogs;
+        dialogs.answerNext(typeAndOk(QLatin1String(lab::SilentHost)));
+
+        // Looks at the window from its own event loop while the echo waits.
+        bool looked = false;
+        QStringList linesMeanwhile;
+        bool rangeButtonOn = true, pingHostOn = true, clearOn = false, optionsOn = false;
+        QTimer::singleShot(500, &form, [&] {
+            looked = true;
+            linesMeanwhile = logLines(form);
+            rangeButtonOn = isEnabled(form, "bPing");
+            pingHostOn = isEnabled(form, "bPingHost");
+            clearOn = isEnabled(form, "bClear");
+            optionsOn = isEnabled(form, "Options1");
+        });
+        give(form, QStringLiteral("bPingHost"));
+
+        QVERIFY(looked);
+        QCOMPARE(linesMeanwhile, QStringList{QStringLiteral("ICMP: Sending:56 bytes to (%1)")
+                                                 .arg(QLatin1String(lab::SilentHost))});
+        QVERIFY(!rangeButtonOn && !pingHostOn);
+        QVERIFY(clearOn && optionsOn);
+        QCOMPARE(logLines(form).last(), NoReply);
+        QVERIFY(isEnabled(form, "bPing") && isEnabled(form, "bPingHost"));
+        QVERIFY(tableRows(form).isEmpty());
+    }
+
+    void lookupTogglesChangeOnlyLaterRows()
+    {
+        TForm1 form;
+        show(form);
+        DialogWatcher dialogs;
+        dialogs.answerNext(typeAndOk(QLatin1String(lab::EchoHost)));
+        give(form, QStringLiteral("bPingHost"));
+        child<QAction>(form, "RetrieveMAC1")->trigger();
+        dialogs.answerNext(typeAndOk(QLatin1String(lab::EchoHost)));
+        give(form, QStringLiteral("bPingHost"));
+
+        const QString host = QLatin1String(lab::EchoHost);
+        QCOMPARE(tableRows(form),
+                 (QStringList{host + u'|' + lab::EchoHostMac + u'|' + lab::EchoHostName,
+                              host + u'|' + "n/a" + u'|' + lab::EchoHostName}));
+    }
+};
+
+QTEST_MAIN(TestPingHost)
+#include "tst_pinghost.moc"
