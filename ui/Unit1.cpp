@@ -9,9 +9,13 @@
 #include "OKCANCL2.h"
 #include "Panel.h"
 #include "batchWiz.h"
+#include "export_files.h"
+#include "text_file.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -143,6 +147,13 @@ TForm1::TForm1(QWidget *parent, SweepThreads::Starter threadStarter)
 
     connectCommands();
     setSweeping(false);
+
+    SaveDialog1 = named(new QFileDialog(this), "SaveDialog1");
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setFileMode(QFileDialog::AnyFile);
+    // Our own dialog, so that it behaves the same on every desktop; an existing file is
+    // replaced without a question.
+    SaveDialog1->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
 
     receiver_ = std::make_unique<HandOverReceiver>(handOver_, Memo1, ListView1);
     connect(receiver_.get(), &HandOverReceiver::sweepEnded, this, &TForm1::sweepEnded);
@@ -458,9 +469,42 @@ std::exception_ptr TForm1::pingWhileWindowRuns(const std::string &host)
     return failure;
 }
 
-void TForm1::bEXcsvClick() {}
+void TForm1::bEXcsvClick()
+{
+    const QString path = askForExportFile(tr("Comma Seperated (*.csv)"), QStringLiteral("csv"));
+    if (path.isEmpty())
+        return;
+    std::vector<ResultRow> rows;
+    rows.reserve(static_cast<std::size_t>(ListView1->topLevelItemCount()));
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+        // A row whose reply is still being handled may lack its cells: they go out empty.
+        const QTreeWidgetItem *row = ListView1->topLevelItem(i);
+        rows.push_back(
+            {row->text(0).toStdString(), row->text(1).toStdString(), row->text(2).toStdString()});
+    }
+    WriteResultsFile(QFile::encodeName(path).toStdString(), rows);
+}
 
-void TForm1::bEXtxtClick() {}
+void TForm1::bEXtxtClick()
+{
+    const QString path = askForExportFile(tr("Text (*.txt)"), QStringLiteral("txt"));
+    if (path.isEmpty())
+        return;
+    WriteTextFile(QFile::encodeName(path).toStdString(), Memo1->toPlainText().toStdString());
+}
+
+QString TForm1::askForExportFile(const QString &filter, const QString &extension)
+{
+    // One dialog for both exports: it proposes the file that either of them chose last.
+    SaveDialog1->setNameFilter(filter);
+    SaveDialog1->setDefaultSuffix(extension);
+    if (!lastExportFile_.isEmpty())
+        SaveDialog1->selectFile(lastExportFile_);
+    if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty())
+        return {};
+    lastExportFile_ = SaveDialog1->selectedFiles().constFirst();
+    return lastExportFile_;
+}
 
 void TForm1::Help2Click()
 {

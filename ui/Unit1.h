@@ -17,6 +17,7 @@ class ClickableLabel;
 class HandOverReceiver;
 class Panel;
 class QAction;
+class QFileDialog;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -88,6 +89,8 @@ private:
     // Checks the two address boxes and keeps an accepted range; warns about a refused one.
     bool acceptRange();
 
+    // Runs the save dialog for an export; gives the chosen file, or nothing on Cancel.
+    QString askForExportFile(const QString &filter, const QString &extension);
     // The input box of "Ping Host".
     QString askForSingleHost();
     // One echo on a thread of its own while the window goes on taking events; gives the
@@ -142,6 +145,9 @@ private:
     QPushButton *bEXtxt = nullptr;
     QPlainTextEdit *Memo1 = nullptr;
     ClickableLabel *Image1 = nullptr;
+
+    QFileDialog *SaveDialog1 = nullptr;
+    QString lastExportFile_;
 
     // What the echoing threads hand over to the log and the table, and where it is applied.
     // Declared before the workers, which use them until they are joined.
