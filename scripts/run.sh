@@ -3,10 +3,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh cmake g++ make qt6-base-dev libgl-dev qt6-qpa-plugins
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DQUILLET_BENCH=OFF >/dev/null
-cmake --build build --target quillet -j"$(nproc)"
+cmake -S . -B build-run -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DQUILLET_BENCH=OFF >/dev/null
+cmake --build build-run --target quillet -j"$(nproc)"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "quillet: no display (DISPLAY and WAYLAND_DISPLAY are unset): start it from a desktop session."
     exit 1
 fi
-exec build/quillet
+exec build-run/quillet

@@ -132,3 +132,22 @@ inline bool isEnabled(TForm1 &form, const char *name)
         return menu->menuAction()->isEnabled();
     return child<QWidget>(form, name)->isEnabled();
 }
+
+// The activity log, line by line.
+inline QStringList logLines(TForm1 &form)
+{
+    const QString text = child<QPlainTextEdit>(form, "Memo1")->toPlainText();
+    return text.isEmpty() ? QStringList{} : text.split(QLatin1Char('\n'));
+}
+
+// Each row of the results table as "address|mac|name".
+inline QStringList tableRows(TForm1 &form)
+{
+    QStringList rows;
+    auto *table = child<QTreeWidget>(form, "ListView1");
+    for (int i = 0; i < table->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = table->topLevelItem(i);
+        rows << item->text(0) + u'|' + item->text(1) + u'|' + item->text(2);
+    }
+    return rows;
+}

@@ -7,23 +7,6 @@
 
 namespace {
 
-QStringList logLines(TForm1 &form)
-{
-    const QString text = child<QPlainTextEdit>(form, "Memo1")->toPlainText();
-    return text.isEmpty() ? QStringList{} : text.split(QLatin1Char('\n'));
-}
-
-QStringList tableRows(TForm1 &form)
-{
-    QStringList rows;
-    auto *table = child<QTreeWidget>(form, "ListView1");
-    for (int i = 0; i < table->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *item = table->topLevelItem(i);
-        rows << item->text(0) + u'|' + item->text(1) + u'|' + item->text(2);
-    }
-    return rows;
-}
-
 QInputDialog *inputBox(QDialog *dialog)
 {
     auto *input = qobject_cast<QInputDialog *>(dialog);

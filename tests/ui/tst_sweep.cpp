@@ -9,24 +9,6 @@
 
 namespace {
 
-QStringList logLines(TForm1 &form)
-{
-    const QString text = child<QPlainTextEdit>(form, "Memo1")->toPlainText();
-    return text.isEmpty() ? QStringList{} : text.split(QLatin1Char('\n'));
-}
-
-// Each row of the results table as "address|mac|name".
-QStringList tableRows(TForm1 &form)
-{
-    QStringList rows;
-    auto *table = child<QTreeWidget>(form, "ListView1");
-    for (int i = 0; i < table->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *item = table->topLevelItem(i);
-        rows << item->text(0) + u'|' + item->text(1) + u'|' + item->text(2);
-    }
-    return rows;
-}
-
 QString sending(const QString &host)
 {
     return QStringLiteral("ICMP: Sending:56 bytes to (%1)").arg(host);
