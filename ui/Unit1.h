@@ -78,6 +78,7 @@ private slots:
     void sweepEnded();
 
 private:
+    void createLayout();
     void createMenus();
     QWidget *createCommandStrip();
     QWidget *createResults();

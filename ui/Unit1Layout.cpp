@@ -1,0 +1,236 @@
+// The main window's controls: where each stands, how it looks and what it is named.
+#include "Unit1.h"
+
+#include "Artwork.h"
+#include "ClickableLabel.h"
+#include "MakerWebAddress.h"
+#include "Panel.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// The window's design size: the client area below the menu bar, at 96 dpi.
+constexpr int ClientWidth = 394;
+constexpr int ClientHeight = 478;
+constexpr int CommandStripHeight = 75;
+constexpr int ResultsHeight = 180; // at start, and the least the splitter leaves it
+constexpr int ActivityLeastHeight = 200;
+constexpr int SplitterBarHeight = 3;
+constexpr int HeaderStripHeight = 14;
+constexpr int BannerHeight = 24;
+// The export buttons keep this gap to the right edge of their region.
+constexpr int ExportButtonRightGap = 10;
+
+template <typename Widget> Widget *named(Widget *widget, const char *name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QLabel *placedLabel(const char *name, const QString &text, int left, int top, QWidget *parent)
+{
+    auto *label = named(new QLabel(text, parent), name);
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+QPushButton *placedButton(const char *name, const QString &text, const QRect &geometry,
+                          QWidget *parent)
+{
+    auto *button = named(new QPushButton(text, parent), name);
+    button->setGeometry(geometry);
+    return button;
+}
+
+// The coloured strip with the region's name across the top of a region.
+QLabel *headerStrip(const char *name, const QString &text, const QColor &background,
+                    const QColor &foreground)
+{
+    auto *strip = named(new QLabel(text), name);
+    strip->setTextFormat(Qt::PlainText);
+    strip->setFixedHeight(HeaderStripHeight);
+    strip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    strip->setFont(QFont(QStringLiteral("Tahoma"), 9, QFont::Bold));
+    QPalette colours = strip->palette();
+    colours.setColor(QPalette::Window, background);
+    if (foreground.isValid())
+        colours.setColor(QPalette::WindowText, foreground);
+    strip->setPalette(colours);
+    strip->setAutoFillBackground(true);
+    return strip;
+}
+
+QVBoxLayout *regionLayout(QWidget *region)
+{
+    // The panel's frame already keeps the contents one pixel in from its border.
+    auto *layout = new QVBoxLayout(region);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+} // namespace
+
+void TForm1::createLayout()
+{
+    setWindowTitle(QStringLiteral("Quillet - ") + MakerWebAddress);
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    createMenus();
+
+    auto *client = named(new QWidget, "ClientArea");
+    auto *bands = regionLayout(client);
+    bands->addWidget(createCommandStrip());
+    Splitter1 = named(new QSplitter(Qt::Vertical), "Splitter1");
+    Splitter1->setHandleWidth(SplitterBarHeight);
+    Splitter1->setOpaqueResize(true);
+    Splitter1->setChildrenCollapsible(false);
+    Splitter1->addWidget(createResults());
+    Splitter1->addWidget(createActivity());
+    // A taller window gives its extra height to the activity log.
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes(
+        {ResultsHeight, ClientHeight - CommandStripHeight - ResultsHeight - SplitterBarHeight});
+    bands->addWidget(Splitter1, 1);
+    setCentralWidget(client);
+
+    // The regions in turn, each in the order of its own controls.
+    const QList<QWidget *> tabOrder{eSIP,  eEIP,      bStop,  bClear, bPingHost, bBatch,
+                                    bPing, ListView1, bEXcsv, Memo1,  bEXtxt};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    int menuHeight = menuBar()->heightForWidth(ClientWidth);
+    if (menuHeight < 0)
+        menuHeight = menuBar()->sizeHint().height();
+    resize(ClientWidth, menuHeight + ClientHeight);
+}
+
+void TForm1::createMenus()
+{
+    menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+    const auto item = [](QMenu *menu, const char *name, const QString &text) {
+        return named(menu->addAction(text), name);
+    };
+
+    File1 = named(menuBar()->addMenu(tr("File")), "File1");
+    ExportResults1 = item(File1, "ExportResults1", tr("Export Results"));
+    ExportActivity1 = item(File1, "ExportActivity1", tr("Export Activity"));
+    BatchWizard1 = item(File1, "BatchWizard1", tr("Batch Wizard"));
+    N2 = named(File1->addSeparator(), "N2");
+    Exit1 = item(File1, "Exit1", tr("Exit"));
+
+    Options1 = named(menuBar()->addMenu(tr("Options")), "Options1");
+    Pingtimeout1 = item(Options1, "Pingtimeout1", tr("Edit Timeout"));
+    N1 = named(Options1->addSeparator(), "N1");
+    RetrieveMAC1 = item(Options1, "RetrieveMAC1", tr("Retrieve MAC"));
+    RetrieveHOST = item(Options1, "RetrieveHOST", tr("Retrieve Hostname"));
+    for (QAction *option : {RetrieveMAC1, RetrieveHOST}) {
+        option->setCheckable(true);
+        option->setChecked(true);
+    }
+
+    Help1 = named(menuBar()->addMenu(tr("Help")), "Help1");
+    Help2 = item(Help1, "Help2", tr("Help"));
+    About1 = item(Help1, "About1", tr("About"));
+}
+
+QWidget *TForm1::createCommandStrip()
+{
+    MenuPan = named(new Panel, "MenuPan");
+    MenuPan->setFixedHeight(CommandStripHeight);
+
+    Label1 = placedLabel("Label1", tr("Start IP:"), 4, 1, MenuPan);
+    Label2 = placedLabel("Label2", tr("End IP:"), 146, 1, MenuPan);
+    Label3 = placedLabel("Label3", tr("to"), 130, 18, MenuPan);
+
+    eSIP = named(new QLineEdit(MenuPan), "eSIP");
+    eSIP->setGeometry(4, 15, 121, 21);
+    eEIP = named(new QLineEdit(MenuPan), "eEIP");
+    eEIP->setGeometry(144, 15, 121, 21);
+    for (QLineEdit *box : {eSIP, eEIP}) {
+        box->installEventFilter(this);
+        // Composed input (dead keys, input methods) would reach the box without a key
+        // press, past the key filter.
+        box->setAttribute(Qt::WA_InputMethodEnabled, false);
+    }
+
+    bPing = placedButton("bPing", tr("Quillet"), {271, 15, 66, 21}, MenuPan);
+    bStop = placedButton("bStop", tr("Stop"), {343, 15, 36, 21}, MenuPan);
+    bClear = placedButton("bClear", tr("Clear"), {4, 44, 121, 25}, MenuPan);
+    bPingHost = placedButton("bPingHost", tr("Ping Host"), {131, 44, 121, 25}, MenuPan);
+    bBatch = placedButton("bBatch", tr("Batch Wizard"), {258, 44, 121, 25}, MenuPan);
+    return MenuPan;
+}
+
+QWidget *TForm1::createResults()
+{
+    PanelResult = named(new Panel, "PanelResult");
+    PanelResult->setMinimumHeight(ResultsHeight);
+    auto *layout = regionLayout(PanelResult);
+
+    Label4 = headerStrip("Label4", tr("  Results"), QColor(166, 202, 240), QColor());
+    layout->addWidget(Label4);
+
+    ListView1 = named(new QTreeWidget, "ListView1");
+    ListView1->setRootIsDecorated(false);
+    ListView1->setItemsExpandable(false);
+    ListView1->setSortingEnabled(false);
+    ListView1->setHeaderLabels({tr("IP Address"), tr("MAC Address"), tr("Hostname")});
+    QHeaderView *header = ListView1->header();
+    header->setSectionsClickable(false);
+    header->setSectionsMovable(false);
+    header->setStretchLastSection(false);
+    header->resizeSection(0, 108);
+    header->resizeSection(1, 132);
+    header->resizeSection(2, 138);
+    layout->addWidget(ListView1, 1);
+
+    bEXcsv = placedButton("bEXcsv", tr("Export CSV"), {309, 1, 75, 15}, PanelResult);
+    bEXcsv->raise();
+    PanelResult->keepAtRight(bEXcsv, ExportButtonRightGap);
+    return PanelResult;
+}
+
+QWidget *TForm1::createActivity()
+{
+    PanelActivity = named(new Panel, "PanelActivity");
+    PanelActivity->setMinimumHeight(ActivityLeastHeight);
+    QPalette white = PanelActivity->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    PanelActivity->setPalette(white);
+    PanelActivity->setAutoFillBackground(true);
+    auto *layout = regionLayout(PanelActivity);
+
+    LabelActivity = headerStrip("LabelActivity", tr("  Activity"), QColor(96, 96, 141), Qt::white);
+    layout->addWidget(LabelActivity);
+
+    Memo1 = named(new QPlainTextEdit, "Memo1");
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab leaves the log for the next control instead of typing a tab.
+    Memo1->setTabChangesFocus(true);
+    layout->addWidget(Memo1, 1);
+
+    Image1 = named(new ClickableLabel, "Image1");
+    Image1->setFixedHeight(BannerHeight);
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Image1->setPixmap(Banner());
+    layout->addWidget(Image1);
+
+    bEXtxt = placedButton("bEXtxt", tr("Export TXT"), {309, 1, 75, 15}, PanelActivity);
+    bEXtxt->raise();
+    PanelActivity->keepAtRight(bEXtxt, ExportButtonRightGap);
+    return PanelActivity;
+}
