@@ -44,5 +44,8 @@ void QueueDrainer::Drain()
         taken_ += queue_.TakeAll().size();
         if (last)
             return;
+        // As the window does, look again only after the hand-over interval.
+        std::unique_lock lock(mutex_);
+        woken_.wait_for(lock, HandOverInterval, [this] { return finishing_; });
     }
 }

@@ -8,7 +8,8 @@
 #include <thread>
 
 // Stands in for the user interface: a thread of its own that is woken by the hand-over
-// queue as the window is, takes everything handed over and throws it away.
+// queue as the window is, takes everything handed over at most once per HandOverInterval
+// as the window does, and throws it away.
 class QueueDrainer
 {
 public:
