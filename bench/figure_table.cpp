@@ -72,7 +72,7 @@ void PrintFigureTable(const FigureResults &r, std::ostream &out)
     const double fidelity = r.silentSweep.Median() / expected;
     table.AddRow({"time-out fidelity, " + silent + " silent", runs,
                   SecondsText(r.silentSweep.Median()), silent, SecondsText(expected),
-                  RatioText(fidelity), "1.00× ± 2 %",
+                  RatioText(fidelity, 3), "1.00× ± 2 %",
                   Verdict(fidelity >= 0.98 && fidelity <= 1.02, r.silentSweep)});
 
     const double generateRatio = r.generate.Median() / r.setPlainText.Median();

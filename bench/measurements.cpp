@@ -44,7 +44,9 @@ std::string MegabytesText(double megabytes)
     return Printed("%.0f MB", megabytes);
 }
 
-std::string RatioText(double ratio)
+std::string RatioText(double ratio, int decimals)
 {
-    return Printed("%.2f×", ratio);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f×", decimals, ratio);
+    return text;
 }

@@ -19,8 +19,8 @@ struct Measurements
     double Worst() const; // the largest value
 };
 
-// "1.234 s", "12.3 ms", "123 MB", "1.23×".
+// "1.234 s", "12.3 ms", "123 MB", "1.23×" (or "1.234×" with three decimals).
 std::string SecondsText(double seconds);
 std::string MillisecondsText(double milliseconds);
 std::string MegabytesText(double megabytes);
-std::string RatioText(double ratio);
+std::string RatioText(double ratio, int decimals = 2);
