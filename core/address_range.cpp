@@ -1,5 +1,7 @@
 #include "address_range.h"
 
+#include "decimal_text.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -113,8 +115,14 @@ std::optional<AddressRange> ParseAddressRange(std::string_view startText, std::s
 
 std::string DottedText(const Octets &address)
 {
-    return std::to_string(address[0]) + '.' + std::to_string(address[1]) + '.' +
-           std::to_string(address[2]) + '.' + std::to_string(address[3]);
+    std::string text;
+    text.reserve(MaxTextLength);
+    for (std::size_t i = 0; i < address.size(); ++i) {
+        if (i > 0)
+            text += '.';
+        AppendDecimal(text, address[i]);
+    }
+    return text;
 }
 
 std::optional<std::uint64_t> AddressCount(const AddressRange &range)

@@ -16,9 +16,13 @@ void HandOverQueue::Push(handover::Change change)
 
 std::vector<handover::Change> HandOverQueue::TakeAll()
 {
+    // The next batch is likely about as large as this one. Room for it is made here, outside
+    // the lock, so that the worker's pushes need not grow the queue step by step.
     std::vector<handover::Change> taken;
+    taken.reserve(lastTaken_.load());
     std::lock_guard lock(mutex_);
     taken.swap(changes_);
+    lastTaken_.store(taken.size());
     return taken;
 }
 

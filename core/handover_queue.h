@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -45,6 +47,11 @@ using Change = std::variant<LogLine, RowAdded, CellSet, SweepEnded>;
 
 } // namespace handover
 
+// The user interface takes what was handed over at most once per this interval. In between
+// the queue fills without waking anyone, so a fast sweep costs the worker one wake-up per
+// interval rather than one per line; a screen would not show more anyway.
+inline constexpr std::chrono::milliseconds HandOverInterval{20};
+
 // A first-in-first-out queue from any thread to the user interface. Pushing never waits for
 // the user interface: it only appends under a short lock. The wake-up runs once each time
 // the queue goes from empty to non-empty, so the user interface is woken once per batch
@@ -71,4 +78,5 @@ private:
     std::vector<handover::Change> changes_;
     WakeUp wakeUp_;
     std::uint64_t nextRowId_ = 1;
+    std::atomic<std::size_t> lastTaken_{0}; // the size of the last batch taken
 };

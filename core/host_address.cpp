@@ -1,5 +1,6 @@
 #include "host_address.h"
 
+#include "decimal_text.h"
 #include "icmp_client.h"
 
 #include <arpa/inet.h>
@@ -73,7 +74,13 @@ in_addr ResolveHost(const std::string &host)
 
 std::string AddressText(const in_addr &address)
 {
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &address, text, sizeof text);
+    const std::uint32_t hostOrder = ntohl(address.s_addr);
+    std::string text;
+    text.reserve(INET_ADDRSTRLEN);
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        if (shift < 24)
+            text += '.';
+        AppendDecimal(text, (hostOrder >> shift) & 0xFF);
+    }
     return text;
 }

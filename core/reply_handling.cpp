@@ -1,5 +1,6 @@
 #include "reply_handling.h"
 
+#include "decimal_text.h"
 #include "lookups.h"
 
 using handover::Cell;
@@ -20,9 +21,7 @@ void HandleReply(const TReplyStatus &reply, const LookupOptions &options,
         return;
     }
 
-    queue.Push(LogLine{"ICMP: Received " + std::to_string(reply.ByteCount) + " bytes from " +
-                       reply.SourceAddress + " in " + std::to_string(reply.RoundTripTime) +
-                       " msecs"});
+    queue.Push(LogLine{ReceivedLine(reply)});
     const std::uint64_t row = queue.NewRowId();
     queue.Push(RowAdded{row, reply.SourceAddress});
 
@@ -55,7 +54,30 @@ void HandleReply(const TReplyStatus &reply, const LookupOptions &options,
     }
 }
 
+// The lines of every address are built in one piece each, without the temporaries of a
+// chain of "+": a fast sweep writes tens of thousands of them a second.
 std::string SendingLine(int packetSize, const std::string &host)
 {
-    return "ICMP: Sending:" + std::to_string(packetSize) + " bytes to (" + host + ")";
+    std::string line;
+    line.reserve(48);
+    line += "ICMP: Sending:";
+    AppendDecimal(line, packetSize);
+    line += " bytes to (";
+    line += host;
+    line += ')';
+    return line;
+}
+
+std::string ReceivedLine(const TReplyStatus &reply)
+{
+    std::string line;
+    line.reserve(64);
+    line += "ICMP: Received ";
+    AppendDecimal(line, reply.ByteCount);
+    line += " bytes from ";
+    line += reply.SourceAddress;
+    line += " in ";
+    AppendDecimal(line, reply.RoundTripTime);
+    line += " msecs";
+    return line;
 }

@@ -25,3 +25,6 @@ void HandleReply(const TReplyStatus &reply, const LookupOptions &options,
 
 // The line written before every echo: "ICMP: Sending:56 bytes to (host)".
 std::string SendingLine(int packetSize, const std::string &host);
+
+// The line of an answer: "ICMP: Received 76 bytes from 10.0.0.1 in 3 msecs".
+std::string ReceivedLine(const TReplyStatus &reply);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "address_range.h"
+
+#include <cstdint>
+
+struct CoreSweepOutcome
+{
+    double seconds = 0;        // from the start of the worker until everything was taken
+    std::uint64_t changes = 0; // everything handed over: lines, rows, cells, the end
+};
+
+// One sweep as the main window runs it, without the window: the real worker, echo client
+// and reply handling with both lookups off, and the hand-over queue drained by another
+// thread. timeoutMs is the echo time-out.
+CoreSweepOutcome RunCoreSweep(const AddressRange &range, int timeoutMs);

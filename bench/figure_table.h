@@ -1,0 +1,35 @@
+#pragma once
+
+#include "measurements.h"
+
+#include <cstdint>
+#include <ostream>
+
+// Everything one benchmark run measured: each figure beside the reference it is compared to.
+struct FigureResults
+{
+    int runs = 0;
+    std::uint64_t sweepAddresses = 0;
+    std::uint64_t silentAddresses = 0;
+    int silentTimeoutMs = 0;
+    std::uint64_t generateAddresses = 0;
+
+    Measurements coreSweep;    // seconds
+    Measurements bareEchoLoop; // seconds
+    Measurements fping;        // seconds
+    Measurements wholeProgram; // seconds
+    Measurements heartbeatGap; // milliseconds, the longest of each run
+    Measurements startupPeak;  // megabytes
+    Measurements peak;         // megabytes
+    Measurements peakGrowth;   // megabytes above the start-up peak
+    Measurements silentSweep;  // seconds
+    Measurements generate;     // seconds
+    Measurements generateGap;  // milliseconds, the longest of each run
+    Measurements setPlainText; // seconds
+
+    bool Complete() const;
+};
+
+// One Markdown table: each figure's median, its reference's median, their ratio, the target
+// and whether it was met.
+void PrintFigureTable(const FigureResults &results, std::ostream &out);

@@ -1,0 +1,51 @@
+#include "queue_drainer.h"
+
+QueueDrainer::QueueDrainer(HandOverQueue &queue) : queue_(queue)
+{
+    queue_.SetWakeUp([this] {
+        {
+            std::lock_guard lock(mutex_);
+            pending_ = true;
+        }
+        woken_.notify_one();
+    });
+    thread_ = std::thread([this] { Drain(); });
+}
+
+QueueDrainer::~QueueDrainer()
+{
+    Finish();
+}
+
+std::uint64_t QueueDrainer::Finish()
+{
+    if (thread_.joinable()) {
+        {
+            std::lock_guard lock(mutex_);
+            finishing_ = true;
+        }
+        woken_.notify_one();
+        thread_.join();
+        queue_.SetWakeUp({});
+    }
+    return taken_;
+}
+
+void QueueDrainer::Drain()
+{
+    for (;;) {
+        bool last = false;
+        {
+            std::unique_lock lock(mutex_);
+            woken_.wait(lock, [this] { return pending_ || finishing_; });
+            pending_ = false;
+            last = finishing_;
+        }
+        taken_ += queue_.TakeAll().size();
+        if (last)
+            return;
+        // As the window does, look again only after the hand-over interval.
+        std::unique_lock lock(mutex_);
+        woken_.wait_for(lock, HandOverInterval, [this] { return finishing_; });
+    }
+}

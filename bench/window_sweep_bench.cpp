@@ -1,0 +1,113 @@
+// One range sweep through the real main window on the offscreen platform, as a user starts
+// it: both lookups off, the range typed, "Quillet" clicked. Runs until the window is idle
+// again, checks that every line and row arrived, and prints key=value lines:
+//   seconds          from the click until the window was idle again
+//   longest_gap_ms   the longest pause of a 10 ms heartbeat on the user-interface thread
+//   startup_peak_kb  peak resident memory right after start-up
+//   peak_kb          peak resident memory at the end of the sweep
+//
+//   bench_window_sweep FIRST LAST
+
+#include "Unit1.h"
+#include "heartbeat.h"
+#include "peak_memory.h"
+#include "ui/form_driver.h"
+
+#include <QApplication>
+#include <QEventLoop>
+
+#include <cstdio>
+
+namespace {
+
+// Ends an event loop once a button becomes enabled.
+class EnabledWatch : public QObject
+{
+public:
+    EnabledWatch(QWidget *button, QEventLoop &loop) : button_(button), loop_(loop)
+    {
+        button_->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == button_ && event->type() == QEvent::EnabledChange && button_->isEnabled())
+            loop_.quit();
+        return false;
+    }
+
+private:
+    QWidget *button_;
+    QEventLoop &loop_;
+};
+
+QString Line(const QPlainTextEdit &log, int number)
+{
+    return log.document()->findBlockByNumber(number).text();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillet 2.0"));
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s FIRST LAST\n", argv[0]);
+        return 2;
+    }
+    const QString first = QString::fromLocal8Bit(argv[1]);
+    const QString last = QString::fromLocal8Bit(argv[2]);
+    const auto range = ParseAddressRange(argv[1], argv[2]);
+    const auto count = range ? AddressCount(*range) : std::nullopt;
+    if (!count) {
+        std::fprintf(stderr, "not a range: %s to %s\n", argv[1], argv[2]);
+        return 2;
+    }
+
+    TForm1 form;
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return 1;
+    QCoreApplication::processEvents();
+    const std::uint64_t startupPeakKb = PeakResidentKb();
+
+    child<QAction>(form, "RetrieveMAC1")->trigger();
+    child<QAction>(form, "RetrieveHOST")->trigger();
+    typeRange(form, first, last);
+
+    auto *bPing = child<QPushButton>(form, "bPing");
+    QEventLoop untilIdle;
+    EnabledWatch idleAgain(bPing, untilIdle);
+    Heartbeat heartbeat;
+    heartbeat.start();
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(bPing, Qt::LeftButton);
+    untilIdle.exec();
+    const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    heartbeat.stop();
+    const std::uint64_t peakKb = PeakResidentKb();
+
+    // Every address gives its sending line and its reply line, and a row for the answer.
+    const auto *log = child<QPlainTextEdit>(form, "Memo1");
+    const auto *table = child<QTreeWidget>(form, "ListView1");
+    const qint64 lines = log->document()->blockCount();
+    const qint64 rows = table->topLevelItemCount();
+    const QString expectedLast = QStringLiteral("ICMP: Sending:56 bytes to (%1)").arg(last);
+    if (lines != 2 * static_cast<qint64>(*count) || rows != static_cast<qint64>(*count) ||
+        Line(*log, static_cast<int>(lines - 2)) != expectedLast ||
+        !Line(*log, static_cast<int>(lines - 1)).startsWith(QStringLiteral("ICMP: Received ")) ||
+        table->topLevelItem(static_cast<int>(rows - 1))->text(0) != last) {
+        std::fprintf(stderr, "incomplete sweep: %lld lines and %lld rows for %llu addresses\n",
+                     static_cast<long long>(lines), static_cast<long long>(rows),
+                     static_cast<unsigned long long>(*count));
+        return 1;
+    }
+
+    std::printf("seconds=%.6f\nlongest_gap_ms=%.3f\nstartup_peak_kb=%llu\npeak_kb=%llu\n", seconds,
+                heartbeat.longestGapMs(), static_cast<unsigned long long>(startupPeakKb),
+                static_cast<unsigned long long>(peakKb));
+    return 0;
+}
