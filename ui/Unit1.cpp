@@ -16,8 +16,8 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -202,9 +202,7 @@ void TForm1::bStopClick()
 void TForm1::bPingHostClick()
 {
     const QString target = askForSingleHost();
-    receiver_->applyPending(); // the sending line goes after whatever came before it
-    Memo1->appendPlainText(
-        QString::fromStdString(SendingLine(idPing1.PacketSize(), target.toStdString())));
+    appendToLog(QString::fromStdString(SendingLine(idPing1.PacketSize(), target.toStdString())));
 
     // The echo waits on its own thread while this one keeps the window going; "Quillet"
     // and "Ping Host" wait with it, so that the echo client serves one echo at a time.
@@ -317,9 +315,14 @@ void TForm1::startSweep()
     });
     if (!started) {
         // Stays in the sweeping state with no worker behind it until "Stop".
-        receiver_->applyPending();
-        Memo1->appendPlainText(QStringLiteral("ERROR: Ping Thread Failed"));
+        appendToLog(QStringLiteral("ERROR: Ping Thread Failed"));
     }
+}
+
+void TForm1::appendToLog(const QString &line)
+{
+    receiver_->applyPending(); // after whatever was handed over before it
+    Memo1->appendPlainText(line);
 }
 
 void TForm1::sweepEnded()

@@ -92,6 +92,8 @@ private:
 
     // Runs the save dialog for an export; gives the chosen file, or nothing on Cancel.
     QString askForExportFile(const QString &filter, const QString &extension);
+    // A line the user-interface thread writes itself, after everything handed over so far.
+    void appendToLog(const QString &line);
     // The input box of "Ping Host".
     QString askForSingleHost();
     // One echo on a thread of its own while the window goes on taking events; gives the

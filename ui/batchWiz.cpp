@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 
 #include <chrono>
-#include <exception>
 
 namespace {
 
