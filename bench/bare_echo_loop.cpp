@@ -1,4 +1,4 @@
-#include "bare_echo_loop.h"
+#include "bench/bare_echo_loop.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -27,7 +27,7 @@ std::uint64_t BareEchoLoop(const AddressRange &range, int timeoutMs)
 
     RangeWalker walker(range);
     Octets address;
-    while (walker.Next(address)) {
+    while (walker.next(address)) {
         ++sequence;
         request[6] = static_cast<std::uint8_t>(sequence >> 8);
         request[7] = static_cast<std::uint8_t>(sequence);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "address_range.h"
+#include "core/address_range.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "child_process.h"
+#include "bench/child_process.h"
 
-#include "stopwatch.h"
+#include "bench/stopwatch.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>

@@ -1,22 +1,22 @@
-#include "core_sweep_run.h"
+#include "bench/core_sweep_run.h"
 
-#include "queue_drainer.h"
-#include "reply_handling.h"
-#include "stopwatch.h"
-#include "sweep.h"
+#include "bench/queue_drainer.h"
+#include "bench/stopwatch.h"
+#include "core/reply_handling.h"
+#include "core/sweep.h"
 
 CoreSweepOutcome RunCoreSweep(const AddressRange &range, int timeoutMs)
 {
     HandOverQueue queue;
     RunningFlag running;
     LookupOptions options;
-    options.RetrieveMac = false;
-    options.RetrieveHostName = false;
-    const NeighbourLookups lookups = NeighbourLookups::System();
+    options.retrieveMac = false;
+    options.retrieveHostName = false;
+    const NeighbourLookups lookups = NeighbourLookups::system();
     IcmpClient client;
     client.SetReceiveTimeout(timeoutMs);
     client.OnReply = [&](const TReplyStatus &reply) {
-        HandleReply(reply, options, lookups, queue);
+        handleReply(reply, options, lookups, queue);
     };
 
     CoreSweepOutcome outcome;
@@ -24,9 +24,9 @@ CoreSweepOutcome RunCoreSweep(const AddressRange &range, int timeoutMs)
     const Stopwatch stopwatch;
     {
         SweepThreads threads;
-        const std::uint64_t token = running.Raise();
-        threads.Start([&] { SweepThreadProc(SweepJob{range, token, running, client, queue}); });
-        threads.JoinAll();
+        const std::uint64_t token = running.raise();
+        threads.start([&] { SweepThreadProc(SweepJob{range, token, running, client, queue}); });
+        threads.joinAll();
     }
     outcome.changes = drainer.Finish();
     outcome.seconds = stopwatch.Seconds();

@@ -1,6 +1,6 @@
-#include "figure_table.h"
+#include "bench/figure_table.h"
 
-#include "text_table.h"
+#include "bench/text_table.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "measurements.h"
+#include "bench/measurements.h"
 
 #include <cstdint>
 #include <ostream>

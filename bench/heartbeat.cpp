@@ -1,4 +1,4 @@
-#include "heartbeat.h"
+#include "bench/heartbeat.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "key_values.h"
+#include "bench/key_values.h"
 
 #include <cstdlib>
 #include <sstream>

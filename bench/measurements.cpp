@@ -1,4 +1,4 @@
-#include "measurements.h"
+#include "bench/measurements.h"
 
 #include <algorithm>
 #include <cstdio>

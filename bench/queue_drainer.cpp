@@ -1,8 +1,8 @@
-#include "queue_drainer.h"
+#include "bench/queue_drainer.h"
 
 QueueDrainer::QueueDrainer(HandOverQueue &queue) : queue_(queue)
 {
-    queue_.SetWakeUp([this] {
+    queue_.setWakeUp([this] {
         {
             std::lock_guard lock(mutex_);
             pending_ = true;
@@ -26,7 +26,7 @@ std::uint64_t QueueDrainer::Finish()
         }
         woken_.notify_one();
         thread_.join();
-        queue_.SetWakeUp({});
+        queue_.setWakeUp({});
     }
     return taken_;
 }
@@ -41,7 +41,7 @@ void QueueDrainer::Drain()
             pending_ = false;
             last = finishing_;
         }
-        taken_ += queue_.TakeAll().size();
+        taken_ += queue_.takeAll().size();
         if (last)
             return;
         // As the window does, look again only after the hand-over interval.

@@ -5,14 +5,14 @@
 //
 // --smoke runs every figure once on tiny sizes, to show that the benchmark still works.
 
-#include "bare_echo_loop.h"
-#include "bench_sizes.h"
-#include "child_process.h"
-#include "core_sweep_run.h"
-#include "figure_table.h"
-#include "key_values.h"
-#include "lab/lab_hosts.h"
-#include "stopwatch.h"
+#include "bench/bare_echo_loop.h"
+#include "bench/bench_sizes.h"
+#include "bench/child_process.h"
+#include "bench/core_sweep_run.h"
+#include "bench/figure_table.h"
+#include "bench/key_values.h"
+#include "bench/stopwatch.h"
+#include "tests/lab/lab_hosts.h"
 
 #include <unistd.h>
 
@@ -39,7 +39,7 @@ AddressRange Range(const std::string &first, const std::string &last)
 
 std::uint64_t Count(const std::string &first, const std::string &last)
 {
-    return AddressCount(Range(first, last)).value_or(0);
+    return addressCount(Range(first, last)).value_or(0);
 }
 
 // fping reads its targets from a file, one address a line, in the sweep's order.
@@ -50,8 +50,8 @@ std::filesystem::path WriteTargetFile(const AddressRange &range)
     std::ofstream file(path);
     RangeWalker walker(range);
     Octets address;
-    while (walker.Next(address))
-        file << DottedText(address) << '\n';
+    while (walker.next(address))
+        file << dottedText(address) << '\n';
     return path;
 }
 

@@ -1,4 +1,4 @@
-#include "text_table.h"
+#include "bench/text_table.h"
 
 #include <algorithm>
 

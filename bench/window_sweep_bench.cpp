@@ -8,10 +8,10 @@
 //
 //   bench_window_sweep FIRST LAST
 
-#include "Unit1.h"
-#include "heartbeat.h"
-#include "peak_memory.h"
-#include "ui/form_driver.h"
+#include "bench/heartbeat.h"
+#include "bench/peak_memory.h"
+#include "tests/ui/form_driver.h"
+#include "ui/Unit1.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -60,7 +60,7 @@ int main(int argc, char *argv[])
     const QString first = QString::fromLocal8Bit(argv[1]);
     const QString last = QString::fromLocal8Bit(argv[2]);
     const auto range = ParseAddressRange(argv[1], argv[2]);
-    const auto count = range ? AddressCount(*range) : std::nullopt;
+    const auto count = range ? addressCount(*range) : std::nullopt;
     if (!count) {
         std::fprintf(stderr, "not a range: %s to %s\n", argv[1], argv[2]);
         return 2;

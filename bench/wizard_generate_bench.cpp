@@ -7,9 +7,9 @@
 //
 //   bench_wizard_generate generate|reference FIRST LAST
 
-#include "batchWiz.h"
-#include "heartbeat.h"
-#include "ui/form_driver.h"
+#include "bench/heartbeat.h"
+#include "tests/ui/form_driver.h"
+#include "ui/batchWiz.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -89,7 +89,7 @@ int main(int argc, char *argv[])
     const bool generate = argc == 4 && std::strcmp(argv[1], "generate") == 0;
     const bool reference = argc == 4 && std::strcmp(argv[1], "reference") == 0;
     const auto range = argc == 4 ? ParseAddressRange(argv[2], argv[3]) : std::nullopt;
-    const auto count = range ? AddressCount(*range) : std::nullopt;
+    const auto count = range ? addressCount(*range) : std::nullopt;
     if ((!generate && !reference) || !count) {
         std::fprintf(stderr, "usage: %s generate|reference FIRST LAST\n", argv[0]);
         return 2;
@@ -108,7 +108,7 @@ int main(int argc, char *argv[])
     if (generate) {
         outcome = Generate(wizard);
     } else {
-        const QString text = QString::fromStdString(BatchText(Command, Switches, *range));
+        const QString text = QString::fromStdString(batchText(Command, Switches, *range));
         outcome = SetPlainText(plainWindow, text);
     }
 

@@ -1,6 +1,6 @@
-#include "address_range.h"
+#include "core/address_range.h"
 
-#include "decimal_text.h"
+#include "core/decimal_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -113,19 +113,19 @@ std::optional<AddressRange> ParseAddressRange(std::string_view startText, std::s
     return range;
 }
 
-std::string DottedText(const Octets &address)
+std::string dottedText(const Octets &address)
 {
     std::string text;
     text.reserve(MaxTextLength);
     for (std::size_t i = 0; i < address.size(); ++i) {
         if (i > 0)
             text += '.';
-        AppendDecimal(text, address[i]);
+        appendDecimal(text, address[i]);
     }
     return text;
 }
 
-std::optional<std::uint64_t> AddressCount(const AddressRange &range)
+std::optional<std::uint64_t> addressCount(const AddressRange &range)
 {
     std::uint64_t count = 1;
     for (std::size_t i = 0; i < 4; ++i) {
@@ -143,7 +143,7 @@ RangeWalker::RangeWalker(const AddressRange &range) : range_(range), current_(ra
                         [](std::int32_t s, std::int32_t e) { return s <= e; });
 }
 
-bool RangeWalker::Next(Octets &address)
+bool RangeWalker::next(Octets &address)
 {
     if (done_)
         return false;

@@ -31,10 +31,10 @@ std::optional<std::int32_t> StrToInt32(std::string_view text);
 std::optional<AddressRange> ParseAddressRange(std::string_view startText, std::string_view endText);
 
 // "a.b.c.d" in plain decimal, a negative octet keeping its "-".
-std::string DottedText(const Octets &address);
+std::string dottedText(const Octets &address);
 
 // How many addresses the range holds, or nothing when the count does not fit in 64 bits.
-std::optional<std::uint64_t> AddressCount(const AddressRange &range);
+std::optional<std::uint64_t> addressCount(const AddressRange &range);
 
 // Walks a range in its order (octet 1 outermost, octet 4 fastest) without building a
 // list, so that ranges of billions of addresses cost nothing up front.
@@ -44,7 +44,7 @@ public:
     explicit RangeWalker(const AddressRange &range);
 
     // Gives the next address, or false once the range is exhausted.
-    bool Next(Octets &address);
+    bool next(Octets &address);
 
 private:
     AddressRange range_;

@@ -1,4 +1,4 @@
-#include "batch_file.h"
+#include "core/batch_file.h"
 
 #include <limits>
 
@@ -11,7 +11,7 @@ bool IsControlOrBlank(char c)
 
 } // namespace
 
-std::string_view TrimControls(std::string_view text)
+std::string_view trimControls(std::string_view text)
 {
     while (!text.empty() && IsControlOrBlank(text.front()))
         text.remove_prefix(1);
@@ -22,11 +22,11 @@ std::string_view TrimControls(std::string_view text)
 
 BatchLines::BatchLines(std::string_view command, std::string_view switches,
                        const AddressRange &range)
-    : beforeAddress_(std::string(TrimControls(command)) + ' '),
-      afterAddress_(' ' + std::string(TrimControls(switches))), walker_(range)
+    : beforeAddress_(std::string(trimControls(command)) + ' '),
+      afterAddress_(' ' + std::string(trimControls(switches))), walker_(range)
 {}
 
-void BatchLines::AppendLine(std::string &text)
+void BatchLines::appendLine(std::string &text)
 {
     switch (stage_) {
     case Stage::First:
@@ -34,9 +34,9 @@ void BatchLines::AppendLine(std::string &text)
         stage_ = Stage::Addresses;
         break;
     case Stage::Addresses:
-        if (Octets address; walker_.Next(address)) {
+        if (Octets address; walker_.next(address)) {
             text += beforeAddress_;
-            text += DottedText(address);
+            text += dottedText(address);
             text += afterAddress_;
             break;
         }
@@ -51,19 +51,19 @@ void BatchLines::AppendLine(std::string &text)
     ++linesGiven_;
 }
 
-std::string BatchLines::Next(std::size_t maxLines)
+std::string BatchLines::next(std::size_t maxLines)
 {
     std::string text;
-    for (std::size_t n = 0; n < maxLines && !AtEnd(); ++n) {
+    for (std::size_t n = 0; n < maxLines && !atEnd(); ++n) {
         if (n > 0)
             text += '\n';
-        AppendLine(text);
+        appendLine(text);
     }
     return text;
 }
 
-std::string BatchText(std::string_view command, std::string_view switches,
+std::string batchText(std::string_view command, std::string_view switches,
                       const AddressRange &range)
 {
-    return BatchLines(command, switches, range).Next(std::numeric_limits<std::size_t>::max());
+    return BatchLines(command, switches, range).next(std::numeric_limits<std::size_t>::max());
 }

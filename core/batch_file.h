@@ -1,6 +1,6 @@
 #pragma once
 
-#include "address_range.h"
+#include "core/address_range.h"
 
 #include <cstdint>
 #include <string>
@@ -9,7 +9,7 @@
 // Removes every leading and trailing character whose code is 32 or less (blanks and control
 // characters); what stands between them stays, inner blanks included. Bytes of UTF-8
 // sequences are all above 127, so UTF-8 text is trimmed by its characters.
-std::string_view TrimControls(std::string_view text);
+std::string_view trimControls(std::string_view text);
 
 // The lines of a batch file for a range: "echo off", then for every address in the range
 // order the trimmed command, a blank, the dotted address, a blank and the trimmed switches,
@@ -22,10 +22,10 @@ public:
 
     // Up to maxLines further lines joined by "\n", with no break after the last one; empty
     // once every line has been handed out.
-    std::string Next(std::size_t maxLines);
+    std::string next(std::size_t maxLines);
 
-    bool AtEnd() const { return stage_ == Stage::Done; }
-    std::uint64_t LinesGiven() const { return linesGiven_; }
+    bool atEnd() const { return stage_ == Stage::Done; }
+    std::uint64_t linesGiven() const { return linesGiven_; }
 
 private:
     enum class Stage
@@ -36,7 +36,7 @@ private:
         Done
     };
 
-    void AppendLine(std::string &text);
+    void appendLine(std::string &text);
 
     std::string beforeAddress_; // the trimmed command and one blank
     std::string afterAddress_;  // one blank and the trimmed switches
@@ -46,5 +46,5 @@ private:
 };
 
 // Every line of the batch file for a range at once, joined by "\n" as a text area holds them.
-std::string BatchText(std::string_view command, std::string_view switches,
+std::string batchText(std::string_view command, std::string_view switches,
                       const AddressRange &range);

@@ -1,4 +1,4 @@
-#include "export_files.h"
+#include "core/export_files.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -14,7 +14,7 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 } // namespace
 
-std::string ResultsFileErrorMessage(int error)
+std::string resultsFileErrorMessage(int error)
 {
     switch (error) {
     case ENOENT:
@@ -34,16 +34,16 @@ std::string ResultsFileErrorMessage(int error)
     }
 }
 
-void WriteResultsFile(const std::string &path, const std::vector<ResultRow> &rows)
+void writeResultsFile(const std::string &path, const std::vector<ResultRow> &rows)
 {
     File file(std::fopen(path.c_str(), "wb"));
     if (!file)
-        throw ExportError(ResultsFileErrorMessage(errno));
+        throw ExportError(resultsFileErrorMessage(errno));
     for (const auto &row : rows) {
         const std::string line = row.address + ',' + row.macAddress + ',' + row.hostName + "\r\n";
         if (std::fwrite(line.data(), 1, line.size(), file.get()) != line.size())
-            throw ExportError(ResultsFileErrorMessage(errno));
+            throw ExportError(resultsFileErrorMessage(errno));
     }
     if (std::fclose(file.release()) != 0)
-        throw ExportError(ResultsFileErrorMessage(errno));
+        throw ExportError(resultsFileErrorMessage(errno));
 }

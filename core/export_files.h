@@ -22,7 +22,7 @@ struct ResultRow
 // Writes the results table as comma-separated lines "address,mac,name" with CR LF after
 // every line; no header, no quoting. The file is created or replaced. On failure throws
 // ExportError, and the file keeps the lines written before it.
-void WriteResultsFile(const std::string &path, const std::vector<ResultRow> &rows);
+void writeResultsFile(const std::string &path, const std::vector<ResultRow> &rows);
 
 // The message for an error number from creating or writing the results file.
-std::string ResultsFileErrorMessage(int error);
+std::string resultsFileErrorMessage(int error);

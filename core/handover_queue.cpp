@@ -1,12 +1,12 @@
-#include "handover_queue.h"
+#include "core/handover_queue.h"
 
-void HandOverQueue::SetWakeUp(WakeUp wakeUp)
+void HandOverQueue::setWakeUp(WakeUp wakeUp)
 {
     std::lock_guard lock(mutex_);
     wakeUp_ = std::move(wakeUp);
 }
 
-void HandOverQueue::Push(handover::Change change)
+void HandOverQueue::push(handover::Change change)
 {
     std::lock_guard lock(mutex_);
     changes_.push_back(std::move(change));
@@ -14,7 +14,7 @@ void HandOverQueue::Push(handover::Change change)
         wakeUp_();
 }
 
-std::vector<handover::Change> HandOverQueue::TakeAll()
+std::vector<handover::Change> HandOverQueue::takeAll()
 {
     // The next batch is likely about as large as this one. Room for it is made here, outside
     // the lock, so that the worker's pushes need not grow the queue step by step.
@@ -26,7 +26,7 @@ std::vector<handover::Change> HandOverQueue::TakeAll()
     return taken;
 }
 
-std::uint64_t HandOverQueue::NewRowId()
+std::uint64_t HandOverQueue::newRowId()
 {
     std::lock_guard lock(mutex_);
     return nextRowId_++;

@@ -62,16 +62,16 @@ public:
     using WakeUp = std::function<void()>;
 
     // The wake-up runs on the pushing thread while the queue's lock is held, so it must only
-    // post a notification. Once SetWakeUp({}) returns, no wake-up runs any more.
-    void SetWakeUp(WakeUp wakeUp);
+    // post a notification. Once setWakeUp({}) returns, no wake-up runs any more.
+    void setWakeUp(WakeUp wakeUp);
 
-    void Push(handover::Change change);
+    void push(handover::Change change);
 
     // Everything handed over so far, oldest first.
-    std::vector<handover::Change> TakeAll();
+    std::vector<handover::Change> takeAll();
 
     // A fresh id for a row that is about to be handed over.
-    std::uint64_t NewRowId();
+    std::uint64_t newRowId();
 
 private:
     std::mutex mutex_;

@@ -1,7 +1,7 @@
-#include "host_address.h"
+#include "core/host_address.h"
 
-#include "decimal_text.h"
-#include "icmp_client.h"
+#include "core/decimal_text.h"
+#include "core/icmp_client.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -37,7 +37,7 @@ struct AddrinfoFree
 
 } // namespace
 
-std::optional<in_addr> ParseDottedAddress(std::string_view text)
+std::optional<in_addr> parseDottedAddress(std::string_view text)
 {
     std::array<unsigned, 4> octets{};
     for (std::size_t i = 0; i < octets.size(); ++i) {
@@ -57,9 +57,9 @@ std::optional<in_addr> ParseDottedAddress(std::string_view text)
     return address;
 }
 
-in_addr ResolveHost(const std::string &host)
+in_addr resolveHost(const std::string &host)
 {
-    if (const auto dotted = ParseDottedAddress(host))
+    if (const auto dotted = parseDottedAddress(host))
         return *dotted;
 
     addrinfo hints{};
@@ -72,7 +72,7 @@ in_addr ResolveHost(const std::string &host)
     return reinterpret_cast<const sockaddr_in *>(list->ai_addr)->sin_addr;
 }
 
-std::string AddressText(const in_addr &address)
+std::string addressText(const in_addr &address)
 {
     const std::uint32_t hostOrder = ntohl(address.s_addr);
     std::string text;
@@ -80,7 +80,7 @@ std::string AddressText(const in_addr &address)
     for (int shift = 24; shift >= 0; shift -= 8) {
         if (shift < 24)
             text += '.';
-        AppendDecimal(text, (hostOrder >> shift) & 0xFF);
+        appendDecimal(text, (hostOrder >> shift) & 0xFF);
     }
     return text;
 }

@@ -1,8 +1,8 @@
-#include "icmp_client.h"
+#include "core/icmp_client.h"
 
-#include "host_address.h"
-#include "icmp_packet.h"
-#include "icmp_socket.h"
+#include "core/host_address.h"
+#include "core/icmp_packet.h"
+#include "core/icmp_socket.h"
 
 #include <algorithm>
 #include <array>
@@ -28,9 +28,9 @@ std::uint32_t WholeMilliseconds(Clock::duration elapsed)
 // calls (send, poll, receive) and allocates nothing.
 struct IcmpClient::Socket
 {
-    explicit Socket(SocketKind kind) : icmp(kind) { FillEchoPayload(request); }
+    explicit Socket(SocketKind kind) : icmp(kind) { fillEchoPayload(request); }
 
-    TReplyStatus Echo(const in_addr &target, int timeoutMs);
+    TReplyStatus echo(const in_addr &target, int timeoutMs);
     std::optional<IcmpEchoHeader> ReplyToThisEcho(const IcmpSocket::Datagram &datagram) const;
 
     IcmpSocket icmp;
@@ -38,13 +38,13 @@ struct IcmpClient::Socket
     std::uint16_t sequence = 0;
 };
 
-TReplyStatus IcmpClient::Socket::Echo(const in_addr &target, int timeoutMs)
+TReplyStatus IcmpClient::Socket::echo(const in_addr &target, int timeoutMs)
 {
     ++sequence; // a reply that comes after its echo timed out no longer matches
-    WriteEchoRequestHeader(request, icmp.Identifier(), sequence);
+    writeEchoRequestHeader(request, icmp.identifier(), sequence);
 
     const Clock::time_point sent = Clock::now();
-    icmp.Send(target, request);
+    icmp.send(target, request);
     const Clock::time_point deadline = sent + std::chrono::milliseconds(std::max(timeoutMs, 0));
 
     // A time-out of 0 or below takes one look at what has arrived and does not wait.
@@ -53,18 +53,18 @@ TReplyStatus IcmpClient::Socket::Echo(const in_addr &target, int timeoutMs)
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
             if (left.count() <= 0)
                 break;
-            if (!icmp.WaitReadable(static_cast<int>(left.count())))
+            if (!icmp.waitReadable(static_cast<int>(left.count())))
                 continue;
         }
-        while (const auto datagram = icmp.ReceiveNow()) {
+        while (const auto datagram = icmp.receiveNow()) {
             const auto header = ReplyToThisEcho(*datagram);
             if (!header)
                 continue;
             TReplyStatus reply;
             reply.RoundTripTime = WholeMilliseconds(Clock::now() - sent);
-            reply.ByteCount = datagram->Bytes;
-            reply.SourceAddress = AddressText(datagram->Source);
-            reply.MsgType = header->Type;
+            reply.ByteCount = datagram->bytes;
+            reply.SourceAddress = addressText(datagram->source);
+            reply.MsgType = header->type;
             return reply;
         }
         if (timeoutMs <= 0)
@@ -81,10 +81,10 @@ TReplyStatus IcmpClient::Socket::Echo(const in_addr &target, int timeoutMs)
 std::optional<IcmpEchoHeader>
 IcmpClient::Socket::ReplyToThisEcho(const IcmpSocket::Datagram &datagram) const
 {
-    const auto header = ReadEchoHeader(datagram.Icmp);
-    if (!header || header->Type != IcmpEchoReply || header->Sequence != sequence)
+    const auto header = readEchoHeader(datagram.icmp);
+    if (!header || header->type != IcmpEchoReply || header->sequence != sequence)
         return std::nullopt;
-    if (!icmp.KernelMatchesIdentifier() && header->Identifier != icmp.Identifier())
+    if (!icmp.kernelMatchesIdentifier() && header->identifier != icmp.identifier())
         return std::nullopt;
     return header;
 }
@@ -106,22 +106,22 @@ void IcmpClient::Ping(const std::string &host)
         std::lock_guard hostLock(hostMutex_);
         host_ = host;
     }
-    const TReplyStatus reply = Echo(host);
+    const TReplyStatus reply = echo(host);
     if (OnReply)
         OnReply(reply);
 }
 
-TReplyStatus IcmpClient::Echo(const std::string &host)
+TReplyStatus IcmpClient::echo(const std::string &host)
 {
-    const in_addr target = ResolveHost(host);
+    const in_addr target = resolveHost(host);
     if (!socket_) {
         socket_ = std::make_unique<Socket>(wantedKind_);
-        openKind_.store(socket_->icmp.Kind());
+        openKind_.store(socket_->icmp.kind());
     }
     try {
-        return socket_->Echo(target, ReceiveTimeout());
+        return socket_->echo(target, ReceiveTimeout());
     } catch (const IcmpError &) {
-        if (socket_->icmp.Broken()) { // the next echo opens a new one
+        if (socket_->icmp.broken()) { // the next echo opens a new one
             socket_.reset();
             openKind_.store(SocketKind::Automatic);
         }
@@ -129,7 +129,7 @@ TReplyStatus IcmpClient::Echo(const std::string &host)
     }
 }
 
-IcmpClient::SocketKind IcmpClient::OpenSocketKind() const
+IcmpClient::SocketKind IcmpClient::openSocketKind() const
 {
     return openKind_.load();
 }

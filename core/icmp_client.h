@@ -63,13 +63,13 @@ public:
     void Ping(const std::string &host);
 
     // The kind of socket the client has open, Automatic while none is open yet.
-    SocketKind OpenSocketKind() const;
+    SocketKind openSocketKind() const;
 
 private:
     struct Socket;
 
     // Resolves host and makes one echo, opening the socket first if none is open.
-    TReplyStatus Echo(const std::string &host);
+    TReplyStatus echo(const std::string &host);
 
     const SocketKind wantedKind_;
     std::atomic<int> receiveTimeout_{1000};

@@ -1,4 +1,4 @@
-#include "icmp_packet.h"
+#include "core/icmp_packet.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ void WriteU16(std::span<std::uint8_t> bytes, std::size_t at, std::uint16_t value
 
 } // namespace
 
-std::uint16_t InternetChecksum(std::span<const std::uint8_t> bytes)
+std::uint16_t internetChecksum(std::span<const std::uint8_t> bytes)
 {
     std::uint32_t sum = 0;
     std::size_t at = 0;
@@ -28,14 +28,14 @@ std::uint16_t InternetChecksum(std::span<const std::uint8_t> bytes)
     return static_cast<std::uint16_t>(~sum & 0xFFFF);
 }
 
-void FillEchoPayload(std::span<std::uint8_t> message)
+void fillEchoPayload(std::span<std::uint8_t> message)
 {
     // A running byte pattern, so that a reply that echoes it is easy to spot in a capture.
     for (std::size_t at = IcmpEchoHeaderSize; at < message.size(); ++at)
         message[at] = static_cast<std::uint8_t>(at - IcmpEchoHeaderSize);
 }
 
-void WriteEchoRequestHeader(std::span<std::uint8_t> message, std::uint16_t identifier,
+void writeEchoRequestHeader(std::span<std::uint8_t> message, std::uint16_t identifier,
                             std::uint16_t sequence)
 {
     message[0] = IcmpEchoRequest;
@@ -43,17 +43,17 @@ void WriteEchoRequestHeader(std::span<std::uint8_t> message, std::uint16_t ident
     WriteU16(message, 2, 0);
     WriteU16(message, 4, identifier);
     WriteU16(message, 6, sequence);
-    WriteU16(message, 2, InternetChecksum(message));
+    WriteU16(message, 2, internetChecksum(message));
 }
 
-std::optional<IcmpEchoHeader> ReadEchoHeader(std::span<const std::uint8_t> message)
+std::optional<IcmpEchoHeader> readEchoHeader(std::span<const std::uint8_t> message)
 {
     if (message.size() < IcmpEchoHeaderSize)
         return std::nullopt;
     return IcmpEchoHeader{message[0], message[1], ReadU16(message, 4), ReadU16(message, 6)};
 }
 
-std::span<const std::uint8_t> IcmpMessageOfDatagram(std::span<const std::uint8_t> datagram)
+std::span<const std::uint8_t> icmpMessageOfDatagram(std::span<const std::uint8_t> datagram)
 {
     if (datagram.size() < Ipv4MinHeaderSize || datagram[0] >> 4 != 4)
         return {};

@@ -21,28 +21,28 @@ inline constexpr std::size_t Ipv4MinHeaderSize = 20;
 
 struct IcmpEchoHeader
 {
-    std::uint8_t Type = 0;
-    std::uint8_t Code = 0;
-    std::uint16_t Identifier = 0;
-    std::uint16_t Sequence = 0;
+    std::uint8_t type = 0;
+    std::uint8_t code = 0;
+    std::uint16_t identifier = 0;
+    std::uint16_t sequence = 0;
 };
 
 // The Internet checksum (RFC 1071): the one's complement of the one's-complement sum of
 // the bytes taken as 16-bit words, an odd last byte padded with zero.
-std::uint16_t InternetChecksum(std::span<const std::uint8_t> bytes);
+std::uint16_t internetChecksum(std::span<const std::uint8_t> bytes);
 
 // Fills the payload of an echo request, everything after the header. Done once per
 // socket: only the header changes from one echo to the next.
-void FillEchoPayload(std::span<std::uint8_t> message);
+void fillEchoPayload(std::span<std::uint8_t> message);
 
 // Writes the header of an echo request with its checksum over the whole message.
 // message holds at least IcmpEchoHeaderSize bytes, its payload already filled.
-void WriteEchoRequestHeader(std::span<std::uint8_t> message, std::uint16_t identifier,
+void writeEchoRequestHeader(std::span<std::uint8_t> message, std::uint16_t identifier,
                             std::uint16_t sequence);
 
 // The header of an ICMP echo message, or nothing when the message is too short for one.
-std::optional<IcmpEchoHeader> ReadEchoHeader(std::span<const std::uint8_t> message);
+std::optional<IcmpEchoHeader> readEchoHeader(std::span<const std::uint8_t> message);
 
 // The ICMP message inside an IPv4 datagram as a raw socket hands it over, or an empty
 // span when the bytes are no well-formed IPv4 datagram.
-std::span<const std::uint8_t> IcmpMessageOfDatagram(std::span<const std::uint8_t> datagram);
+std::span<const std::uint8_t> icmpMessageOfDatagram(std::span<const std::uint8_t> datagram);

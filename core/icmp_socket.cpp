@@ -1,7 +1,7 @@
-#include "icmp_socket.h"
+#include "core/icmp_socket.h"
 
-#include "host_address.h"
-#include "icmp_packet.h"
+#include "core/host_address.h"
+#include "core/icmp_packet.h"
 
 #include <linux/icmp.h>
 #include <poll.h>
@@ -109,7 +109,7 @@ IcmpSocket::~IcmpSocket()
         close(fd_);
 }
 
-void IcmpSocket::Send(const in_addr &target, std::span<const std::uint8_t> message)
+void IcmpSocket::send(const in_addr &target, std::span<const std::uint8_t> message)
 {
     sockaddr_in to{};
     to.sin_family = AF_INET;
@@ -121,27 +121,27 @@ void IcmpSocket::Send(const in_addr &target, std::span<const std::uint8_t> messa
             continue;
         // Unreachable networks, refused broadcasts and the like concern the destination.
         const bool breaksSocket = error == EBADF || error == ENOTSOCK;
-        Fail("Cannot send an echo request to " + AddressText(target), error, breaksSocket);
+        fail("Cannot send an echo request to " + addressText(target), error, breaksSocket);
     }
 }
 
-bool IcmpSocket::WaitReadable(int timeoutMs)
+bool IcmpSocket::waitReadable(int timeoutMs)
 {
     pollfd watched{fd_, POLLIN, 0};
     const int ready = poll(&watched, 1, timeoutMs);
     if (ready < 0) {
         if (errno == EINTR)
             return false;
-        Fail("Cannot wait for the echo reply", errno, true);
+        fail("Cannot wait for the echo reply", errno, true);
     }
     if (ready == 0)
         return false;
     if (watched.revents & POLLNVAL)
-        Fail("Cannot wait for the echo reply", EBADF, true);
+        fail("Cannot wait for the echo reply", EBADF, true);
     return true; // readable, or an error that the next receive reports
 }
 
-std::optional<IcmpSocket::Datagram> IcmpSocket::ReceiveNow()
+std::optional<IcmpSocket::Datagram> IcmpSocket::receiveNow()
 {
     sockaddr_in from{};
     socklen_t fromSize = sizeof from;
@@ -153,23 +153,23 @@ std::optional<IcmpSocket::Datagram> IcmpSocket::ReceiveNow()
             continue;
         if (error == EAGAIN || error == EWOULDBLOCK)
             return std::nullopt;
-        Fail("Cannot receive the echo reply", error, true);
+        fail("Cannot receive the echo reply", error, true);
     }
 
     const std::span<const std::uint8_t> bytes(buffer_.data(), static_cast<std::size_t>(received));
     Datagram datagram;
-    datagram.Source = from.sin_addr;
+    datagram.source = from.sin_addr;
     if (kind_ == Kind::PingSocket) {
-        datagram.Icmp = bytes;
-        datagram.Bytes = static_cast<std::int32_t>(received + Ipv4MinHeaderSize);
+        datagram.icmp = bytes;
+        datagram.bytes = static_cast<std::int32_t>(received + Ipv4MinHeaderSize);
     } else {
-        datagram.Icmp = IcmpMessageOfDatagram(bytes);
-        datagram.Bytes = static_cast<std::int32_t>(received);
+        datagram.icmp = icmpMessageOfDatagram(bytes);
+        datagram.bytes = static_cast<std::int32_t>(received);
     }
     return datagram;
 }
 
-void IcmpSocket::Fail(const std::string &what, int error, bool breaksSocket)
+void IcmpSocket::fail(const std::string &what, int error, bool breaksSocket)
 {
     broken_ = broken_ || breaksSocket;
     throw IcmpError(what + ": " + ErrorText(error) + ".");

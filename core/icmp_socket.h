@@ -1,6 +1,6 @@
 #pragma once
 
-#include "icmp_client.h"
+#include "core/icmp_client.h"
 
 #include <netinet/in.h>
 
@@ -22,9 +22,9 @@ public:
     // until the next receive; it is empty when the datagram could not be taken apart.
     struct Datagram
     {
-        std::span<const std::uint8_t> Icmp;
-        in_addr Source{};
-        std::int32_t Bytes = 0; // the whole IPv4 datagram, header included
+        std::span<const std::uint8_t> icmp;
+        in_addr source{};
+        std::int32_t bytes = 0; // the whole IPv4 datagram, header included
     };
 
     // Opens a socket; Automatic tries a ping socket first, then a raw one. Throws
@@ -35,30 +35,30 @@ public:
     IcmpSocket &operator=(const IcmpSocket &) = delete;
 
     // PingSocket or RawSocket, never Automatic.
-    IcmpClient::SocketKind Kind() const { return kind_; }
+    IcmpClient::SocketKind kind() const { return kind_; }
 
     // The identifier to write into requests. A ping socket overwrites it with its own and
     // filters replies by it, so only a raw socket's replies need checking against it.
-    std::uint16_t Identifier() const { return identifier_; }
-    bool KernelMatchesIdentifier() const { return kind_ == IcmpClient::SocketKind::PingSocket; }
+    std::uint16_t identifier() const { return identifier_; }
+    bool kernelMatchesIdentifier() const { return kind_ == IcmpClient::SocketKind::PingSocket; }
 
     // Whether a failure showed that the socket itself is unusable, so that it must be
     // replaced; a failure that concerns only the destination leaves it usable.
-    bool Broken() const { return broken_; }
+    bool broken() const { return broken_; }
 
     // Sends one ICMP message. Throws IcmpError with the system's reason.
-    void Send(const in_addr &target, std::span<const std::uint8_t> message);
+    void send(const in_addr &target, std::span<const std::uint8_t> message);
 
     // Waits at most timeoutMs milliseconds for something to read: false when nothing came
     // or the wait was interrupted. Throws IcmpError.
-    bool WaitReadable(int timeoutMs);
+    bool waitReadable(int timeoutMs);
 
     // Takes one datagram that has arrived, without waiting; nothing when none is there.
     // Throws IcmpError.
-    std::optional<Datagram> ReceiveNow();
+    std::optional<Datagram> receiveNow();
 
 private:
-    [[noreturn]] void Fail(const std::string &what, int error, bool breaksSocket);
+    [[noreturn]] void fail(const std::string &what, int error, bool breaksSocket);
 
     int fd_ = -1;
     IcmpClient::SocketKind kind_ = IcmpClient::SocketKind::PingSocket;

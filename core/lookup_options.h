@@ -6,6 +6,6 @@
 // the sweep worker reads them at every reply.
 struct LookupOptions
 {
-    std::atomic<bool> RetrieveMac{true};
-    std::atomic<bool> RetrieveHostName{true};
+    std::atomic<bool> retrieveMac{true};
+    std::atomic<bool> retrieveHostName{true};
 };

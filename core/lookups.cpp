@@ -1,8 +1,8 @@
-#include "lookups.h"
+#include "core/lookups.h"
 
-#include "mac_text.h"
-#include "neighbour_table.h"
-#include "own_interfaces.h"
+#include "core/mac_text.h"
+#include "core/neighbour_table.h"
+#include "core/own_interfaces.h"
 
 #include <array>
 #include <optional>
@@ -16,7 +16,7 @@ namespace {
 
 // Only the strict dotted form, four decimal numbers 0 to 255: anything else is no address,
 // even text that the old resolver functions would read as one (such as "10.1").
-std::optional<in_addr> ParseDottedAddress(const std::string &text)
+std::optional<in_addr> parseDottedAddress(const std::string &text)
 {
     in_addr value{};
     if (text.find('\0') != std::string::npos || inet_pton(AF_INET, text.c_str(), &value) != 1)
@@ -29,19 +29,19 @@ std::optional<in_addr> ParseDottedAddress(const std::string &text)
 bool LookupMacAddress(std::string &address)
 {
     try {
-        const std::optional<in_addr> value = ParseDottedAddress(address);
+        const std::optional<in_addr> value = parseDottedAddress(address);
         if (!value || value->s_addr == INADDR_ANY)
             return false;
 
         // The kernel keeps no neighbour entry for its own addresses; those answer with
         // the hardware address of their interface.
-        std::optional<std::vector<std::uint8_t>> hardware = FindOwnHardwareAddress(*value);
+        std::optional<std::vector<std::uint8_t>> hardware = findOwnHardwareAddress(*value);
         if (!hardware)
-            hardware = FindNeighbourHardwareAddress(*value);
+            hardware = findNeighbourHardwareAddress(*value);
         if (!hardware)
             return false;
 
-        std::optional<std::string> text = MacText(*hardware);
+        std::optional<std::string> text = macText(*hardware);
         if (!text)
             return false;
         address = std::move(*text);
@@ -54,7 +54,7 @@ bool LookupMacAddress(std::string &address)
 std::string LookupHostName(const std::string &address)
 {
     try {
-        const std::optional<in_addr> value = ParseDottedAddress(address);
+        const std::optional<in_addr> value = parseDottedAddress(address);
         if (!value)
             return {};
 

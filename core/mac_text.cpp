@@ -1,10 +1,10 @@
-#include "mac_text.h"
+#include "core/mac_text.h"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 
-std::optional<std::string> MacText(std::span<const std::uint8_t> reported)
+std::optional<std::string> macText(std::span<const std::uint8_t> reported)
 {
     if (reported.empty())
         return std::nullopt;

@@ -9,4 +9,4 @@
 // upper-case hexadecimal digits, joined by "-" (17 characters). Bytes beyond the sixth are
 // left out; when fewer than six were reported the missing ones show as 00. Nothing for an
 // empty report or when the first four bytes are all zero (no real hardware address).
-std::optional<std::string> MacText(std::span<const std::uint8_t> reported);
+std::optional<std::string> macText(std::span<const std::uint8_t> reported);

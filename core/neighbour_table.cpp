@@ -1,6 +1,6 @@
-#include "neighbour_table.h"
+#include "core/neighbour_table.h"
 
-#include "route_netlink.h"
+#include "core/route_netlink.h"
 
 #include <linux/neighbour.h>
 #include <linux/rtnetlink.h>
@@ -12,14 +12,14 @@ constexpr std::uint16_t TrustedStates =
 
 } // namespace
 
-std::optional<std::vector<std::uint8_t>> FindNeighbourHardwareAddress(const in_addr &address)
+std::optional<std::vector<std::uint8_t>> findNeighbourHardwareAddress(const in_addr &address)
 {
     ndmsg request{};
     request.ndm_family = AF_INET;
 
     std::optional<std::vector<std::uint8_t>> found;
     const auto visitEntry = [&](std::uint16_t type, std::span<const std::byte> payload) {
-        const auto entry = SplitRouteMessage<ndmsg>(payload);
+        const auto entry = splitRouteMessage<ndmsg>(payload);
         if (type != RTM_NEWNEIGH || !entry || entry->header.ndm_family != AF_INET ||
             (entry->header.ndm_state & TrustedStates) == 0)
             return true;
@@ -28,18 +28,18 @@ std::optional<std::vector<std::uint8_t>> FindNeighbourHardwareAddress(const in_a
         std::span<const std::byte> hardware;
         const auto visitAttribute = [&](std::uint16_t attribute, std::span<const std::byte> value) {
             if (attribute == NDA_DST)
-                forAddress = AttributeHolds(value, address);
+                forAddress = attributeHolds(value, address);
             else if (attribute == NDA_LLADDR)
                 hardware = value;
         };
-        ForEachRouteAttribute(entry->attributes, visitAttribute);
+        forEachRouteAttribute(entry->attributes, visitAttribute);
         if (!forAddress || hardware.empty())
             return true;
-        found = AttributeBytes(hardware);
+        found = attributeBytes(hardware);
         return false;
     };
 
     // A dump that breaks off after the entry was seen still found it.
-    DumpRouteTable(RTM_GETNEIGH, std::as_bytes(std::span(&request, 1)), visitEntry);
+    dumpRouteTable(RTM_GETNEIGH, std::as_bytes(std::span(&request, 1)), visitEntry);
     return found;
 }

@@ -11,4 +11,4 @@
 // stale, delay, probe, permanent); an entry still resolving or one that failed does not.
 // Sends nothing to the network. Nothing when there is no such entry or the table cannot
 // be read.
-std::optional<std::vector<std::uint8_t>> FindNeighbourHardwareAddress(const in_addr &address);
+std::optional<std::vector<std::uint8_t>> findNeighbourHardwareAddress(const in_addr &address);

@@ -1,6 +1,6 @@
-#include "own_interfaces.h"
+#include "core/own_interfaces.h"
 
-#include "route_netlink.h"
+#include "core/route_netlink.h"
 
 #include <linux/if_addr.h>
 #include <linux/rtnetlink.h>
@@ -15,18 +15,18 @@ std::optional<std::uint32_t> InterfaceIndexOf(const in_addr &address)
 
     std::optional<std::uint32_t> index;
     const auto visitAddress = [&](std::uint16_t type, std::span<const std::byte> payload) {
-        const auto entry = SplitRouteMessage<ifaddrmsg>(payload);
+        const auto entry = splitRouteMessage<ifaddrmsg>(payload);
         if (type != RTM_NEWADDR || !entry || entry->header.ifa_family != AF_INET)
             return true;
         const auto visitAttribute = [&](std::uint16_t attribute, std::span<const std::byte> value) {
-            if (attribute == IFA_LOCAL && AttributeHolds(value, address))
+            if (attribute == IFA_LOCAL && attributeHolds(value, address))
                 index = entry->header.ifa_index;
         };
-        ForEachRouteAttribute(entry->attributes, visitAttribute);
+        forEachRouteAttribute(entry->attributes, visitAttribute);
         return !index;
     };
 
-    DumpRouteTable(RTM_GETADDR, std::as_bytes(std::span(&request, 1)), visitAddress);
+    dumpRouteTable(RTM_GETADDR, std::as_bytes(std::span(&request, 1)), visitAddress);
     return index;
 }
 
@@ -37,25 +37,25 @@ std::optional<std::vector<std::uint8_t>> InterfaceHardwareAddress(std::uint32_t 
 
     std::optional<std::vector<std::uint8_t>> found;
     const auto visitLink = [&](std::uint16_t type, std::span<const std::byte> payload) {
-        const auto link = SplitRouteMessage<ifinfomsg>(payload);
+        const auto link = splitRouteMessage<ifinfomsg>(payload);
         if (type != RTM_NEWLINK || !link ||
             static_cast<std::uint32_t>(link->header.ifi_index) != index)
             return true;
         const auto visitAttribute = [&](std::uint16_t attribute, std::span<const std::byte> value) {
             if (attribute == IFLA_ADDRESS && !value.empty())
-                found = AttributeBytes(value);
+                found = attributeBytes(value);
         };
-        ForEachRouteAttribute(link->attributes, visitAttribute);
+        forEachRouteAttribute(link->attributes, visitAttribute);
         return false; // the interface was found, with or without a hardware address
     };
 
-    DumpRouteTable(RTM_GETLINK, std::as_bytes(std::span(&request, 1)), visitLink);
+    dumpRouteTable(RTM_GETLINK, std::as_bytes(std::span(&request, 1)), visitLink);
     return found;
 }
 
 } // namespace
 
-std::optional<std::vector<std::uint8_t>> FindOwnHardwareAddress(const in_addr &address)
+std::optional<std::vector<std::uint8_t>> findOwnHardwareAddress(const in_addr &address)
 {
     const std::optional<std::uint32_t> index = InterfaceIndexOf(address);
     if (!index)

@@ -1,4 +1,4 @@
-#include "route_netlink.h"
+#include "core/route_netlink.h"
 
 #include <cerrno>
 #include <vector>
@@ -133,7 +133,7 @@ DumpState VisitMessages(std::span<const std::byte> datagram, const RouteMessageV
 
 } // namespace
 
-bool DumpRouteTable(std::uint16_t requestType, std::span<const std::byte> body,
+bool dumpRouteTable(std::uint16_t requestType, std::span<const std::byte> body,
                     const RouteMessageVisitor &visit)
 {
     const Socket socket(::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE));
@@ -151,7 +151,7 @@ bool DumpRouteTable(std::uint16_t requestType, std::span<const std::byte> body,
     }
 }
 
-void ForEachRouteAttribute(std::span<const std::byte> attributes,
+void forEachRouteAttribute(std::span<const std::byte> attributes,
                            const RouteAttributeVisitor &visit)
 {
     while (attributes.size() >= sizeof(rtattr)) {

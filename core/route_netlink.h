@@ -21,12 +21,12 @@ using RouteAttributeVisitor = std::function<void(std::uint16_t type, std::span<c
 // (RTM_GETNEIGH, RTM_GETADDR, RTM_GETLINK), with body as the request's fixed header, and
 // hands every answering message to visit. Returns false when the socket cannot be used or
 // the kernel reports an error. Owns nothing after it returns, so any thread may call it.
-bool DumpRouteTable(std::uint16_t requestType, std::span<const std::byte> body,
+bool dumpRouteTable(std::uint16_t requestType, std::span<const std::byte> body,
                     const RouteMessageVisitor &visit);
 
 // Walks the attributes that follow a message's fixed header; stops at the first one whose
 // length does not fit.
-void ForEachRouteAttribute(std::span<const std::byte> attributes,
+void forEachRouteAttribute(std::span<const std::byte> attributes,
                            const RouteAttributeVisitor &visit);
 
 // A message split into its fixed header (ndmsg, ifaddrmsg, ifinfomsg) and its attributes.
@@ -39,7 +39,7 @@ template <class Header> struct RouteMessage
 // Nothing when the message is too short for its header. Copies the header out, so the
 // bytes need no particular alignment.
 template <class Header>
-std::optional<RouteMessage<Header>> SplitRouteMessage(std::span<const std::byte> payload)
+std::optional<RouteMessage<Header>> splitRouteMessage(std::span<const std::byte> payload)
 {
     if (payload.size() < sizeof(Header))
         return std::nullopt;
@@ -52,14 +52,14 @@ std::optional<RouteMessage<Header>> SplitRouteMessage(std::span<const std::byte>
 }
 
 // Whether an attribute's value holds exactly the bytes of value (an address, say).
-template <class Value> bool AttributeHolds(std::span<const std::byte> attribute, const Value &value)
+template <class Value> bool attributeHolds(std::span<const std::byte> attribute, const Value &value)
 {
     return attribute.size() == sizeof value &&
            std::memcmp(attribute.data(), &value, sizeof value) == 0;
 }
 
 // An attribute's value as bytes of its own (a hardware address, say).
-inline std::vector<std::uint8_t> AttributeBytes(std::span<const std::byte> attribute)
+inline std::vector<std::uint8_t> attributeBytes(std::span<const std::byte> attribute)
 {
     const auto *bytes = reinterpret_cast<const std::uint8_t *>(attribute.data());
     return std::vector<std::uint8_t>(bytes, bytes + attribute.size());

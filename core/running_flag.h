@@ -10,22 +10,22 @@ class RunningFlag
 {
 public:
     // Marks a new sweep as running and gives its token. User-interface thread only.
-    std::uint64_t Raise()
+    std::uint64_t raise()
     {
         const std::uint64_t token = ++lastToken_;
         token_.store(token);
         return token;
     }
 
-    void Lower() { token_.store(0); }
+    void lower() { token_.store(0); }
 
-    bool IsRaised() const { return token_.load() != 0; }
+    bool isRaised() const { return token_.load() != 0; }
 
     // True while the sweep with this token is the one running.
-    bool IsRaisedFor(std::uint64_t token) const { return token_.load() == token; }
+    bool isRaisedFor(std::uint64_t token) const { return token_.load() == token; }
 
     // Lowers the flag only if the sweep with this token is still the one running.
-    bool LowerIfStill(std::uint64_t token) { return token_.compare_exchange_strong(token, 0); }
+    bool lowerIfStill(std::uint64_t token) { return token_.compare_exchange_strong(token, 0); }
 
 private:
     std::atomic<std::uint64_t> token_{0};

@@ -1,6 +1,6 @@
-#include "sweep.h"
+#include "core/sweep.h"
 
-#include "reply_handling.h"
+#include "core/reply_handling.h"
 
 #include <system_error>
 
@@ -8,19 +8,19 @@ int SweepThreadProc(SweepJob job)
 {
     RangeWalker walker(job.range);
     Octets address;
-    while (walker.Next(address)) {
-        if (!job.running.IsRaisedFor(job.token))
+    while (walker.next(address)) {
+        if (!job.running.isRaisedFor(job.token))
             return 0;
-        const std::string host = DottedText(address);
-        job.queue.Push(handover::LogLine{SendingLine(job.client.PacketSize(), host)});
+        const std::string host = dottedText(address);
+        job.queue.push(handover::LogLine{sendingLine(job.client.PacketSize(), host)});
         try {
             job.client.Ping(host);
         } catch (const std::exception &error) {
-            job.queue.Push(handover::LogLine{std::string("ICMP: Error: ") + error.what()});
+            job.queue.push(handover::LogLine{std::string("ICMP: Error: ") + error.what()});
         }
     }
-    if (job.running.LowerIfStill(job.token))
-        job.queue.Push(handover::SweepEnded{job.token});
+    if (job.running.lowerIfStill(job.token))
+        job.queue.push(handover::SweepEnded{job.token});
     return 0;
 }
 
@@ -28,10 +28,10 @@ SweepThreads::SweepThreads(Starter starter) : starter_(std::move(starter)) {}
 
 SweepThreads::~SweepThreads()
 {
-    JoinAll();
+    joinAll();
 }
 
-bool SweepThreads::Start(std::function<void()> work)
+bool SweepThreads::start(std::function<void()> work)
 {
     std::shared_ptr<std::thread> previous = last_;
     std::thread thread = starter_([previous, work = std::move(work)] {
@@ -45,13 +45,13 @@ bool SweepThreads::Start(std::function<void()> work)
     return true;
 }
 
-void SweepThreads::JoinAll()
+void SweepThreads::joinAll()
 {
     if (last_ && last_->joinable())
         last_->join();
 }
 
-std::thread SweepThreads::DefaultStarter(std::function<void()> task)
+std::thread SweepThreads::defaultStarter(std::function<void()> task)
 {
     try {
         return std::thread(std::move(task));

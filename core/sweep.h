@@ -1,9 +1,9 @@
 #pragma once
 
-#include "address_range.h"
-#include "handover_queue.h"
-#include "icmp_client.h"
-#include "running_flag.h"
+#include "core/address_range.h"
+#include "core/handover_queue.h"
+#include "core/icmp_client.h"
+#include "core/running_flag.h"
 
 #include <cstdint>
 #include <functional>
@@ -35,18 +35,18 @@ public:
     // Starts a thread on a task; gives a thread that is not joinable when it cannot.
     using Starter = std::function<std::thread(std::function<void()> task)>;
 
-    explicit SweepThreads(Starter starter = DefaultStarter);
+    explicit SweepThreads(Starter starter = defaultStarter);
     ~SweepThreads();
     SweepThreads(const SweepThreads &) = delete;
     SweepThreads &operator=(const SweepThreads &) = delete;
 
     // False when the thread could not be started; nothing runs then.
-    bool Start(std::function<void()> work);
+    bool start(std::function<void()> work);
 
     // Waits until every worker has returned.
-    void JoinAll();
+    void joinAll();
 
-    static std::thread DefaultStarter(std::function<void()> task);
+    static std::thread defaultStarter(std::function<void()> task);
 
 private:
     Starter starter_;

@@ -1,10 +1,10 @@
-#include "text_file.h"
+#include "core/text_file.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
 
-void WriteTextFile(const std::string &path, std::string_view text)
+void writeTextFile(const std::string &path, std::string_view text)
 {
     std::FILE *file = std::fopen(path.c_str(), "wb");
     if (!file)

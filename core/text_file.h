@@ -16,4 +16,4 @@ public:
 // UTF-8 bytes they are, without a byte-order mark; an empty text gives an empty file.
 // Throws TextFileError: "Cannot create file "<path>". <reason>" when the file cannot be
 // created, "Stream write error" when the text cannot be written in full.
-void WriteTextFile(const std::string &path, std::string_view text);
+void writeTextFile(const std::string &path, std::string_view text);

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh cmake g++ make qt6-base-dev libgl-dev qt6-qpa-plugins \
-    libgtest-dev libgmock-dev libbenchmark-dev iproute2 iputils-ping procps fping
+    libgtest-dev libgmock-dev iproute2 iputils-ping procps fping
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen

@@ -1,8 +1,8 @@
-#include "About.h"
+#include "ui/About.h"
 
-#include "Artwork.h"
-#include "ClickableLabel.h"
-#include "MakerWebAddress.h"
+#include "ui/Artwork.h"
+#include "ui/ClickableLabel.h"
+#include "ui/MakerWebAddress.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "Artwork.h"
+#include "ui/Artwork.h"
 
-#include "MakerWebAddress.h"
+#include "ui/MakerWebAddress.h"
 
 #include <QFontMetrics>
 #include <QLinearGradient>

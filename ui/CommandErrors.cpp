@@ -1,4 +1,4 @@
-#include "CommandErrors.h"
+#include "ui/CommandErrors.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>

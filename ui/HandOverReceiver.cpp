@@ -1,4 +1,4 @@
-#include "HandOverReceiver.h"
+#include "ui/HandOverReceiver.h"
 
 #include <QPlainTextEdit>
 #include <QTreeWidget>
@@ -43,14 +43,14 @@ HandOverReceiver::HandOverReceiver(HandOverQueue &queue, QPlainTextEdit *log, QT
     connect(&sliceTimer_, &QTimer::timeout, this, &HandOverReceiver::applySlice);
     rowTimer_.setSingleShot(true);
     connect(&rowTimer_, &QTimer::timeout, this, &HandOverReceiver::showNewRows);
-    queue_.SetWakeUp([this] {
+    queue_.setWakeUp([this] {
         QMetaObject::invokeMethod(this, &HandOverReceiver::wokenUp, Qt::QueuedConnection);
     });
 }
 
 HandOverReceiver::~HandOverReceiver()
 {
-    queue_.SetWakeUp({});
+    queue_.setWakeUp({});
     qDeleteAll(newRows_);
 }
 
@@ -91,7 +91,7 @@ void HandOverReceiver::applySlice()
 
 void HandOverReceiver::takeFromQueue()
 {
-    std::vector<handover::Change> taken = queue_.TakeAll();
+    std::vector<handover::Change> taken = queue_.takeAll();
     sinceTaken_.start();
     std::move(taken.begin(), taken.end(), std::back_inserter(backlog_));
 }

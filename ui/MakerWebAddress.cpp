@@ -1,4 +1,4 @@
-#include "MakerWebAddress.h"
+#include "ui/MakerWebAddress.h"
 
 #include <QDesktopServices>
 #include <QUrl>

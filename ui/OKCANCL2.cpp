@@ -1,6 +1,6 @@
-#include "OKCANCL2.h"
+#include "ui/OKCANCL2.h"
 
-#include "MakerWebAddress.h"
+#include "ui/MakerWebAddress.h"
 
 #include <QFrame>
 #include <QPushButton>

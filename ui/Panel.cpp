@@ -1,4 +1,4 @@
-#include "Panel.h"
+#include "ui/Panel.h"
 
 Panel::Panel(QWidget *parent) : QFrame(parent)
 {

@@ -1,14 +1,14 @@
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
-#include "About.h"
-#include "ClickableLabel.h"
-#include "CommandErrors.h"
-#include "HandOverReceiver.h"
-#include "MakerWebAddress.h"
-#include "OKCANCL2.h"
-#include "batchWiz.h"
-#include "export_files.h"
-#include "text_file.h"
+#include "core/export_files.h"
+#include "core/text_file.h"
+#include "ui/About.h"
+#include "ui/ClickableLabel.h"
+#include "ui/CommandErrors.h"
+#include "ui/HandOverReceiver.h"
+#include "ui/MakerWebAddress.h"
+#include "ui/OKCANCL2.h"
+#include "ui/batchWiz.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -171,12 +171,12 @@ void TForm1::Pingtimeout1Click()
 
 void TForm1::RetrieveMAC1Click()
 {
-    lookupOptions.RetrieveMac = RetrieveMAC1->isChecked();
+    lookupOptions.retrieveMac = RetrieveMAC1->isChecked();
 }
 
 void TForm1::RetrieveHOSTClick()
 {
-    lookupOptions.RetrieveHostName = RetrieveHOST->isChecked();
+    lookupOptions.retrieveHostName = RetrieveHOST->isChecked();
 }
 
 void TForm1::Exit1Click()
@@ -195,14 +195,14 @@ void TForm1::closeEvent(QCloseEvent *event)
 void TForm1::bStopClick()
 {
     // The worker finishes the echo under way and then ends at its next address.
-    Running.Lower();
+    Running.lower();
     setSweeping(false);
 }
 
 void TForm1::bPingHostClick()
 {
     const QString target = askForSingleHost();
-    appendToLog(QString::fromStdString(SendingLine(idPing1.PacketSize(), target.toStdString())));
+    appendToLog(QString::fromStdString(sendingLine(idPing1.PacketSize(), target.toStdString())));
 
     // The echo waits on its own thread while this one keeps the window going; "Quillet"
     // and "Ping Host" wait with it, so that the echo client serves one echo at a time.
@@ -264,7 +264,7 @@ void TForm1::bEXcsvClick()
         rows.push_back(
             {row->text(0).toStdString(), row->text(1).toStdString(), row->text(2).toStdString()});
     }
-    WriteResultsFile(QFile::encodeName(path).toStdString(), rows);
+    writeResultsFile(QFile::encodeName(path).toStdString(), rows);
 }
 
 void TForm1::bEXtxtClick()
@@ -272,7 +272,7 @@ void TForm1::bEXtxtClick()
     const QString path = askForExportFile(tr("Text (*.txt)"), QStringLiteral("txt"));
     if (path.isEmpty())
         return;
-    WriteTextFile(QFile::encodeName(path).toStdString(), Memo1->toPlainText().toStdString());
+    writeTextFile(QFile::encodeName(path).toStdString(), Memo1->toPlainText().toStdString());
 }
 
 QString TForm1::askForExportFile(const QString &filter, const QString &extension)
@@ -307,10 +307,10 @@ void TForm1::Image1Click()
 
 void TForm1::startSweep()
 {
-    const std::uint64_t token = Running.Raise();
+    const std::uint64_t token = Running.raise();
     setSweeping(true);
     const AddressRange range{StartOctet, EndOctet}; // the worker's own copy
-    const bool started = sweepThreads_.Start([this, range, token] {
+    const bool started = sweepThreads_.start([this, range, token] {
         SweepThreadProc(SweepJob{range, token, Running, idPing1, handOver_});
     });
     if (!started) {
@@ -328,13 +328,13 @@ void TForm1::appendToLog(const QString &line)
 void TForm1::sweepEnded()
 {
     // A sweep that was started after this one ended keeps the window sweeping.
-    if (!Running.IsRaised())
+    if (!Running.isRaised())
         setSweeping(false);
 }
 
 void TForm1::idPing1Reply(const TReplyStatus &reply)
 {
-    HandleReply(reply, lookupOptions, lookups_, handOver_);
+    handleReply(reply, lookupOptions, lookups_, handOver_);
 }
 
 void TForm1::openBatchWizard()
@@ -345,13 +345,13 @@ void TForm1::openBatchWizard()
 
 void TForm1::stopSweepOnClose()
 {
-    Running.Lower();
+    Running.lower();
 }
 
 TForm1::~TForm1()
 {
     // Nothing more reaches the window; the worker returns at its next address.
-    Running.Lower();
+    Running.lower();
     receiver_.reset();
-    sweepThreads_.JoinAll();
+    sweepThreads_.joinAll();
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "address_range.h"
-#include "handover_queue.h"
-#include "icmp_client.h"
-#include "lookup_options.h"
-#include "reply_handling.h"
-#include "running_flag.h"
-#include "sweep.h"
+#include "core/address_range.h"
+#include "core/handover_queue.h"
+#include "core/icmp_client.h"
+#include "core/lookup_options.h"
+#include "core/reply_handling.h"
+#include "core/running_flag.h"
+#include "core/sweep.h"
 
 #include <QMainWindow>
 
@@ -37,7 +37,7 @@ class TForm1 : public QMainWindow
 public:
     // threadStarter starts the sweep workers; tests give one that fails.
     explicit TForm1(QWidget *parent = nullptr,
-                    SweepThreads::Starter threadStarter = SweepThreads::DefaultStarter);
+                    SweepThreads::Starter threadStarter = SweepThreads::defaultStarter);
     // Waits for a sweep worker that is still finishing its echo.
     ~TForm1() override;
 
@@ -156,7 +156,7 @@ private:
     // Declared before the workers, which use them until they are joined.
     HandOverQueue handOver_;
     std::unique_ptr<HandOverReceiver> receiver_;
-    NeighbourLookups lookups_ = NeighbourLookups::System();
+    NeighbourLookups lookups_ = NeighbourLookups::system();
     SweepThreads sweepThreads_;
     // Set once the window has been closed.
     bool closing_ = false;

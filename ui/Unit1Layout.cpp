@@ -1,10 +1,10 @@
 // The main window's controls: where each stands, how it looks and what it is named.
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
-#include "Artwork.h"
-#include "ClickableLabel.h"
-#include "MakerWebAddress.h"
-#include "Panel.h"
+#include "ui/Artwork.h"
+#include "ui/ClickableLabel.h"
+#include "ui/MakerWebAddress.h"
+#include "ui/Panel.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "batchWiz.h"
+#include "ui/batchWiz.h"
 
-#include "CommandErrors.h"
-#include "text_file.h"
+#include "core/text_file.h"
+#include "ui/CommandErrors.h"
 
 #include <QApplication>
 #include <QFile>
@@ -128,7 +128,7 @@ TForm2::~TForm2() = default;
 
 void TForm2::bGoClick()
 {
-    const auto count = AddressCount(range_);
+    const auto count = addressCount(range_);
     if (!count || *count > MostLines) {
         QMessageBox::warning(this, QStringLiteral("Warning"), TooManyAddressesText(count));
         return;
@@ -142,7 +142,7 @@ void TForm2::bGoClick()
     }
     if (*count <= LinesInOneGo) {
         Memo1->setPlainText(QString::fromStdString(
-            BatchText(eCommand->text().toStdString(), eSwitch->text().toStdString(), range_)));
+            batchText(eCommand->text().toStdString(), eSwitch->text().toStdString(), range_)));
         return;
     }
     StartSteppedGenerate(*count);
@@ -180,15 +180,15 @@ void TForm2::GenerateStep()
     do {
         const bool first = Memo1->document()->isEmpty();
         end.insertText((first ? QString() : QStringLiteral("\n")) +
-                       QString::fromStdString(pendingLines_->Next(LinesPerAppend)));
-    } while (!pendingLines_->AtEnd() && std::chrono::steady_clock::now() < stepEnd);
-    if (pendingLines_->AtEnd()) {
+                       QString::fromStdString(pendingLines_->next(LinesPerAppend)));
+    } while (!pendingLines_->atEnd() && std::chrono::steady_clock::now() < stepEnd);
+    if (pendingLines_->atEnd()) {
         EndSteppedGenerate(true);
         return;
     }
     // A modal progress dialog handles pending events here, a click on Cancel among them;
     // the next step sees it.
-    progress_->setValue(static_cast<int>(pendingLines_->LinesGiven()));
+    progress_->setValue(static_cast<int>(pendingLines_->linesGiven()));
     stepTimer_.start();
 }
 
@@ -217,6 +217,6 @@ void TForm2::bSaveClick()
         return;
 
     const QByteArray text = Memo1->toPlainText().toUtf8();
-    WriteTextFile(QFile::encodeName(SaveDialog1.selectedFiles().constFirst()).toStdString(),
+    writeTextFile(QFile::encodeName(SaveDialog1.selectedFiles().constFirst()).toStdString(),
                   std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
 }

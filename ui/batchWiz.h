@@ -1,7 +1,7 @@
 #pragma once
 
-#include "address_range.h"
-#include "batch_file.h"
+#include "core/address_range.h"
+#include "core/batch_file.h"
 
 #include <QDialog>
 #include <QTimer>

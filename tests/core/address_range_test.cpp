@@ -1,4 +1,4 @@
-#include "address_range.h"
+#include "core/address_range.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +24,8 @@ std::vector<std::string> Walk(const AddressRange &range)
     std::vector<std::string> texts;
     RangeWalker walker(range);
     Octets address;
-    while (walker.Next(address))
-        texts.push_back(DottedText(address));
+    while (walker.next(address))
+        texts.push_back(dottedText(address));
     return texts;
 }
 
@@ -128,7 +128,7 @@ TEST(RangeWalker, VisitsOctetFourFastestAndSkipsWhatLiesOutsideTheBox)
         "10.0.1.5", "10.0.1.6", "10.0.1.7", "10.0.1.8", "10.0.1.9",
     };
     EXPECT_EQ(Walk(*range), expected);
-    EXPECT_EQ(AddressCount(*range), 10u);
+    EXPECT_EQ(addressCount(*range), 10u);
 }
 
 TEST(RangeWalker, WalksEveryOctetInItsOwnInterval)
@@ -162,9 +162,9 @@ TEST(RangeWalker, ReachesTheEdgesOfThe32BitOctetsWithoutOverflow)
 
 TEST(AddressCount, CountsLargeRangesExactlyAndSaysWhenTheyOverflow)
 {
-    EXPECT_EQ(AddressCount(Range({0, 0, 0, 0}, {255, 255, 255, 255})), 4294967296ull);
-    EXPECT_EQ(AddressCount(Range({0, 0, 0, INT32_MIN}, {0, 0, 0, INT32_MAX})), 4294967296ull);
-    EXPECT_EQ(AddressCount(Range({0, 0, INT32_MIN, INT32_MIN}, {0, 0, INT32_MAX, INT32_MAX})),
+    EXPECT_EQ(addressCount(Range({0, 0, 0, 0}, {255, 255, 255, 255})), 4294967296ull);
+    EXPECT_EQ(addressCount(Range({0, 0, 0, INT32_MIN}, {0, 0, 0, INT32_MAX})), 4294967296ull);
+    EXPECT_EQ(addressCount(Range({0, 0, INT32_MIN, INT32_MIN}, {0, 0, INT32_MAX, INT32_MAX})),
               std::nullopt); // 2^64 does not fit
-    EXPECT_EQ(AddressCount(Range({1, 1, 1, 1}, {1, 1, 1, 1})), 1u);
+    EXPECT_EQ(addressCount(Range({1, 1, 1, 1}, {1, 1, 1, 1})), 1u);
 }

@@ -1,4 +1,4 @@
-#include "batch_file.h"
+#include "core/batch_file.h"
 
 #include <gtest/gtest.h>
 
@@ -50,22 +50,22 @@ TEST(BatchText, WritesOneLinePerAddressBetweenEchoOffAndPause)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(BatchText(c.command, c.switches, c.range), c.expected);
+        EXPECT_EQ(batchText(c.command, c.switches, c.range), c.expected);
     }
 }
 
 TEST(BatchLines, GivesTheSameTextInPiecesOfAnySize)
 {
     const auto range = Range({10, 0, 0, 5}, {10, 0, 1, 9});
-    const std::string whole = BatchText("ping", "-n 1 -w 50", range);
+    const std::string whole = batchText("ping", "-n 1 -w 50", range);
     for (const std::size_t piece : {1u, 2u, 5u, 11u, 12u, 1000u}) {
         SCOPED_TRACE("pieces of " + std::to_string(piece));
         BatchLines lines("ping", "-n 1 -w 50", range);
         std::string joined;
-        while (!lines.AtEnd())
-            joined += (joined.empty() ? "" : "\n") + lines.Next(piece);
+        while (!lines.atEnd())
+            joined += (joined.empty() ? "" : "\n") + lines.next(piece);
         EXPECT_EQ(joined, whole);
-        EXPECT_EQ(lines.LinesGiven(), 12u);
-        EXPECT_EQ(lines.Next(piece), "");
+        EXPECT_EQ(lines.linesGiven(), 12u);
+        EXPECT_EQ(lines.next(piece), "");
     }
 }

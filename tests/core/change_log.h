@@ -1,6 +1,6 @@
 #pragma once
 
-#include "handover_queue.h"
+#include "core/handover_queue.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "export_files.h"
+#include "core/export_files.h"
 
 #include <gtest/gtest.h>
 
@@ -36,14 +36,14 @@ protected:
 TEST_F(ExportFiles, ResultsAreOneCrLfLinePerRowWithoutHeaderOrQuoting)
 {
     const auto path = (dir / "results.csv").string();
-    WriteResultsFile(path, {{"192.168.1.10", "00-1A-2B-3C-4D-5E", "Unknown"},
+    writeResultsFile(path, {{"192.168.1.10", "00-1A-2B-3C-4D-5E", "Unknown"},
                             {"192.168.1.11", "n/a", "n/a"},
                             {"10.0.0.1", "Unknown", "a,b host"}});
     EXPECT_EQ(Read(path), "192.168.1.10,00-1A-2B-3C-4D-5E,Unknown\r\n"
                           "192.168.1.11,n/a,n/a\r\n"
                           "10.0.0.1,Unknown,a,b host\r\n");
 
-    WriteResultsFile(path, {}); // replaces the file without a question
+    writeResultsFile(path, {}); // replaces the file without a question
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(std::filesystem::file_size(path), 0u);
 }
@@ -52,13 +52,13 @@ TEST_F(ExportFiles, FailuresCarryTheMessagesUsersKnow)
 {
     const auto missing = (dir / "no-such-folder" / "x.csv").string();
     try {
-        WriteResultsFile(missing, {{"1.2.3.4", "n/a", "n/a"}});
+        writeResultsFile(missing, {{"1.2.3.4", "n/a", "n/a"}});
         FAIL() << "no error";
     } catch (const ExportError &error) {
         EXPECT_STREQ(error.what(), "Invalid filename");
     }
     try {
-        WriteResultsFile(dir.string(), {}); // a folder cannot be replaced by a file
+        writeResultsFile(dir.string(), {}); // a folder cannot be replaced by a file
         FAIL() << "no error";
     } catch (const ExportError &error) {
         EXPECT_STREQ(error.what(), "File access denied");
@@ -67,9 +67,9 @@ TEST_F(ExportFiles, FailuresCarryTheMessagesUsersKnow)
 
 TEST(ResultsFileErrorMessage, MapsSystemErrorsToTheirMessages)
 {
-    EXPECT_EQ(ResultsFileErrorMessage(ENOENT), "Invalid filename");
-    EXPECT_EQ(ResultsFileErrorMessage(EACCES), "File access denied");
-    EXPECT_EQ(ResultsFileErrorMessage(EROFS), "File access denied");
-    EXPECT_EQ(ResultsFileErrorMessage(EMFILE), "Too many open files");
-    EXPECT_EQ(ResultsFileErrorMessage(ENOSPC), "I/O error " + std::to_string(ENOSPC));
+    EXPECT_EQ(resultsFileErrorMessage(ENOENT), "Invalid filename");
+    EXPECT_EQ(resultsFileErrorMessage(EACCES), "File access denied");
+    EXPECT_EQ(resultsFileErrorMessage(EROFS), "File access denied");
+    EXPECT_EQ(resultsFileErrorMessage(EMFILE), "Too many open files");
+    EXPECT_EQ(resultsFileErrorMessage(ENOSPC), "I/O error " + std::to_string(ENOSPC));
 }

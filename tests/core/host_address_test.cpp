@@ -1,4 +1,4 @@
-#include "host_address.h"
+#include "core/host_address.h"
 
 #include <gtest/gtest.h>
 
@@ -38,12 +38,12 @@ TEST(ParseDottedAddress, TakesOnlyFourDecimalOctets)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
-        const auto address = ParseDottedAddress(c.text);
+        const auto address = parseDottedAddress(c.text);
         if (c.expected == nullptr) {
             EXPECT_FALSE(address);
         } else {
             ASSERT_TRUE(address);
-            EXPECT_EQ(AddressText(*address), c.expected);
+            EXPECT_EQ(addressText(*address), c.expected);
         }
     }
 }

@@ -1,5 +1,5 @@
-#include "icmp_client.h"
-#include "lab/lab_hosts.h"
+#include "core/icmp_client.h"
+#include "tests/lab/lab_hosts.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +133,7 @@ TEST_P(EchoTest, AnsweringHostsReportTheWholeDatagramAndWhoAnswered)
         SCOPED_TRACE(c.host);
         ExpectAnswer(PingOnce(c.host, 1000), c.answersFrom);
         EXPECT_EQ(client.Host(), c.host);
-        EXPECT_EQ(client.OpenSocketKind(), GetParam());
+        EXPECT_EQ(client.openSocketKind(), GetParam());
     }
 }
 
@@ -196,7 +196,7 @@ TEST_P(EchoTest, RefusedSendThrowsAndTheClientGoesOn)
                 << error.what();
         }
         EXPECT_THROW(own.Ping("no-such-host.lab.test"), IcmpError);
-        EXPECT_EQ(own.OpenSocketKind(), GetParam());
+        EXPECT_EQ(own.openSocketKind(), GetParam());
 
         handed = false;
         own.Ping("127.0.0.1");
@@ -297,7 +297,7 @@ TEST_P(EchoTest, ManyEchoesAllAnswerThroughOneSocket)
         const std::string host = "127.0.0." + std::to_string(1 + n % 254);
         SCOPED_TRACE(host);
         ExpectAnswer(PingOnce(host, 1000), host);
-        ASSERT_EQ(client.OpenSocketKind(), GetParam());
+        ASSERT_EQ(client.openSocketKind(), GetParam());
     }
     EXPECT_EQ(OpenSockets(), sockets);
 }
@@ -320,7 +320,7 @@ TEST_P(EchoTest, ASocketThatStopsWorkingIsReplacedByTheNextEcho)
     EXPECT_THROW(client.Ping("127.0.0.1"), IcmpError);
 
     ExpectAnswer(PingOnce("127.0.0.1", 1000), "127.0.0.1");
-    EXPECT_EQ(client.OpenSocketKind(), GetParam());
+    EXPECT_EQ(client.openSocketKind(), GetParam());
 }
 
 // The lab's link made so slow that an answer comes back long after its echo gave up, in
@@ -344,12 +344,12 @@ TEST(IcmpClientAutomatic, ChoosesAPingSocketWhereAllowed)
     if (!lab::Present())
         GTEST_SKIP() << "needs the network lab";
     IcmpClient client;
-    EXPECT_EQ(client.OpenSocketKind(), Kind::Automatic);
+    EXPECT_EQ(client.openSocketKind(), Kind::Automatic);
     int answers = 0;
     client.OnReply = [&](const TReplyStatus &reply) { answers += reply.ByteCount == 76; };
     client.Ping("127.0.0.1");
     EXPECT_EQ(answers, 1);
-    EXPECT_EQ(client.OpenSocketKind(), Kind::PingSocket);
+    EXPECT_EQ(client.openSocketKind(), Kind::PingSocket);
 }
 
 } // namespace

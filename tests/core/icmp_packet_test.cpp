@@ -1,4 +1,4 @@
-#include "icmp_packet.h"
+#include "core/icmp_packet.h"
 
 #include <gtest/gtest.h>
 
@@ -9,36 +9,36 @@
 TEST(InternetChecksum, MatchesTheRfcExample)
 {
     const std::array<std::uint8_t, 8> bytes = {0x00, 0x01, 0xf2, 0x03, 0xf4, 0xf5, 0xf6, 0xf7};
-    EXPECT_EQ(InternetChecksum(bytes), 0x220d);
+    EXPECT_EQ(internetChecksum(bytes), 0x220d);
 }
 
 // An odd last byte counts as the high half of a word padded with zero.
 TEST(InternetChecksum, PadsAnOddLastByte)
 {
     const std::array<std::uint8_t, 3> bytes = {0x00, 0x01, 0xf2};
-    EXPECT_EQ(InternetChecksum(bytes), static_cast<std::uint16_t>(~(0x0001 + 0xf200)));
+    EXPECT_EQ(internetChecksum(bytes), static_cast<std::uint16_t>(~(0x0001 + 0xf200)));
 }
 
 // What a receiver checks: the fields read back and the whole message sums to zero.
 TEST(EchoRequest, CarriesItsFieldsAndAValidChecksum)
 {
     std::array<std::uint8_t, 56> message{};
-    FillEchoPayload(message);
-    WriteEchoRequestHeader(message, 0xBEEF, 0x0102);
+    fillEchoPayload(message);
+    writeEchoRequestHeader(message, 0xBEEF, 0x0102);
 
-    const auto header = ReadEchoHeader(message);
+    const auto header = readEchoHeader(message);
     ASSERT_TRUE(header);
-    EXPECT_EQ(header->Type, IcmpEchoRequest);
-    EXPECT_EQ(header->Code, 0);
-    EXPECT_EQ(header->Identifier, 0xBEEF);
-    EXPECT_EQ(header->Sequence, 0x0102);
-    EXPECT_EQ(InternetChecksum(message), 0);
+    EXPECT_EQ(header->type, IcmpEchoRequest);
+    EXPECT_EQ(header->code, 0);
+    EXPECT_EQ(header->identifier, 0xBEEF);
+    EXPECT_EQ(header->sequence, 0x0102);
+    EXPECT_EQ(internetChecksum(message), 0);
 }
 
 TEST(EchoHeader, NeedsEightBytes)
 {
     const std::array<std::uint8_t, 7> tooShort{};
-    EXPECT_FALSE(ReadEchoHeader(tooShort));
+    EXPECT_FALSE(readEchoHeader(tooShort));
 }
 
 // A raw socket may hand over anything; nothing malformed may be read past its end.
@@ -66,7 +66,7 @@ TEST(IcmpMessageOfDatagram, FindsTheMessageAfterTheHeaderOrRefuses)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const auto icmp = IcmpMessageOfDatagram(c.datagram);
+        const auto icmp = icmpMessageOfDatagram(c.datagram);
         if (c.expectedOffset == 0) {
             EXPECT_TRUE(icmp.empty());
         } else {

@@ -1,5 +1,5 @@
-#include "icmp_client.h"
-#include "lab/lab_hosts.h"
+#include "core/icmp_client.h"
+#include "tests/lab/lab_hosts.h"
 
 #include <gtest/gtest.h>
 

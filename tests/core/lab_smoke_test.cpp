@@ -1,4 +1,4 @@
-#include "lab/lab_hosts.h"
+#include "tests/lab/lab_hosts.h"
 
 #include <gtest/gtest.h>
 

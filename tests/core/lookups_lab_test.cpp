@@ -1,5 +1,5 @@
-#include "lab/lab_hosts.h"
-#include "lookups.h"
+#include "core/lookups.h"
+#include "tests/lab/lab_hosts.h"
 
 #include <gtest/gtest.h>
 

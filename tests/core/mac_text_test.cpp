@@ -1,4 +1,4 @@
-#include "mac_text.h"
+#include "core/mac_text.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +27,6 @@ TEST(MacText, WritesSixUpperCaseHexPairsAndRefusesZeroVendorBytes)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.reported));
-        EXPECT_EQ(MacText(c.reported), c.expected);
+        EXPECT_EQ(macText(c.reported), c.expected);
     }
 }

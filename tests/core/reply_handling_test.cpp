@@ -1,6 +1,6 @@
-#include "reply_handling.h"
+#include "core/reply_handling.h"
 
-#include "change_log.h"
+#include "tests/core/change_log.h"
 
 #include <gtest/gtest.h>
 
@@ -105,12 +105,12 @@ TEST(HandleReply, LogsAndFillsTheRowAsTheOptionsSay)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         LookupOptions options;
-        options.RetrieveMac = c.retrieveMac;
-        options.RetrieveHostName = c.retrieveName;
+        options.retrieveMac = c.retrieveMac;
+        options.retrieveHostName = c.retrieveName;
         FakeLookups lookups{c.mac, c.name};
         HandOverQueue queue;
-        HandleReply(c.reply, options, lookups.Get(), queue);
-        EXPECT_EQ(Describe(queue.TakeAll()), c.expected);
+        handleReply(c.reply, options, lookups.Get(), queue);
+        EXPECT_EQ(Describe(queue.takeAll()), c.expected);
     }
 }
 
@@ -119,12 +119,12 @@ TEST(HandleReply, CellsGoToTheRowTheSameReplyAdded)
     LookupOptions options;
     FakeLookups lookups{"02-00-00-00-00-01", "a"};
     HandOverQueue queue;
-    HandleReply(Answer("10.0.0.1", 0), options, lookups.Get(), queue);
-    HandleReply(Answer("10.0.0.1", 0), options, lookups.Get(), queue);
+    handleReply(Answer("10.0.0.1", 0), options, lookups.Get(), queue);
+    handleReply(Answer("10.0.0.1", 0), options, lookups.Get(), queue);
 
     std::vector<std::uint64_t> rows;
     std::vector<std::uint64_t> cellRows;
-    for (const auto &change : queue.TakeAll()) {
+    for (const auto &change : queue.takeAll()) {
         if (const auto *row = std::get_if<handover::RowAdded>(&change))
             rows.push_back(row->row);
         if (const auto *cell = std::get_if<handover::CellSet>(&change))
@@ -140,15 +140,15 @@ TEST(HandOverQueue, WakesTheUserInterfaceOncePerBatch)
 {
     HandOverQueue queue;
     int wakeUps = 0;
-    queue.SetWakeUp([&] { ++wakeUps; });
-    queue.Push(handover::LogLine{"a"});
-    queue.Push(handover::LogLine{"b"});
+    queue.setWakeUp([&] { ++wakeUps; });
+    queue.push(handover::LogLine{"a"});
+    queue.push(handover::LogLine{"b"});
     EXPECT_EQ(wakeUps, 1);
-    EXPECT_EQ(Describe(queue.TakeAll()), (std::vector<std::string>{"log:a", "log:b"}));
-    queue.Push(handover::LogLine{"c"});
+    EXPECT_EQ(Describe(queue.takeAll()), (std::vector<std::string>{"log:a", "log:b"}));
+    queue.push(handover::LogLine{"c"});
     EXPECT_EQ(wakeUps, 2);
-    queue.SetWakeUp({});
-    queue.TakeAll();
-    queue.Push(handover::LogLine{"d"}); // the window is gone: nobody is woken
+    queue.setWakeUp({});
+    queue.takeAll();
+    queue.push(handover::LogLine{"d"}); // the window is gone: nobody is woken
     EXPECT_EQ(wakeUps, 2);
 }

@@ -1,8 +1,8 @@
-#include "reply_handling.h"
-#include "sweep.h"
+#include "core/reply_handling.h"
+#include "core/sweep.h"
 
-#include "change_log.h"
-#include "lab/lab_hosts.h"
+#include "tests/core/change_log.h"
+#include "tests/lab/lab_hosts.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +20,10 @@ protected:
     {
         if (!lab::Present())
             GTEST_SKIP() << "needs the network lab";
-        options.RetrieveMac = false;
-        options.RetrieveHostName = false;
+        options.retrieveMac = false;
+        options.retrieveHostName = false;
         client.OnReply = [this](const TReplyStatus &reply) {
-            HandleReply(reply, options, NeighbourLookups::System(), queue);
+            handleReply(reply, options, NeighbourLookups::system(), queue);
         };
     }
 
@@ -31,8 +31,8 @@ protected:
     {
         const auto range = ParseAddressRange(first, last);
         EXPECT_TRUE(range);
-        const std::uint64_t token = running.Raise();
-        return threads.Start([this, range = *range, token] {
+        const std::uint64_t token = running.raise();
+        return threads.start([this, range = *range, token] {
             SweepThreadProc(SweepJob{range, token, running, client, queue});
         });
     }
@@ -41,9 +41,9 @@ protected:
     bool WaitForLine(const std::string &line)
     {
         for (int i = 0; i < 500; ++i) {
-            for (auto &text : Describe(queue.TakeAll()))
-                seen.push_back(std::move(text));
-            if (std::find(seen.begin(), seen.end(), "log:" + line) != seen.end())
+            for (auto &text : Describe(queue.takeAll()))
+                seen_.push_back(std::move(text));
+            if (std::find(seen_.begin(), seen_.end(), "log:" + line) != seen_.end())
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -52,10 +52,10 @@ protected:
 
     std::vector<std::string> Finish()
     {
-        threads.JoinAll();
-        for (auto &text : Describe(queue.TakeAll()))
-            seen.push_back(std::move(text));
-        return seen;
+        threads.joinAll();
+        for (auto &text : Describe(queue.takeAll()))
+            seen_.push_back(std::move(text));
+        return seen_;
     }
 
     LookupOptions options;
@@ -63,7 +63,7 @@ protected:
     HandOverQueue queue;
     RunningFlag running;
     SweepThreads threads;
-    std::vector<std::string> seen;
+    std::vector<std::string> seen_;
 };
 
 std::vector<std::string> SendingLines(const std::vector<std::string> &seen)
@@ -101,7 +101,7 @@ TEST_F(SweepFixture, WalksTheBoxOfOctetsOneEchoAfterTheOther)
         EXPECT_EQ(seen[i * 5 + 4], "name:n/a");
     }
     EXPECT_EQ(seen.back(), "ended");
-    EXPECT_FALSE(running.IsRaised());
+    EXPECT_FALSE(running.isRaised());
 }
 
 TEST_F(SweepFixture, AnAddressThatCannotBeEchoedIsLoggedAndTheSweepGoesOn)
@@ -122,7 +122,7 @@ TEST_F(SweepFixture, StopLetsTheEchoUnderWayFinishAndSendsNothingMore)
     client.SetReceiveTimeout(2000);
     ASSERT_TRUE(StartSweep(lab::SilentHost, "198.18.0.4"));
     ASSERT_TRUE(WaitForLine("ICMP: Sending:56 bytes to (198.18.0.3)"));
-    running.Lower();
+    running.lower();
     const auto seen = Finish();
     EXPECT_EQ(seen, (std::vector<std::string>{"log:ICMP: Sending:56 bytes to (198.18.0.3)",
                                               "log:ICMP: Cannot ping host: Status = 0"}));
@@ -133,7 +133,7 @@ TEST_F(SweepFixture, ASweepStartedRightAfterStopWaitsForTheStoppedOne)
     client.SetReceiveTimeout(2000);
     ASSERT_TRUE(StartSweep(lab::SilentHost, "198.18.0.4"));
     ASSERT_TRUE(WaitForLine("ICMP: Sending:56 bytes to (198.18.0.3)"));
-    running.Lower();
+    running.lower();
     ASSERT_TRUE(StartSweep("127.0.0.1", "127.0.0.1"));
     const auto seen = Finish();
 
@@ -142,5 +142,5 @@ TEST_F(SweepFixture, ASweepStartedRightAfterStopWaitsForTheStoppedOne)
     EXPECT_EQ(seen[2], "log:ICMP: Sending:56 bytes to (127.0.0.1)");
     EXPECT_EQ(seen[7], "ended"); // only the new sweep ends, once
     EXPECT_EQ(std::count(seen.begin(), seen.end(), "ended"), 1);
-    EXPECT_FALSE(running.IsRaised());
+    EXPECT_FALSE(running.isRaised());
 }

@@ -1,4 +1,4 @@
-#include "sweep.h"
+#include "core/sweep.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@ TEST(SweepThreads, SaysSoWhenAWorkerCannotBeStarted)
 {
     SweepThreads threads([](std::function<void()>) { return std::thread(); });
     bool ran = false;
-    EXPECT_FALSE(threads.Start([&] { ran = true; }));
-    threads.JoinAll();
+    EXPECT_FALSE(threads.start([&] { ran = true; }));
+    threads.joinAll();
     EXPECT_FALSE(ran);
 }
 
@@ -22,7 +22,7 @@ TEST(SweepThreads, ANewWorkerStartsOnlyAfterThePreviousOneHasReturned)
     std::vector<int> order;
     std::mutex orderMutex;
     for (int i = 0; i < 5; ++i) {
-        ASSERT_TRUE(threads.Start([&, i] {
+        ASSERT_TRUE(threads.start([&, i] {
             {
                 std::lock_guard lock(orderMutex);
                 order.push_back(i);
@@ -30,7 +30,7 @@ TEST(SweepThreads, ANewWorkerStartsOnlyAfterThePreviousOneHasReturned)
             ++finished;
         }));
     }
-    threads.JoinAll();
+    threads.joinAll();
     EXPECT_EQ(finished, 5);
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
 }

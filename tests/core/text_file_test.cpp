@@ -1,4 +1,4 @@
-#include "text_file.h"
+#include "core/text_file.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ TEST_F(TextFileTest, EndsEveryLineWithCrLfAndWritesNothingElse)
     for (const auto &[text, bytes] : cases) {
         SCOPED_TRACE("text '" + text + "'");
         const auto path = dir_ / "out.txt";
-        WriteTextFile(path.string(), text);
+        writeTextFile(path.string(), text);
         EXPECT_EQ(ReadBytes(path), bytes);
     }
 }
@@ -57,7 +57,7 @@ TEST_F(TextFileTest, ReplacesALongerFileWithoutLeavingItsTail)
 {
     const auto path = dir_ / "old.txt";
     std::ofstream(path) << std::string(1000, 'x');
-    WriteTextFile(path.string(), "pause");
+    writeTextFile(path.string(), "pause");
     EXPECT_EQ(ReadBytes(path), "pause\r\n");
 }
 
@@ -71,7 +71,7 @@ TEST_F(TextFileTest, NamesTheFileAndTheSystemsReasonWhenItCannotBeWritten)
     for (const auto &[path, message] : cases) {
         SCOPED_TRACE(path);
         try {
-            WriteTextFile(path, "echo off\npause");
+            writeTextFile(path, "echo off\npause");
             ADD_FAILURE() << "no error";
         } catch (const std::runtime_error &error) {
             EXPECT_EQ(error.what(), message);

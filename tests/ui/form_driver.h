@@ -3,12 +3,14 @@
 // Drives the real windows as a user would: finds controls by name, types, clicks, and
 // answers the dialogs that show up.
 
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
 #include <QtTest>
 #include <QtWidgets>
 
 #include <functional>
+
+using namespace Qt::StringLiterals;
 
 template <typename T> T *child(const QObject &form, const char *name)
 {

@@ -1,6 +1,6 @@
-#include "About.h"
-#include "MakerWebAddress.h"
-#include "url_recorder.h"
+#include "tests/ui/url_recorder.h"
+#include "ui/About.h"
+#include "ui/MakerWebAddress.h"
 
 #include <QAbstractButton>
 #include <QDesktopServices>

@@ -1,4 +1,4 @@
-#include "batchWiz.h"
+#include "ui/batchWiz.h"
 
 #include <QtTest>
 
@@ -12,6 +12,8 @@
 
 #include <climits>
 #include <functional>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -264,8 +266,8 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited << QApplication::focusWidget()->objectName();
         }
-        QCOMPARE(visited, (QStringList{"eCommand", "Edit2", "eSwitch", "bGo", "bSave", "Memo1",
-                                       "eCommand"}));
+        QCOMPARE(visited, (QStringList{u"eCommand"_s, u"Edit2"_s, u"eSwitch"_s, u"bGo"_s,
+                                       u"bSave"_s, u"Memo1"_s, u"eCommand"_s}));
         // Enter in a box is no click on a button.
         QTest::keyClick(wizard.findChild<QLineEdit *>(QStringLiteral("eCommand")), Qt::Key_Return);
         QCOMPARE(wizard.findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))->toPlainText(),
@@ -285,7 +287,7 @@ private slots:
         QTest::newRow("before Generate") << false << QStringList() << QByteArray() << "empty.bat"
                                          << "empty.bat" << QByteArray("");
         QTest::newRow("typed after Generate")
-            << true << QStringList{"echo caf\u00e9", "exit"} << QByteArray() << "typed.bat"
+            << true << QStringList{u"echo caf\u00e9"_s, u"exit"_s} << QByteArray() << u"typed.bat"_s
             << "typed.bat" << generated + "echo caf\xc3\xa9\r\nexit\r\n";
         QTest::newRow("name without extension") << true << QStringList() << QByteArray() << "export"
                                                 << "export.bat" << generated;
@@ -319,7 +321,7 @@ private slots:
             QTest::mouseClick(c.bGo, Qt::LeftButton);
         TypeLinesAtEnd(c.Memo1, typedLines);
 
-        Answer<QFileDialog> saveAs(SaveAs(fileName.isEmpty() ? "" : dir.filePath(fileName)));
+        Answer<QFileDialog> saveAs(SaveAs(fileName.isEmpty() ? u""_s : dir.filePath(fileName)));
         Answer<QMessageBox> question(Click(QMessageBox::Yes));
         QTest::mouseClick(c.bSave, Qt::LeftButton);
 
@@ -434,7 +436,7 @@ private slots:
         QVERIFY(qobject_cast<QProgressDialog *>(QApplication::activeModalWidget()));
         QTRY_VERIFY_WITH_TIMEOUT(!wizard.findChild<QProgressDialog *>(), 600'000);
         QCOMPARE(c.Memo1->toPlainText(),
-                 QString::fromStdString(BatchText("tracert", "-n 1 -w 50", range)));
+                 QString::fromStdString(batchText("tracert", "-n 1 -w 50", range)));
         QCOMPARE(c.Memo1->textCursor().position(), 0); // as after a Generate in one go
     }
 

@@ -1,5 +1,5 @@
-#include "Unit1.h"
-#include "form_driver.h"
+#include "tests/ui/form_driver.h"
+#include "ui/Unit1.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -88,9 +88,9 @@ private slots:
         QFETCH(QByteArray, expected);
         TForm1 form;
         show(form);
-        addRow(form, {"192.168.1.10", "00-1A-2B-3C-4D-5E", "Unknown"});
-        addRow(form, {"192.168.1.11", "n/a", "n/a"});
-        addRow(form, {"10.0.0.1"}); // its reply is still being handled: no cells yet
+        addRow(form, {u"192.168.1.10"_s, u"00-1A-2B-3C-4D-5E"_s, u"Unknown"_s});
+        addRow(form, {u"192.168.1.11"_s, u"n/a"_s, u"n/a"_s});
+        addRow(form, {u"10.0.0.1"_s}); // its reply is still being handled: no cells yet
         appendLog(form, QStringLiteral("ICMP: Sending:56 bytes to (localhost)"));
         appendLog(form, QStringLiteral("ICMP: Cannot ping host: Status = 0"));
 
@@ -146,7 +146,7 @@ private slots:
     {
         TForm1 form;
         show(form);
-        addRow(form, {"127.0.0.1", "Unknown", "localhost"});
+        addRow(form, {u"127.0.0.1"_s, u"Unknown"_s, u"localhost"_s});
         QTest::keyClicks(child<QPlainTextEdit>(form, "Memo1"), QStringLiteral("typed by me"));
         DialogWatcher dialogs;
         QString firstProposal, secondProposal;
@@ -176,7 +176,7 @@ private slots:
 
         TForm1 form;
         show(form);
-        addRow(form, {"127.0.0.1", "n/a", "n/a"});
+        addRow(form, {u"127.0.0.1"_s, u"n/a"_s, u"n/a"_s});
         appendLog(form, QStringLiteral("a line"));
         DialogWatcher dialogs;
         const QString csv = folder + QStringLiteral("/results.csv");

@@ -1,4 +1,4 @@
-#include "HandOverReceiver.h"
+#include "ui/HandOverReceiver.h"
 
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -13,12 +13,12 @@ namespace {
 void HandOverAnswer(HandOverQueue &queue, int n)
 {
     const std::string host = "10.0." + std::to_string(n / 250) + "." + std::to_string(n % 250);
-    queue.Push(handover::LogLine{"send " + host});
-    queue.Push(handover::LogLine{"reply " + host});
-    const std::uint64_t row = queue.NewRowId();
-    queue.Push(handover::RowAdded{row, host});
-    queue.Push(handover::CellSet{row, handover::Cell::MacAddress, "mac " + host});
-    queue.Push(handover::CellSet{row, handover::Cell::HostName, "name " + host});
+    queue.push(handover::LogLine{"send " + host});
+    queue.push(handover::LogLine{"reply " + host});
+    const std::uint64_t row = queue.newRowId();
+    queue.push(handover::RowAdded{row, host});
+    queue.push(handover::CellSet{row, handover::Cell::MacAddress, "mac " + host});
+    queue.push(handover::CellSet{row, handover::Cell::HostName, "name " + host});
 }
 
 QStringList ExpectedLines(int first, int count)
@@ -87,7 +87,7 @@ private slots:
         std::thread worker([&] {
             for (int n = 0; n < Count; ++n)
                 HandOverAnswer(window.queue, n);
-            window.queue.Push(handover::SweepEnded{1});
+            window.queue.push(handover::SweepEnded{1});
         });
         QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 60'000);
         worker.join();
@@ -106,7 +106,7 @@ private slots:
         });
         for (int n = 0; n < 3000; ++n)
             HandOverAnswer(window.queue, n);
-        window.queue.Push(handover::SweepEnded{1});
+        window.queue.push(handover::SweepEnded{1});
         HandOverAnswer(window.queue, 3000); // a sweep started right after
         QTRY_COMPARE_WITH_TIMEOUT(Rows(window.table).size(), 3001, 30'000);
         QCOMPARE(linesAtEnd, ExpectedLines(0, 3000));

@@ -1,5 +1,5 @@
-#include "MakerWebAddress.h"
-#include "OKCANCL2.h"
+#include "ui/MakerWebAddress.h"
+#include "ui/OKCANCL2.h"
 
 #include <QPushButton>
 #include <QScreen>

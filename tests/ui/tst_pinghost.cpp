@@ -1,6 +1,6 @@
-#include "Unit1.h"
-#include "form_driver.h"
-#include "lab/lab_hosts.h"
+#include "tests/lab/lab_hosts.h"
+#include "tests/ui/form_driver.h"
+#include "ui/Unit1.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -100,8 +100,8 @@ private slots:
                      .match(lines[1])
                      .hasMatch(),
                  qPrintable(lines[1]));
-        QCOMPARE(lines.mid(2), (QStringList{"Detecting MAC Address...", "Failed",
-                                            "Detecting Device Name...", "Found: localhost"}));
+        QCOMPARE(lines.mid(2), (QStringList{u"Detecting MAC Address..."_s, u"Failed"_s,
+                                            u"Detecting Device Name..."_s, u"Found: localhost"_s}));
         QCOMPARE(tableRows(form), QStringList{QStringLiteral("127.0.0.1|Unknown|localhost")});
     }
 
@@ -136,8 +136,9 @@ private slots:
 
         dialogs.answerNext(typeAndOk(QLatin1String(lab::EchoHostName)));
         give(form, QStringLiteral("bPingHost"));
-        QCOMPARE(tableRows(form), QStringList{QLatin1String(lab::EchoHost) + u'|' +
-                                              lab::EchoHostMac + u'|' + lab::EchoHostName});
+        QCOMPARE(tableRows(form),
+                 QStringList{QLatin1String(lab::EchoHost) + u'|' + QLatin1String(lab::EchoHostMac) +
+                             u'|' + QLatin1String(lab::EchoHostName)});
     }
 
     void windowKeepsWorkingWhileTheEchoWaits()
@@ -185,8 +186,9 @@ private slots:
 
         const QString host = QLatin1String(lab::EchoHost);
         QCOMPARE(tableRows(form),
-                 (QStringList{host + u'|' + lab::EchoHostMac + u'|' + lab::EchoHostName,
-                              host + u'|' + "n/a" + u'|' + lab::EchoHostName}));
+                 (QStringList{host + u'|' + QLatin1String(lab::EchoHostMac) + u'|' +
+                                  QLatin1String(lab::EchoHostName),
+                              host + u'|' + u"n/a"_s + u'|' + QLatin1String(lab::EchoHostName)}));
     }
 };
 

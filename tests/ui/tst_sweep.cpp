@@ -1,6 +1,6 @@
-#include "Unit1.h"
-#include "form_driver.h"
-#include "lab/lab_hosts.h"
+#include "tests/lab/lab_hosts.h"
+#include "tests/ui/form_driver.h"
+#include "ui/Unit1.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -99,22 +99,23 @@ private slots:
         const QString echoHost = QLatin1String(lab::EchoHost);
         QCOMPARE(lines[0], sending(client));
         QVERIFY(received(client).match(lines[1]).hasMatch());
-        QCOMPARE(
-            lines.mid(2, 4),
-            (QStringList{"Detecting MAC Address...", "Found: " + QLatin1String(lab::ClientMac),
-                         "Detecting Device Name...", "Found: " + QLatin1String(lab::ClientName)}));
+        QCOMPARE(lines.mid(2, 4), (QStringList{u"Detecting MAC Address..."_s,
+                                               u"Found: "_s + QLatin1String(lab::ClientMac),
+                                               u"Detecting Device Name..."_s,
+                                               u"Found: "_s + QLatin1String(lab::ClientName)}));
         QCOMPARE(lines[6], sending(echoHost));
         QVERIFY(received(echoHost).match(lines[7]).hasMatch());
-        QCOMPARE(lines.mid(8, 4), (QStringList{"Detecting MAC Address...",
-                                               "Found: " + QLatin1String(lab::EchoHostMac),
-                                               "Detecting Device Name...",
-                                               "Found: " + QLatin1String(lab::EchoHostName)}));
+        QCOMPARE(lines.mid(8, 4), (QStringList{u"Detecting MAC Address..."_s,
+                                               u"Found: "_s + QLatin1String(lab::EchoHostMac),
+                                               u"Detecting Device Name..."_s,
+                                               u"Found: "_s + QLatin1String(lab::EchoHostName)}));
         QCOMPARE(lines[12], sending(QLatin1String(lab::SilentHost)));
         QCOMPARE(lines[13], QStringLiteral("ICMP: Cannot ping host: Status = 0"));
 
-        QCOMPARE(tableRows(form),
-                 (QStringList{client + u'|' + lab::ClientMac + u'|' + lab::ClientName,
-                              echoHost + u'|' + lab::EchoHostMac + u'|' + lab::EchoHostName}));
+        QCOMPARE(tableRows(form), (QStringList{client + u'|' + QLatin1String(lab::ClientMac) +
+                                                   u'|' + QLatin1String(lab::ClientName),
+                                               echoHost + u'|' + QLatin1String(lab::EchoHostMac) +
+                                                   u'|' + QLatin1String(lab::EchoHostName)}));
     }
 
     void aHostWithoutReverseNameGetsUnknown()
@@ -124,8 +125,9 @@ private slots:
         child<QAction>(form, "RetrieveMAC1")->trigger(); // the name lookup only
         sweep(form, QLatin1String(lab::NamelessHost), QLatin1String(lab::NamelessHost));
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
-        QCOMPARE(logLines(form).mid(2), (QStringList{"Detecting Device Name...", "Failed"}));
-        QCOMPARE(tableRows(form), QStringList{QLatin1String(lab::NamelessHost) + "|n/a|Unknown"});
+        QCOMPARE(logLines(form).mid(2), (QStringList{u"Detecting Device Name..."_s, u"Failed"_s}));
+        QCOMPARE(tableRows(form),
+                 QStringList{QLatin1String(lab::NamelessHost) + u"|n/a|Unknown"_s});
     }
 
     void anAddressThatCannotBeEchoedIsLoggedAndTheSweepGoesOn()
@@ -153,7 +155,7 @@ private slots:
         QTRY_VERIFY(logLines(form).contains(sending(QLatin1String(lab::SilentHost))));
         give(form, QStringLiteral("bStop"));
         QVERIFY(isIdle(form));
-        QVERIFY(!form.Running.IsRaised());
+        QVERIFY(!form.Running.isRaised());
 
         const QString noReply = QStringLiteral("ICMP: Cannot ping host: Status = 0");
         QTRY_VERIFY_WITH_TIMEOUT(logLines(form).contains(noReply), 5000);
@@ -180,7 +182,7 @@ private slots:
         QCOMPARE(lines[1], QStringLiteral("ICMP: Cannot ping host: Status = 0"));
         QCOMPARE(lines[2], sending(QStringLiteral("127.0.0.1")));
         QCOMPARE(lines[4], sending(QStringLiteral("127.0.0.2")));
-        QCOMPARE(tableRows(form), (QStringList{"127.0.0.1|n/a|n/a", "127.0.0.2|n/a|n/a"}));
+        QCOMPARE(tableRows(form), (QStringList{u"127.0.0.1|n/a|n/a"_s, u"127.0.0.2|n/a|n/a"_s}));
     }
 
     void aWorkerThatCannotStartLeavesTheWindowSweepingUntilStop()
@@ -229,8 +231,8 @@ private slots:
         sweep(form, QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.2"));
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 10000);
         QCOMPARE(logLines(form).filter(QStringLiteral("Sending")),
-                 (QStringList{sending("127.0.0.1"), sending("127.0.0.2")}));
-        QCOMPARE(tableRows(form), (QStringList{"127.0.0.1|n/a|n/a", "127.0.0.2|n/a|n/a"}));
+                 (QStringList{sending(u"127.0.0.1"_s), sending(u"127.0.0.2"_s)}));
+        QCOMPARE(tableRows(form), (QStringList{u"127.0.0.1|n/a|n/a"_s, u"127.0.0.2|n/a|n/a"_s}));
     }
 };
 

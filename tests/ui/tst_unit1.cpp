@@ -1,7 +1,7 @@
-#include "MakerWebAddress.h"
-#include "Unit1.h"
-#include "form_driver.h"
-#include "url_recorder.h"
+#include "tests/ui/form_driver.h"
+#include "tests/ui/url_recorder.h"
+#include "ui/MakerWebAddress.h"
+#include "ui/Unit1.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -64,8 +64,8 @@ private slots:
         QVERIFY(child<QPlainTextEdit>(form, "Memo1")->toPlainText().isEmpty());
         QVERIFY(child<QAction>(form, "RetrieveMAC1")->isChecked());
         QVERIFY(child<QAction>(form, "RetrieveHOST")->isChecked());
-        QVERIFY(form.lookupOptions.RetrieveMac);
-        QVERIFY(form.lookupOptions.RetrieveHostName);
+        QVERIFY(form.lookupOptions.retrieveMac);
+        QVERIFY(form.lookupOptions.retrieveHostName);
 
         DialogWatcher dialogs;
         QString proposal, prompt;
@@ -122,7 +122,7 @@ private slots:
         auto *table = child<QTreeWidget>(form, "ListView1");
         QCOMPARE(table->columnCount(), 3);
         const QList<std::pair<QString, int>> columns{
-            {"IP Address", 108}, {"MAC Address", 132}, {"Hostname", 138}};
+            {u"IP Address"_s, 108}, {u"MAC Address"_s, 132}, {u"Hostname"_s, 138}};
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(table->headerItem()->text(i), columns[i].first);
             QCOMPARE(table->columnWidth(i), columns[i].second);
@@ -135,9 +135,10 @@ private slots:
     {
         TForm1 form;
         const QList<std::pair<const char *, QStringList>> menus{
-            {"File1", {"ExportResults1", "ExportActivity1", "BatchWizard1", "N2", "Exit1"}},
-            {"Options1", {"Pingtimeout1", "N1", "RetrieveMAC1", "RetrieveHOST"}},
-            {"Help1", {"Help2", "About1"}},
+            {"File1",
+             {u"ExportResults1"_s, u"ExportActivity1"_s, u"BatchWizard1"_s, u"N2"_s, u"Exit1"_s}},
+            {"Options1", {u"Pingtimeout1"_s, u"N1"_s, u"RetrieveMAC1"_s, u"RetrieveHOST"_s}},
+            {"Help1", {u"Help2"_s, u"About1"_s}},
         };
         for (const auto &[menu, items] : menus) {
             QStringList actual;
@@ -277,8 +278,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&form));
         child<QWidget>(form, "eSIP")->setFocus();
         // "Stop" is off while idle, so Tab passes it by.
-        const QStringList order{"eSIP",      "eEIP",   "bClear", "bPingHost", "bBatch", "bPing",
-                                "ListView1", "bEXcsv", "Memo1",  "bEXtxt",    "eSIP"};
+        const QStringList order{u"eSIP"_s,   u"eEIP"_s,   u"bClear"_s,    u"bPingHost"_s,
+                                u"bBatch"_s, u"bPing"_s,  u"ListView1"_s, u"bEXcsv"_s,
+                                u"Memo1"_s,  u"bEXtxt"_s, u"eSIP"_s};
         for (const QString &next : order.mid(1)) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget()->objectName(), next);
@@ -449,8 +451,8 @@ private slots:
         auto *toggle = child<QAction>(form, item.toLatin1().constData());
         auto *untouched = child<QAction>(form, other.toLatin1().constData());
         const auto options = [&form] {
-            return std::pair<bool, bool>(form.lookupOptions.RetrieveMac,
-                                         form.lookupOptions.RetrieveHostName);
+            return std::pair<bool, bool>(form.lookupOptions.retrieveMac,
+                                         form.lookupOptions.retrieveHostName);
         };
         const bool isMac = item == QLatin1String("RetrieveMAC1");
 
@@ -473,8 +475,8 @@ private slots:
         auto *table = child<QTreeWidget>(form, "ListView1");
         log->appendPlainText(QStringLiteral("ICMP: Sending:56 bytes to (10.0.0.1)"));
         QTest::keyClicks(log, QStringLiteral(" typed by the user"));
-        table->addTopLevelItem(new QTreeWidgetItem({"10.0.0.1", "n/a", "n/a"}));
-        table->addTopLevelItem(new QTreeWidgetItem({"10.0.0.2", "n/a", "n/a"}));
+        table->addTopLevelItem(new QTreeWidgetItem({u"10.0.0.1"_s, u"n/a"_s, u"n/a"_s}));
+        table->addTopLevelItem(new QTreeWidgetItem({u"10.0.0.2"_s, u"n/a"_s, u"n/a"_s}));
         DialogWatcher dialogs;
 
         give(form, QStringLiteral("bClear"));
@@ -616,7 +618,7 @@ private slots:
         child<QAction>(form, "Help2")->trigger();
         child<QAction>(form, "Help2")->trigger();
         child<QAction>(form, "About1")->trigger();
-        QCOMPARE(dialogs.titles, (QStringList{"Help", "Help", "About"}));
+        QCOMPARE(dialogs.titles, (QStringList{u"Help"_s, u"Help"_s, u"About"_s}));
         QVERIFY(!helpText.contains(QStringLiteral("typed")));
         QVERIFY(helpText.contains(MakerWebAddress));
     }
