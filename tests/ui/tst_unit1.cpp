@@ -378,8 +378,7 @@ private slots:
         QCOMPARE(sweeps.starts, 0);
         QCOMPARE(dialogs.titles, QStringList{u"Batch Wizard [%1 - %2]"_s.arg(start, end)});
         const QStringList lines = generated.split(u'\n');
-        QCOMPARE(lines.size() >= 4 ? (QStringList{lines[1], lines[lines.size() - 2]}) : lines,
-                 wizardLines);
+        QCOMPARE((QStringList{lines.value(1), lines.value(lines.size() - 2)}), wizardLines);
     }
 
     void pastedRangeIsCheckedAsItStands()
