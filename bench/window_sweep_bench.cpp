@@ -42,7 +42,7 @@ private:
     QEventLoop &loop_;
 };
 
-QString Line(const QPlainTextEdit &log, int number)
+QString logLine(const QPlainTextEdit &log, int number)
 {
     return log.document()->findBlockByNumber(number).text();
 }
@@ -71,7 +71,7 @@ int main(int argc, char *argv[])
     if (!QTest::qWaitForWindowExposed(&form))
         return 1;
     QCoreApplication::processEvents();
-    const std::uint64_t startupPeakKb = PeakResidentKb();
+    const std::uint64_t startupPeakKb = peakResidentKb();
 
     child<QAction>(form, "RetrieveMAC1")->trigger();
     child<QAction>(form, "RetrieveHOST")->trigger();
@@ -88,7 +88,7 @@ int main(int argc, char *argv[])
     untilIdle.exec();
     const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     heartbeat.stop();
-    const std::uint64_t peakKb = PeakResidentKb();
+    const std::uint64_t peakKb = peakResidentKb();
 
     // Every address gives its sending line and its reply line, and a row for the answer.
     const auto *log = child<QPlainTextEdit>(form, "Memo1");
@@ -97,8 +97,8 @@ int main(int argc, char *argv[])
     const qint64 rows = table->topLevelItemCount();
     const QString expectedLast = QStringLiteral("ICMP: Sending:56 bytes to (%1)").arg(last);
     if (lines != 2 * static_cast<qint64>(*count) || rows != static_cast<qint64>(*count) ||
-        Line(*log, static_cast<int>(lines - 2)) != expectedLast ||
-        !Line(*log, static_cast<int>(lines - 1)).startsWith(QStringLiteral("ICMP: Received ")) ||
+        logLine(*log, static_cast<int>(lines - 2)) != expectedLast ||
+        !logLine(*log, static_cast<int>(lines - 1)).startsWith(QStringLiteral("ICMP: Received ")) ||
         table->topLevelItem(static_cast<int>(rows - 1))->text(0) != last) {
         std::fprintf(stderr, "incomplete sweep: %lld lines and %lld rows for %llu addresses\n",
                      static_cast<long long>(lines), static_cast<long long>(rows),
