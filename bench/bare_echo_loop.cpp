@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string>
 
-std::uint64_t BareEchoLoop(const AddressRange &range, int timeoutMs)
+std::uint64_t bareEchoLoop(const AddressRange &range, int timeoutMs)
 {
     const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
     if (fd < 0)

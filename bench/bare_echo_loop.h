@@ -8,4 +8,4 @@
 // send one echo request, wait until something can be read and read it. No texts, no
 // checks, no hand-over. Gives how many datagrams came back; throws std::runtime_error when
 // the socket cannot be opened.
-std::uint64_t BareEchoLoop(const AddressRange &range, int timeoutMs);
+std::uint64_t bareEchoLoop(const AddressRange &range, int timeoutMs);

@@ -18,7 +18,7 @@ struct BenchSizes
     std::string wizardLast = "10.15.249.250";
 
     // Every figure once on tiny sizes: shows that the benchmark still works, in seconds.
-    static BenchSizes Smoke()
+    static BenchSizes smoke()
     {
         BenchSizes sizes;
         sizes.runs = 1;

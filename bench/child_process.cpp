@@ -11,7 +11,7 @@
 
 namespace {
 
-[[noreturn]] void ExecChild(const std::vector<std::string> &command, int outFd, bool quiet)
+[[noreturn]] void execChild(const std::vector<std::string> &command, int outFd, bool quiet)
 {
     dup2(outFd, STDOUT_FILENO);
     if (quiet)
@@ -26,7 +26,7 @@ namespace {
 
 } // namespace
 
-ChildOutcome RunChild(const std::vector<std::string> &command, bool keepOutput)
+ChildOutcome runChild(const std::vector<std::string> &command, bool keepOutput)
 {
     ChildOutcome outcome;
     int pipeFds[2] = {-1, -1};
@@ -38,7 +38,7 @@ ChildOutcome RunChild(const std::vector<std::string> &command, bool keepOutput)
     const Stopwatch stopwatch;
     const pid_t pid = fork();
     if (pid == 0)
-        ExecChild(command, outFd, !keepOutput);
+        execChild(command, outFd, !keepOutput);
     close(outFd);
     if (pid < 0) {
         if (keepOutput)
@@ -60,7 +60,7 @@ ChildOutcome RunChild(const std::vector<std::string> &command, bool keepOutput)
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    outcome.seconds = stopwatch.Seconds();
+    outcome.seconds = stopwatch.seconds();
     if (WIFEXITED(status))
         outcome.exitCode = WEXITSTATUS(status);
     return outcome;

@@ -13,4 +13,4 @@ struct ChildOutcome
 // Runs a program to its end and times it. With keepOutput false its standard output and
 // standard error go to /dev/null; else its standard output is collected and its standard
 // error passes through.
-ChildOutcome RunChild(const std::vector<std::string> &command, bool keepOutput);
+ChildOutcome runChild(const std::vector<std::string> &command, bool keepOutput);

@@ -5,19 +5,16 @@
 #include "core/reply_handling.h"
 #include "core/sweep.h"
 
-CoreSweepOutcome RunCoreSweep(const AddressRange &range, int timeoutMs)
+CoreSweepOutcome runCoreSweep(const AddressRange &range, int timeoutMs)
 {
     HandOverQueue queue;
     RunningFlag running;
     LookupOptions options;
     options.retrieveMac = false;
     options.retrieveHostName = false;
-    const NeighbourLookups lookups = NeighbourLookups::system();
     IcmpClient client;
     client.SetReceiveTimeout(timeoutMs);
-    client.OnReply = [&](const TReplyStatus &reply) {
-        handleReply(reply, options, lookups, queue);
-    };
+    const ReplyHandler replies(client, options, queue);
 
     CoreSweepOutcome outcome;
     QueueDrainer drainer(queue);
@@ -28,7 +25,7 @@ CoreSweepOutcome RunCoreSweep(const AddressRange &range, int timeoutMs)
         threads.start([&] { SweepThreadProc(SweepJob{range, token, running, client, queue}); });
         threads.joinAll();
     }
-    outcome.changes = drainer.Finish();
-    outcome.seconds = stopwatch.Seconds();
+    outcome.changes = drainer.finish();
+    outcome.seconds = stopwatch.seconds();
     return outcome;
 }

@@ -13,4 +13,4 @@ struct CoreSweepOutcome
 // One sweep as the main window runs it, without the window: the real worker, echo client
 // and reply handling with both lookups off, and the hand-over queue drained by another
 // thread. timeoutMs is the echo time-out.
-CoreSweepOutcome RunCoreSweep(const AddressRange &range, int timeoutMs);
+CoreSweepOutcome runCoreSweep(const AddressRange &range, int timeoutMs);

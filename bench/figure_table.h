@@ -27,9 +27,9 @@ struct FigureResults
     Measurements generateGap;  // milliseconds, the longest of each run
     Measurements setPlainText; // seconds
 
-    bool Complete() const;
+    bool complete() const;
 };
 
 // One Markdown table: each figure's median, its reference's median, their ratio, the target
 // and whether it was met.
-void PrintFigureTable(const FigureResults &results, std::ostream &out);
+void printFigureTable(const FigureResults &results, std::ostream &out);

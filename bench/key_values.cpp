@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <sstream>
 
-std::map<std::string, double> KeyValues(const std::string &output)
+std::map<std::string, double> keyValues(const std::string &output)
 {
     std::map<std::string, double> values;
     std::istringstream lines(output);

@@ -5,4 +5,4 @@
 
 // The "key=value" lines that the window benchmarks print, the values as numbers; a key
 // that is missing reads as 0.
-std::map<std::string, double> KeyValues(const std::string &output);
+std::map<std::string, double> keyValues(const std::string &output);

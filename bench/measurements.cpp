@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-double Measurements::Median() const
+double Measurements::median() const
 {
     if (values.empty())
         return 0;
@@ -13,14 +13,14 @@ double Measurements::Median() const
     return sorted.size() % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }
 
-double Measurements::Worst() const
+double Measurements::worst() const
 {
     return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
 namespace {
 
-std::string Printed(const char *format, double value)
+std::string printed(const char *format, double value)
 {
     char text[64];
     std::snprintf(text, sizeof text, format, value);
@@ -29,22 +29,22 @@ std::string Printed(const char *format, double value)
 
 } // namespace
 
-std::string SecondsText(double seconds)
+std::string secondsText(double seconds)
 {
-    return Printed("%.3f s", seconds);
+    return printed("%.3f s", seconds);
 }
 
-std::string MillisecondsText(double milliseconds)
+std::string millisecondsText(double milliseconds)
 {
-    return Printed("%.1f ms", milliseconds);
+    return printed("%.1f ms", milliseconds);
 }
 
-std::string MegabytesText(double megabytes)
+std::string megabytesText(double megabytes)
 {
-    return Printed("%.0f MB", megabytes);
+    return printed("%.0f MB", megabytes);
 }
 
-std::string RatioText(double ratio, int decimals)
+std::string ratioText(double ratio, int decimals)
 {
     char text[64];
     std::snprintf(text, sizeof text, "%.*f×", decimals, ratio);

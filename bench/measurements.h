@@ -9,18 +9,18 @@ struct Measurements
     std::vector<double> values;
     bool complete = true;
 
-    void Add(double value, bool wholeWork)
+    void add(double value, bool wholeWork)
     {
         values.push_back(value);
         complete = complete && wholeWork;
     }
 
-    double Median() const;
-    double Worst() const; // the largest value
+    double median() const;
+    double worst() const; // the largest value
 };
 
 // "1.234 s", "12.3 ms", "123 MB", "1.23×" (or "1.234×" with three decimals).
-std::string SecondsText(double seconds);
-std::string MillisecondsText(double milliseconds);
-std::string MegabytesText(double megabytes);
-std::string RatioText(double ratio, int decimals = 2);
+std::string secondsText(double seconds);
+std::string millisecondsText(double milliseconds);
+std::string megabytesText(double megabytes);
+std::string ratioText(double ratio, int decimals = 2);

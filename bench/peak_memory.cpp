@@ -3,7 +3,7 @@
 #include <fstream>
 #include <string>
 
-std::uint64_t PeakResidentKb()
+std::uint64_t peakResidentKb()
 {
     std::ifstream status("/proc/self/status");
     std::string line;

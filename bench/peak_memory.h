@@ -3,4 +3,4 @@
 #include <cstdint>
 
 // The peak resident memory of this process so far (VmHWM), in kilobytes; 0 when unknown.
-std::uint64_t PeakResidentKb();
+std::uint64_t peakResidentKb();

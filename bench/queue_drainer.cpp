@@ -9,15 +9,15 @@ QueueDrainer::QueueDrainer(HandOverQueue &queue) : queue_(queue)
         }
         woken_.notify_one();
     });
-    thread_ = std::thread([this] { Drain(); });
+    thread_ = std::thread([this] { drain(); });
 }
 
 QueueDrainer::~QueueDrainer()
 {
-    Finish();
+    finish();
 }
 
-std::uint64_t QueueDrainer::Finish()
+std::uint64_t QueueDrainer::finish()
 {
     if (thread_.joinable()) {
         {
@@ -31,7 +31,7 @@ std::uint64_t QueueDrainer::Finish()
     return taken_;
 }
 
-void QueueDrainer::Drain()
+void QueueDrainer::drain()
 {
     for (;;) {
         bool last = false;

@@ -19,10 +19,10 @@ public:
     QueueDrainer &operator=(const QueueDrainer &) = delete;
 
     // Takes what is still queued, ends the thread and gives how many changes it took in all.
-    std::uint64_t Finish();
+    std::uint64_t finish();
 
 private:
-    void Drain();
+    void drain();
 
     HandOverQueue &queue_;
     std::mutex mutex_;

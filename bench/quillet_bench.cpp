@@ -27,7 +27,7 @@ namespace {
 constexpr int SweepTimeoutMs = 1000; // the program's own default
 constexpr double KbPerMb = 1024;
 
-AddressRange Range(const std::string &first, const std::string &last)
+AddressRange rangeOf(const std::string &first, const std::string &last)
 {
     const auto range = ParseAddressRange(first, last);
     if (!range) {
@@ -37,13 +37,13 @@ AddressRange Range(const std::string &first, const std::string &last)
     return *range;
 }
 
-std::uint64_t Count(const std::string &first, const std::string &last)
+std::uint64_t addressesBetween(const std::string &first, const std::string &last)
 {
-    return addressCount(Range(first, last)).value_or(0);
+    return addressCount(rangeOf(first, last)).value_or(0);
 }
 
 // fping reads its targets from a file, one address a line, in the sweep's order.
-std::filesystem::path WriteTargetFile(const AddressRange &range)
+std::filesystem::path writeTargetFile(const AddressRange &range)
 {
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("quillet_bench_" + std::to_string(getpid()));
@@ -57,75 +57,75 @@ std::filesystem::path WriteTargetFile(const AddressRange &range)
 
 // The core sweep, the bare loop, fping and the whole window in turn, round after round, so
 // that the machine's ups and downs fall on all of them alike.
-void MeasureSweeps(const BenchSizes &sizes, const std::string &here, FigureResults &results)
+void measureSweeps(const BenchSizes &sizes, const std::string &here, FigureResults &results)
 {
-    const AddressRange range = Range(sizes.sweepFirst, sizes.sweepLast);
+    const AddressRange range = rangeOf(sizes.sweepFirst, sizes.sweepLast);
     const std::uint64_t count = results.sweepAddresses;
     // Every answering address hands over its sending and reply lines, a row and two cells.
     const std::uint64_t changes = 5 * count + 1;
-    const std::filesystem::path targets = WriteTargetFile(range);
+    const std::filesystem::path targets = writeTargetFile(range);
 
     // One unmeasured round, so that the first measured one finds code and caches warm.
-    BareEchoLoop(range, SweepTimeoutMs);
-    RunCoreSweep(range, SweepTimeoutMs);
+    bareEchoLoop(range, SweepTimeoutMs);
+    runCoreSweep(range, SweepTimeoutMs);
 
     for (int run = 1; run <= sizes.runs; ++run) {
-        const CoreSweepOutcome core = RunCoreSweep(range, SweepTimeoutMs);
-        results.coreSweep.Add(core.seconds, core.changes == changes);
+        const CoreSweepOutcome core = runCoreSweep(range, SweepTimeoutMs);
+        results.coreSweep.add(core.seconds, core.changes == changes);
 
         const Stopwatch bareWatch;
-        const std::uint64_t replies = BareEchoLoop(range, SweepTimeoutMs);
-        results.bareEchoLoop.Add(bareWatch.Seconds(), replies == count);
+        const std::uint64_t replies = bareEchoLoop(range, SweepTimeoutMs);
+        results.bareEchoLoop.add(bareWatch.seconds(), replies == count);
 
         const ChildOutcome fping =
-            RunChild({"fping", "-c1", "-i0", "-t500", "-q", "-f", targets.string()}, false);
-        results.fping.Add(fping.seconds, fping.exitCode == 0);
+            runChild({"fping", "-c1", "-i0", "-t500", "-q", "-f", targets.string()}, false);
+        results.fping.add(fping.seconds, fping.exitCode == 0);
 
         const ChildOutcome window =
-            RunChild({here + "/bench_window_sweep", sizes.sweepFirst, sizes.sweepLast}, true);
-        auto values = KeyValues(window.output);
+            runChild({here + "/bench_window_sweep", sizes.sweepFirst, sizes.sweepLast}, true);
+        auto values = keyValues(window.output);
         const bool whole = window.exitCode == 0;
-        results.wholeProgram.Add(values["seconds"], whole);
-        results.heartbeatGap.Add(values["longest_gap_ms"], whole);
-        results.startupPeak.Add(values["startup_peak_kb"] / KbPerMb, whole);
-        results.peak.Add(values["peak_kb"] / KbPerMb, whole);
-        results.peakGrowth.Add((values["peak_kb"] - values["startup_peak_kb"]) / KbPerMb, whole);
+        results.wholeProgram.add(values["seconds"], whole);
+        results.heartbeatGap.add(values["longest_gap_ms"], whole);
+        results.startupPeak.add(values["startup_peak_kb"] / KbPerMb, whole);
+        results.peak.add(values["peak_kb"] / KbPerMb, whole);
+        results.peakGrowth.add((values["peak_kb"] - values["startup_peak_kb"]) / KbPerMb, whole);
 
-        std::cerr << "  sweep round " << run << ": core " << SecondsText(core.seconds) << ", bare "
-                  << SecondsText(results.bareEchoLoop.values.back()) << ", fping "
-                  << SecondsText(fping.seconds) << ", window " << SecondsText(values["seconds"])
+        std::cerr << "  sweep round " << run << ": core " << secondsText(core.seconds) << ", bare "
+                  << secondsText(results.bareEchoLoop.values.back()) << ", fping "
+                  << secondsText(fping.seconds) << ", window " << secondsText(values["seconds"])
                   << '\n';
     }
     std::filesystem::remove(targets);
 }
 
-void MeasureTimeOut(const BenchSizes &sizes, FigureResults &results)
+void measureTimeOut(const BenchSizes &sizes, FigureResults &results)
 {
-    const AddressRange range = Range(sizes.silentFirst, sizes.silentLast);
+    const AddressRange range = rangeOf(sizes.silentFirst, sizes.silentLast);
     // Every silent address hands over its sending line and its "Cannot ping host" line.
     const std::uint64_t changes = 2 * results.silentAddresses + 1;
     for (int run = 1; run <= sizes.runs; ++run) {
-        const CoreSweepOutcome sweep = RunCoreSweep(range, sizes.silentTimeoutMs);
-        results.silentSweep.Add(sweep.seconds, sweep.changes == changes);
+        const CoreSweepOutcome sweep = runCoreSweep(range, sizes.silentTimeoutMs);
+        results.silentSweep.add(sweep.seconds, sweep.changes == changes);
     }
 }
 
-void MeasureGenerate(const BenchSizes &sizes, const std::string &here, FigureResults &results)
+void measureGenerate(const BenchSizes &sizes, const std::string &here, FigureResults &results)
 {
     const std::string program = here + "/bench_wizard_generate";
     for (int run = 1; run <= sizes.runs; ++run) {
         const ChildOutcome wizard =
-            RunChild({program, "generate", sizes.wizardFirst, sizes.wizardLast}, true);
-        auto values = KeyValues(wizard.output);
-        results.generate.Add(values["seconds"], wizard.exitCode == 0);
-        results.generateGap.Add(values["longest_gap_ms"], wizard.exitCode == 0);
+            runChild({program, "generate", sizes.wizardFirst, sizes.wizardLast}, true);
+        auto values = keyValues(wizard.output);
+        results.generate.add(values["seconds"], wizard.exitCode == 0);
+        results.generateGap.add(values["longest_gap_ms"], wizard.exitCode == 0);
 
         const ChildOutcome plain =
-            RunChild({program, "reference", sizes.wizardFirst, sizes.wizardLast}, true);
-        results.setPlainText.Add(KeyValues(plain.output)["seconds"], plain.exitCode == 0);
+            runChild({program, "reference", sizes.wizardFirst, sizes.wizardLast}, true);
+        results.setPlainText.add(keyValues(plain.output)["seconds"], plain.exitCode == 0);
 
-        std::cerr << "  Generate round " << run << ": Generate " << SecondsText(values["seconds"])
-                  << ", setPlainText " << SecondsText(results.setPlainText.values.back()) << '\n';
+        std::cerr << "  Generate round " << run << ": Generate " << secondsText(values["seconds"])
+                  << ", setPlainText " << secondsText(results.setPlainText.values.back()) << '\n';
     }
 }
 
@@ -138,7 +138,7 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--smoke") {
-            sizes = BenchSizes::Smoke();
+            sizes = BenchSizes::smoke();
             smoke = true;
         } else if (option == "--runs" && i + 1 < argc) {
             sizes.runs = std::max(1, std::atoi(argv[++i]));
@@ -166,21 +166,21 @@ int main(int argc, char *argv[])
 
     FigureResults results;
     results.runs = sizes.runs;
-    results.sweepAddresses = Count(sizes.sweepFirst, sizes.sweepLast);
-    results.silentAddresses = Count(sizes.silentFirst, sizes.silentLast);
+    results.sweepAddresses = addressesBetween(sizes.sweepFirst, sizes.sweepLast);
+    results.silentAddresses = addressesBetween(sizes.silentFirst, sizes.silentLast);
     results.silentTimeoutMs = sizes.silentTimeoutMs;
-    results.generateAddresses = Count(sizes.wizardFirst, sizes.wizardLast);
+    results.generateAddresses = addressesBetween(sizes.wizardFirst, sizes.wizardLast);
     std::cerr << "quillet_bench: " << sizes.runs << " run(s) of each figure\n";
 
-    MeasureSweeps(sizes, here, results);
-    MeasureTimeOut(sizes, results);
-    MeasureGenerate(sizes, here, results);
+    measureSweeps(sizes, here, results);
+    measureTimeOut(sizes, results);
+    measureGenerate(sizes, here, results);
     if (smoke)
         std::cout << "Smoke run on tiny sizes: it shows that every figure still runs; the "
                      "figures themselves mean nothing.\n";
-    PrintFigureTable(results, std::cout);
+    printFigureTable(results, std::cout);
 
-    if (!results.Complete()) {
+    if (!results.complete()) {
         std::cerr << "quillet_bench: some runs did not do their whole work (INCOMPLETE)\n";
         return 1;
     }

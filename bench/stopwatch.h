@@ -6,7 +6,7 @@
 class Stopwatch
 {
 public:
-    double Seconds() const
+    double seconds() const
     {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     }

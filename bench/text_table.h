@@ -10,8 +10,8 @@ class TextTable
 public:
     explicit TextTable(std::vector<std::string> header) : header_(std::move(header)) {}
 
-    void AddRow(std::vector<std::string> row) { rows_.push_back(std::move(row)); }
-    void Print(std::ostream &out) const;
+    void addRow(std::vector<std::string> row) { rows_.push_back(std::move(row)); }
+    void print(std::ostream &out) const;
 
 private:
     std::vector<std::string> header_;

@@ -66,7 +66,7 @@ int main(int argc, char *argv[])
     if (!QTest::qWaitForWindowExposed(&form))
         return 1;
     QCoreApplication::processEvents();
-    const std::uint64_t startupPeakKb = PeakResidentKb();
+    const std::uint64_t startupPeakKb = peakResidentKb();
 
     child<QAction>(form, "RetrieveMAC1")->trigger();
     child<QAction>(form, "RetrieveHOST")->trigger();
@@ -83,7 +83,7 @@ int main(int argc, char *argv[])
     untilIdle.exec();
     const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     heartbeat.stop();
-    const std::uint64_t peakKb = PeakResidentKb();
+    const std::uint64_t peakKb = peakResidentKb();
 
     // Every address gives its sending line and its reply line, and a row for the answer.
     const QStringList lines = logLines(form);

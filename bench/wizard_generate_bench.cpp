@@ -31,7 +31,7 @@ struct Outcome
 
 // Clicks "Generate", says Yes to the question that large ranges get, and lets the progress
 // dialog run until it goes away.
-Outcome Generate(TForm2 &wizard)
+Outcome runGenerate(TForm2 &wizard)
 {
     Outcome outcome;
     outcome.area = child<QPlainTextEdit>(wizard, "Memo1");
@@ -59,7 +59,7 @@ Outcome Generate(TForm2 &wizard)
 }
 
 // A text area set up like the wizard's, in a window of the wizard's size.
-Outcome SetPlainText(QWidget &window, const QString &text)
+Outcome runSetPlainText(QWidget &window, const QString &text)
 {
     Outcome outcome;
     auto *area = new QPlainTextEdit(&window);
@@ -106,10 +106,10 @@ int main(int argc, char *argv[])
 
     Outcome outcome;
     if (generate) {
-        outcome = Generate(wizard);
+        outcome = runGenerate(wizard);
     } else {
         const QString text = QString::fromStdString(batchText(Command, Switches, *range));
-        outcome = SetPlainText(plainWindow, text);
+        outcome = runSetPlainText(plainWindow, text);
     }
 
     const QTextDocument *document = outcome.area->document();

@@ -10,7 +10,7 @@ namespace {
 constexpr std::size_t MaxTextLength = 15;
 constexpr std::size_t MinTextLength = 7;
 
-int HexDigitValue(char c)
+int hexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -21,7 +21,7 @@ int HexDigitValue(char c)
     return -1;
 }
 
-bool KeepsTextRules(std::string_view text)
+bool keepsTextRules(std::string_view text)
 {
     if (text.size() > MaxTextLength || text.size() < MinTextLength)
         return false;
@@ -33,7 +33,7 @@ bool KeepsTextRules(std::string_view text)
 }
 
 // Cuts a text that keeps the text rules at its three dots.
-std::array<std::string_view, 4> SplitOctetTexts(std::string_view text)
+std::array<std::string_view, 4> splitOctetTexts(std::string_view text)
 {
     std::array<std::string_view, 4> parts;
     for (std::size_t i = 0; i < 3; ++i) {
@@ -78,7 +78,7 @@ std::optional<std::int32_t> StrToInt32(std::string_view text)
     std::uint64_t value = 0;
     for (char c : digits) {
         const int digit =
-            hex ? HexDigitValue(c) : (std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : -1);
+            hex ? hexDigitValue(c) : (std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : -1);
         if (digit < 0)
             return std::nullopt;
         value = value * base + static_cast<std::uint64_t>(digit);
@@ -96,11 +96,11 @@ std::optional<std::int32_t> StrToInt32(std::string_view text)
 
 std::optional<AddressRange> ParseAddressRange(std::string_view startText, std::string_view endText)
 {
-    if (!KeepsTextRules(startText) || !KeepsTextRules(endText))
+    if (!keepsTextRules(startText) || !keepsTextRules(endText))
         return std::nullopt;
 
-    const auto startParts = SplitOctetTexts(startText);
-    const auto endParts = SplitOctetTexts(endText);
+    const auto startParts = splitOctetTexts(startText);
+    const auto endParts = splitOctetTexts(endText);
     AddressRange range;
     for (std::size_t i = 0; i < 4; ++i) {
         const auto start = StrToInt32(startParts[i]);

@@ -4,7 +4,7 @@
 
 namespace {
 
-bool IsControlOrBlank(char c)
+bool isControlOrBlank(char c)
 {
     return static_cast<unsigned char>(c) <= 32;
 }
@@ -13,9 +13,9 @@ bool IsControlOrBlank(char c)
 
 std::string_view trimControls(std::string_view text)
 {
-    while (!text.empty() && IsControlOrBlank(text.front()))
+    while (!text.empty() && isControlOrBlank(text.front()))
         text.remove_prefix(1);
-    while (!text.empty() && IsControlOrBlank(text.back()))
+    while (!text.empty() && isControlOrBlank(text.back()))
         text.remove_suffix(1);
     return text;
 }

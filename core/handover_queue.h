@@ -24,12 +24,24 @@ struct RowAdded
     std::string caption;
 };
 
+// The cells of a row after its caption. Each value is the cell's column in the results
+// table, whose column 0 holds the caption.
 enum class Cell
 {
     MacAddress = 1,
     HostName = 2,
 };
 
+constexpr int column(Cell cell)
+{
+    return static_cast<int>(cell);
+}
+
+// Every reply that adds a row fills all its cells, this one last: once it is set, nothing
+// more comes for that row.
+inline constexpr Cell LastCellOfRow = Cell::HostName;
+
+// Text for one cell of a row added before.
 struct CellSet
 {
     std::uint64_t row;

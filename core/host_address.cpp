@@ -15,7 +15,7 @@ namespace {
 
 constexpr unsigned MaxOctet = 255;
 
-std::optional<unsigned> ParseOctet(std::string_view text)
+std::optional<unsigned> parseOctet(std::string_view text)
 {
     if (text.empty())
         return std::nullopt;
@@ -45,7 +45,7 @@ std::optional<in_addr> parseDottedAddress(std::string_view text)
         const std::size_t dot = last ? text.size() : text.find('.');
         if (dot == std::string_view::npos)
             return std::nullopt;
-        const auto octet = ParseOctet(text.substr(0, dot));
+        const auto octet = parseOctet(text.substr(0, dot));
         if (!octet)
             return std::nullopt;
         octets[i] = *octet;

@@ -15,7 +15,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t RequestSize = 56; // what PacketSize() reports
 
-std::uint32_t WholeMilliseconds(Clock::duration elapsed)
+std::uint32_t wholeMilliseconds(Clock::duration elapsed)
 {
     return static_cast<std::uint32_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
@@ -31,7 +31,7 @@ struct IcmpClient::Socket
     explicit Socket(SocketKind kind) : icmp(kind) { fillEchoPayload(request); }
 
     TReplyStatus echo(const in_addr &target, int timeoutMs);
-    std::optional<IcmpEchoHeader> ReplyToThisEcho(const IcmpSocket::Datagram &datagram) const;
+    std::optional<IcmpEchoHeader> replyToThisEcho(const IcmpSocket::Datagram &datagram) const;
 
     IcmpSocket icmp;
     std::array<std::uint8_t, RequestSize> request{};
@@ -57,11 +57,11 @@ TReplyStatus IcmpClient::Socket::echo(const in_addr &target, int timeoutMs)
                 continue;
         }
         while (const auto datagram = icmp.receiveNow()) {
-            const auto header = ReplyToThisEcho(*datagram);
+            const auto header = replyToThisEcho(*datagram);
             if (!header)
                 continue;
             TReplyStatus reply;
-            reply.RoundTripTime = WholeMilliseconds(Clock::now() - sent);
+            reply.RoundTripTime = wholeMilliseconds(Clock::now() - sent);
             reply.ByteCount = datagram->bytes;
             reply.SourceAddress = addressText(datagram->source);
             reply.MsgType = header->type;
@@ -72,14 +72,14 @@ TReplyStatus IcmpClient::Socket::echo(const in_addr &target, int timeoutMs)
     }
 
     TReplyStatus none;
-    none.RoundTripTime = WholeMilliseconds(Clock::now() - sent);
+    none.RoundTripTime = wholeMilliseconds(Clock::now() - sent);
     return none;
 }
 
 // The header of the datagram if it answers the echo under way, else nothing: a reply to
 // an earlier echo that came late, to another socket, or no echo reply at all.
 std::optional<IcmpEchoHeader>
-IcmpClient::Socket::ReplyToThisEcho(const IcmpSocket::Datagram &datagram) const
+IcmpClient::Socket::replyToThisEcho(const IcmpSocket::Datagram &datagram) const
 {
     const auto header = readEchoHeader(datagram.icmp);
     if (!header || header->type != IcmpEchoReply || header->sequence != sequence)

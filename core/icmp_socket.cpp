@@ -19,33 +19,33 @@ using Kind = IcmpClient::SocketKind;
 
 constexpr std::size_t MaxDatagramSize = 65535;
 
-std::string ErrorText(int error)
+std::string errorText(int error)
 {
     return std::system_category().message(error);
 }
 
 // The path that setcap needs, as the user would type it.
-std::string ProgramPath()
+std::string programPath()
 {
     char path[PATH_MAX] = {};
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
     return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : "PROGRAM";
 }
 
-std::string PingSocketAdvice()
+std::string pingSocketAdvice()
 {
     return "ping sockets are open to the groups in net.ipv4.ping_group_range; allow every "
            "group with: sysctl -w net.ipv4.ping_group_range=\"0 2147483647\"";
 }
 
-std::string RawSocketAdvice()
+std::string rawSocketAdvice()
 {
     return "raw sockets need the capability CAP_NET_RAW; grant it with: setcap cap_net_raw+ep " +
-           ProgramPath();
+           programPath();
 }
 
 // Returns the descriptor, or -1 with errno set.
-int OpenPingSocket()
+int openPingSocket()
 {
     return socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
 }
@@ -53,7 +53,7 @@ int OpenPingSocket()
 // Returns the descriptor, or -1 with errno set. The filter drops every ICMP type but the
 // echo reply in the kernel, so our own requests on loopback and the error reports that
 // routers send never reach us.
-int OpenRawSocket()
+int openRawSocket()
 {
     const int fd = socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
     if (fd < 0)
@@ -75,26 +75,26 @@ IcmpSocket::IcmpSocket(IcmpClient::SocketKind wanted) : buffer_(MaxDatagramSize)
 {
     int pingError = 0;
     if (wanted != Kind::RawSocket) {
-        fd_ = OpenPingSocket();
+        fd_ = openPingSocket();
         if (fd_ >= 0) {
             kind_ = Kind::PingSocket;
             return;
         }
         pingError = errno;
         if (wanted == Kind::PingSocket)
-            throw IcmpError("Cannot open an ICMP ping socket: " + ErrorText(pingError) + "; " +
-                            PingSocketAdvice() + ".");
+            throw IcmpError("Cannot open an ICMP ping socket: " + errorText(pingError) + "; " +
+                            pingSocketAdvice() + ".");
     }
 
-    fd_ = OpenRawSocket();
+    fd_ = openRawSocket();
     if (fd_ < 0) {
         const int rawError = errno;
         if (wanted == Kind::RawSocket)
-            throw IcmpError("Cannot open a raw ICMP socket: " + ErrorText(rawError) + "; " +
-                            RawSocketAdvice() + ".");
-        throw IcmpError("Cannot send ICMP echo requests: no ping socket (" + ErrorText(pingError) +
-                        ") and no raw socket (" + ErrorText(rawError) + "); " + PingSocketAdvice() +
-                        "; or " + RawSocketAdvice() + ".");
+            throw IcmpError("Cannot open a raw ICMP socket: " + errorText(rawError) + "; " +
+                            rawSocketAdvice() + ".");
+        throw IcmpError("Cannot send ICMP echo requests: no ping socket (" + errorText(pingError) +
+                        ") and no raw socket (" + errorText(rawError) + "); " + pingSocketAdvice() +
+                        "; or " + rawSocketAdvice() + ".");
     }
     kind_ = Kind::RawSocket;
     // Every raw socket sees every echo reply on the machine. Descriptors open at the same
@@ -172,5 +172,5 @@ std::optional<IcmpSocket::Datagram> IcmpSocket::receiveNow()
 void IcmpSocket::fail(const std::string &what, int error, bool breaksSocket)
 {
     broken_ = broken_ || breaksSocket;
-    throw IcmpError(what + ": " + ErrorText(error) + ".");
+    throw IcmpError(what + ": " + errorText(error) + ".");
 }

@@ -1,5 +1,6 @@
 #include "core/lookups.h"
 
+#include "core/host_address.h"
 #include "core/mac_text.h"
 #include "core/neighbour_table.h"
 #include "core/own_interfaces.h"
@@ -8,18 +9,18 @@
 #include <optional>
 #include <utility>
 
-#include <arpa/inet.h>
 #include <netdb.h>
 #include <sys/socket.h>
 
 namespace {
 
-// Only the strict dotted form, four decimal numbers 0 to 255: anything else is no address,
-// even text that the old resolver functions would read as one (such as "10.1").
-std::optional<in_addr> parseDottedAddress(const std::string &text)
+// The lookups take an address only as a reply carries it, the dotted text that addressText
+// writes: "198.018.0.2" or "10.1" are no address here, although the echo client or the old
+// resolver functions would take them as one.
+std::optional<in_addr> replyAddress(const std::string &text)
 {
-    in_addr value{};
-    if (text.find('\0') != std::string::npos || inet_pton(AF_INET, text.c_str(), &value) != 1)
+    const std::optional<in_addr> value = parseDottedAddress(text);
+    if (!value || addressText(*value) != text)
         return std::nullopt;
     return value;
 }
@@ -29,7 +30,7 @@ std::optional<in_addr> parseDottedAddress(const std::string &text)
 bool LookupMacAddress(std::string &address)
 {
     try {
-        const std::optional<in_addr> value = parseDottedAddress(address);
+        const std::optional<in_addr> value = replyAddress(address);
         if (!value || value->s_addr == INADDR_ANY)
             return false;
 
@@ -54,7 +55,7 @@ bool LookupMacAddress(std::string &address)
 std::string LookupHostName(const std::string &address)
 {
     try {
-        const std::optional<in_addr> value = parseDottedAddress(address);
+        const std::optional<in_addr> value = replyAddress(address);
         if (!value)
             return {};
 

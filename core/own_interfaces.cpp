@@ -8,7 +8,7 @@
 namespace {
 
 // The index of the interface that carries address as one of its local addresses.
-std::optional<std::uint32_t> InterfaceIndexOf(const in_addr &address)
+std::optional<std::uint32_t> interfaceIndexOf(const in_addr &address)
 {
     ifaddrmsg request{};
     request.ifa_family = AF_INET;
@@ -30,7 +30,7 @@ std::optional<std::uint32_t> InterfaceIndexOf(const in_addr &address)
     return index;
 }
 
-std::optional<std::vector<std::uint8_t>> InterfaceHardwareAddress(std::uint32_t index)
+std::optional<std::vector<std::uint8_t>> interfaceHardwareAddress(std::uint32_t index)
 {
     ifinfomsg request{};
     request.ifi_family = AF_UNSPEC;
@@ -57,8 +57,8 @@ std::optional<std::vector<std::uint8_t>> InterfaceHardwareAddress(std::uint32_t 
 
 std::optional<std::vector<std::uint8_t>> findOwnHardwareAddress(const in_addr &address)
 {
-    const std::optional<std::uint32_t> index = InterfaceIndexOf(address);
+    const std::optional<std::uint32_t> index = interfaceIndexOf(address);
     if (!index)
         return std::nullopt;
-    return InterfaceHardwareAddress(*index);
+    return interfaceHardwareAddress(*index);
 }

@@ -13,44 +13,57 @@ NeighbourLookups NeighbourLookups::system()
     return {LookupMacAddress, LookupHostName};
 }
 
-void handleReply(const TReplyStatus &reply, const LookupOptions &options,
-                 const NeighbourLookups &lookups, HandOverQueue &queue)
+ReplyHandler::ReplyHandler(IcmpClient &client, const LookupOptions &options, HandOverQueue &queue,
+                           NeighbourLookups lookups)
+    : client_(client), options_(options), queue_(queue), lookups_(std::move(lookups))
+{
+    client_.OnReply = [this](const TReplyStatus &reply) { (*this)(reply); };
+}
+
+ReplyHandler::~ReplyHandler()
+{
+    client_.OnReply = nullptr;
+}
+
+// Both cells of a row are always filled, the MAC address first and the host name last, as
+// handover::LastCellOfRow says.
+void ReplyHandler::operator()(const TReplyStatus &reply) const
 {
     if (reply.ByteCount == 0) {
-        queue.push(LogLine{"ICMP: Cannot ping host: Status = " + std::to_string(reply.MsgType)});
+        queue_.push(LogLine{"ICMP: Cannot ping host: Status = " + std::to_string(reply.MsgType)});
         return;
     }
 
-    queue.push(LogLine{receivedLine(reply)});
-    const std::uint64_t row = queue.newRowId();
-    queue.push(RowAdded{row, reply.SourceAddress});
+    queue_.push(LogLine{receivedLine(reply)});
+    const std::uint64_t row = queue_.newRowId();
+    queue_.push(RowAdded{row, reply.SourceAddress});
 
-    if (options.retrieveMac.load()) {
-        queue.push(LogLine{"Detecting MAC Address..."});
+    if (options_.retrieveMac.load()) {
+        queue_.push(LogLine{"Detecting MAC Address..."});
         std::string address = reply.SourceAddress;
-        if (lookups.macAddress(address)) {
-            queue.push(CellSet{row, Cell::MacAddress, address});
-            queue.push(LogLine{"Found: " + address});
+        if (lookups_.macAddress(address)) {
+            queue_.push(CellSet{row, Cell::MacAddress, address});
+            queue_.push(LogLine{"Found: " + address});
         } else {
-            queue.push(CellSet{row, Cell::MacAddress, "Unknown"});
-            queue.push(LogLine{"Failed"});
+            queue_.push(CellSet{row, Cell::MacAddress, "Unknown"});
+            queue_.push(LogLine{"Failed"});
         }
     } else {
-        queue.push(CellSet{row, Cell::MacAddress, "n/a"});
+        queue_.push(CellSet{row, Cell::MacAddress, "n/a"});
     }
 
-    if (options.retrieveHostName.load()) {
-        queue.push(LogLine{"Detecting Device Name..."});
-        const std::string name = lookups.hostName(reply.SourceAddress);
+    if (options_.retrieveHostName.load()) {
+        queue_.push(LogLine{"Detecting Device Name..."});
+        const std::string name = lookups_.hostName(reply.SourceAddress);
         if (!name.empty()) {
-            queue.push(CellSet{row, Cell::HostName, name});
-            queue.push(LogLine{"Found: " + name});
+            queue_.push(CellSet{row, Cell::HostName, name});
+            queue_.push(LogLine{"Found: " + name});
         } else {
-            queue.push(CellSet{row, Cell::HostName, "Unknown"});
-            queue.push(LogLine{"Failed"});
+            queue_.push(CellSet{row, Cell::HostName, "Unknown"});
+            queue_.push(LogLine{"Failed"});
         }
     } else {
-        queue.push(CellSet{row, Cell::HostName, "n/a"});
+        queue_.push(CellSet{row, Cell::HostName, "n/a"});
     }
 }
 

@@ -17,11 +17,30 @@ struct NeighbourLookups
     static NeighbourLookups system();
 };
 
-// Turns the outcome of one echo into log lines and, for a host that answered, a results row
-// with its MAC address and host name as the options ask. Runs on the thread that made the
-// echo; every change goes through the queue, in order.
-void handleReply(const TReplyStatus &reply, const LookupOptions &options,
-                 const NeighbourLookups &lookups, HandOverQueue &queue);
+// The reply handling of one echo client. From construction on, every reply of the client
+// becomes log lines and, for a host that answered, a results row with its MAC address and
+// host name as the options ask. It runs on the thread that made the echo and hands every
+// change over through the queue, in order. The client, the options and the queue must
+// outlive it.
+class ReplyHandler
+{
+public:
+    ReplyHandler(IcmpClient &client, const LookupOptions &options, HandOverQueue &queue,
+                 NeighbourLookups lookups = NeighbourLookups::system());
+    // Unbinds the client: its replies go nowhere afterwards.
+    ~ReplyHandler();
+    ReplyHandler(const ReplyHandler &) = delete;
+    ReplyHandler &operator=(const ReplyHandler &) = delete;
+
+    // Handles one reply as if the client had just brought it back.
+    void operator()(const TReplyStatus &reply) const;
+
+private:
+    IcmpClient &client_;
+    const LookupOptions &options_;
+    HandOverQueue &queue_;
+    const NeighbourLookups lookups_;
+};
 
 // The line written before every echo: "ICMP: Sending:56 bytes to (host)".
 std::string sendingLine(int packetSize, const std::string &host);

@@ -26,13 +26,13 @@ public:
     Socket(const Socket &) = delete;
     Socket &operator=(const Socket &) = delete;
 
-    int Descriptor() const { return descriptor_; }
+    int descriptor() const { return descriptor_; }
 
 private:
     int descriptor_;
 };
 
-bool SendDumpRequest(int socket, std::uint16_t requestType, std::span<const std::byte> body)
+bool sendDumpRequest(int socket, std::uint16_t requestType, std::span<const std::byte> body)
 {
     nlmsghdr header{};
     header.nlmsg_len = static_cast<std::uint32_t>(MessageHeaderLength + body.size());
@@ -57,7 +57,7 @@ bool SendDumpRequest(int socket, std::uint16_t requestType, std::span<const std:
 
 // Receives one datagram from the kernel into buffer, grown to the datagram's size, so that
 // no message is cut off. Returns its length, or nothing on a socket error.
-std::optional<std::size_t> ReceiveFromKernel(int socket, std::vector<std::byte> &buffer)
+std::optional<std::size_t> receiveFromKernel(int socket, std::vector<std::byte> &buffer)
 {
     for (;;) {
         const ssize_t waiting = recv(socket, buffer.data(), buffer.size(), MSG_PEEK | MSG_TRUNC);
@@ -90,7 +90,7 @@ enum class DumpState
 };
 
 // The error code that an NLMSG_DONE or NLMSG_ERROR message carries, 0 for none.
-int CarriedError(std::span<const std::byte> payload)
+int carriedError(std::span<const std::byte> payload)
 {
     int error = 0;
     if (payload.size() >= sizeof error)
@@ -98,7 +98,7 @@ int CarriedError(std::span<const std::byte> payload)
     return error;
 }
 
-DumpState VisitMessages(std::span<const std::byte> datagram, const RouteMessageVisitor &visit)
+DumpState visitMessages(std::span<const std::byte> datagram, const RouteMessageVisitor &visit)
 {
     while (datagram.size() >= sizeof(nlmsghdr)) {
         nlmsghdr header;
@@ -113,7 +113,7 @@ DumpState VisitMessages(std::span<const std::byte> datagram, const RouteMessageV
             case NLMSG_NOOP:
                 break;
             case NLMSG_DONE:
-                return CarriedError(payload) == 0 ? DumpState::Finished : DumpState::Failed;
+                return carriedError(payload) == 0 ? DumpState::Finished : DumpState::Failed;
             case NLMSG_ERROR:
             case NLMSG_OVERRUN:
                 return DumpState::Failed;
@@ -137,15 +137,15 @@ bool dumpRouteTable(std::uint16_t requestType, std::span<const std::byte> body,
                     const RouteMessageVisitor &visit)
 {
     const Socket socket(::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE));
-    if (socket.Descriptor() < 0 || !SendDumpRequest(socket.Descriptor(), requestType, body))
+    if (socket.descriptor() < 0 || !sendDumpRequest(socket.descriptor(), requestType, body))
         return false;
 
     std::vector<std::byte> buffer(16384);
     for (;;) {
-        const std::optional<std::size_t> length = ReceiveFromKernel(socket.Descriptor(), buffer);
+        const std::optional<std::size_t> length = receiveFromKernel(socket.descriptor(), buffer);
         if (!length)
             return false;
-        const DumpState state = VisitMessages(std::span(buffer).first(*length), visit);
+        const DumpState state = visitMessages(std::span(buffer).first(*length), visit);
         if (state != DumpState::Going)
             return state == DumpState::Finished;
     }

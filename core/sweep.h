@@ -17,7 +17,7 @@ struct SweepJob
     AddressRange range;
     std::uint64_t token; // the sweep's token in running
     RunningFlag &running;
-    IcmpClient &client; // its OnReply does the reply handling
+    IcmpClient &client; // bound to its ReplyHandler
     HandOverQueue &queue;
 };
 

@@ -132,9 +132,8 @@ void HandOverReceiver::applyChange(const handover::Change &change, QStringList &
                        const auto row = openRows_.find(cell.row);
                        if (row == openRows_.end())
                            return; // its row was cleared away
-                       row->second->setText(static_cast<int>(cell.cell), fromUtf8(cell.text));
-                       // The host name is the last cell a reply fills.
-                       if (cell.cell == handover::Cell::HostName)
+                       row->second->setText(handover::column(cell.cell), fromUtf8(cell.text));
+                       if (cell.cell == handover::LastCellOfRow)
                            openRows_.erase(row);
                    },
                    [&](const handover::SweepEnded &) { ended = true; },

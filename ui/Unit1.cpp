@@ -65,7 +65,6 @@ TForm1::TForm1(QWidget *parent, SweepThreads::Starter threadStarter)
 
     receiver_ = std::make_unique<HandOverReceiver>(handOver_, Memo1, ListView1);
     connect(receiver_.get(), &HandOverReceiver::sweepEnded, this, &TForm1::sweepEnded);
-    idPing1.OnReply = [this](const TReplyStatus &reply) { idPing1Reply(reply); };
 }
 
 void TForm1::connectCommands()
@@ -331,11 +330,6 @@ void TForm1::sweepEnded()
     // A sweep that was started after this one ended keeps the window sweeping.
     if (!Running.isRaised())
         setSweeping(false);
-}
-
-void TForm1::idPing1Reply(const TReplyStatus &reply)
-{
-    handleReply(reply, lookupOptions, lookups_, handOver_);
 }
 
 void TForm1::openBatchWizard()

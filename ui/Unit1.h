@@ -86,9 +86,6 @@ private:
     // error that the echo ended in, if any.
     std::exception_ptr pingWhileWindowRuns(const std::string &host);
 
-    // The echo client's reply handler; runs on the thread that made the echo.
-    void idPing1Reply(const TReplyStatus &reply);
-
     // Idle: "Stop" off; the range button, "Ping Host" and the Options menu on.
     // Sweeping: the reverse. Nothing else changes with the state.
     void setSweeping(bool sweeping);
@@ -153,7 +150,9 @@ private:
     // Declared before the workers, which use them until they are joined.
     HandOverQueue handOver_;
     std::unique_ptr<HandOverReceiver> receiver_;
-    NeighbourLookups lookups_ = NeighbourLookups::system();
+    // The echo client's reply handler, bound to idPing1 from construction on; runs on the
+    // thread that made the echo.
+    ReplyHandler idPing1Reply{idPing1, lookupOptions, handOver_};
     SweepThreads sweepThreads_;
     // Set once the window has been closed.
     bool closing_ = false;

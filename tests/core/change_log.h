@@ -7,7 +7,7 @@
 
 // Renders handed-over changes as short texts, so tests can compare whole sequences:
 // "log:<line>", "row:<caption>", "mac:<text>", "name:<text>", "ended".
-inline std::vector<std::string> Describe(const std::vector<handover::Change> &changes)
+inline std::vector<std::string> describe(const std::vector<handover::Change> &changes)
 {
     std::vector<std::string> texts;
     for (const auto &change : changes) {

@@ -22,7 +22,7 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
-    static std::string Read(const std::filesystem::path &path)
+    static std::string readFile(const std::filesystem::path &path)
     {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
@@ -39,9 +39,9 @@ TEST_F(ExportFiles, ResultsAreOneCrLfLinePerRowWithoutHeaderOrQuoting)
     writeResultsFile(path, {{"192.168.1.10", "00-1A-2B-3C-4D-5E", "Unknown"},
                             {"192.168.1.11", "n/a", "n/a"},
                             {"10.0.0.1", "Unknown", "a,b host"}});
-    EXPECT_EQ(Read(path), "192.168.1.10,00-1A-2B-3C-4D-5E,Unknown\r\n"
-                          "192.168.1.11,n/a,n/a\r\n"
-                          "10.0.0.1,Unknown,a,b host\r\n");
+    EXPECT_EQ(readFile(path), "192.168.1.10,00-1A-2B-3C-4D-5E,Unknown\r\n"
+                              "192.168.1.11,n/a,n/a\r\n"
+                              "10.0.0.1,Unknown,a,b host\r\n");
 
     writeResultsFile(path, {}); // replaces the file without a question
     EXPECT_TRUE(std::filesystem::exists(path));

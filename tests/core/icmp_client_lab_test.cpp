@@ -27,28 +27,28 @@ using Kind = IcmpClient::SocketKind;
 constexpr const char *FarVacant = "198.18.1.3";
 constexpr const char *Unroutable = "198.18.2.1";
 
-void ExpectAnswer(const TReplyStatus &reply, const std::string &from)
+void expectAnswer(const TReplyStatus &reply, const std::string &from)
 {
     EXPECT_EQ(reply.ByteCount, 76);
     EXPECT_EQ(reply.SourceAddress, from);
     EXPECT_EQ(reply.MsgType, 0);
 }
 
-void ExpectNoAnswer(const TReplyStatus &reply)
+void expectNoAnswer(const TReplyStatus &reply)
 {
     EXPECT_EQ(reply.ByteCount, 0);
     EXPECT_EQ(reply.SourceAddress, "0.0.0.0");
     EXPECT_EQ(reply.MsgType, 0);
 }
 
-std::size_t OpenDescriptorCount()
+std::size_t openDescriptorCount()
 {
     const std::filesystem::directory_iterator entries("/proc/self/fd");
     return static_cast<std::size_t>(std::distance(begin(entries), end(entries)));
 }
 
 // The sockets this process has open: descriptor and inode ("socket:[1234]").
-std::map<int, std::string> OpenSockets()
+std::map<int, std::string> openSockets()
 {
     std::map<int, std::string> sockets;
     for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd")) {
@@ -78,13 +78,13 @@ public:
     SlowLink(const SlowLink &) = delete;
     SlowLink &operator=(const SlowLink &) = delete;
 
-    bool Made() const { return made_; }
+    bool made() const { return made_; }
 
 private:
     bool made_;
 };
 
-std::string KindName(const testing::TestParamInfo<Kind> &info)
+std::string kindName(const testing::TestParamInfo<Kind> &info)
 {
     return info.param == Kind::PingSocket ? "PingSocket" : "RawSocket";
 }
@@ -101,7 +101,7 @@ protected:
     }
 
     // Pings once and gives the one record that the echo handed over.
-    TReplyStatus PingOnce(const std::string &host, int timeout)
+    TReplyStatus pingOnce(const std::string &host, int timeout)
     {
         client.SetReceiveTimeout(timeout);
         replies.clear();
@@ -115,7 +115,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(BothSocketKinds, EchoTest,
-                         testing::Values(Kind::PingSocket, Kind::RawSocket), KindName);
+                         testing::Values(Kind::PingSocket, Kind::RawSocket), kindName);
 
 TEST_P(EchoTest, AnsweringHostsReportTheWholeDatagramAndWhoAnswered)
 {
@@ -131,7 +131,7 @@ TEST_P(EchoTest, AnsweringHostsReportTheWholeDatagramAndWhoAnswered)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.host);
-        ExpectAnswer(PingOnce(c.host, 1000), c.answersFrom);
+        expectAnswer(pingOnce(c.host, 1000), c.answersFrom);
         EXPECT_EQ(client.Host(), c.host);
         EXPECT_EQ(client.openSocketKind(), GetParam());
     }
@@ -154,8 +154,8 @@ TEST_P(EchoTest, NoAnswerGivesTheEmptyRecordAfterTheTimeWaited)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.host) + " within " + std::to_string(c.timeout) + " ms");
-        const TReplyStatus reply = PingOnce(c.host, c.timeout);
-        ExpectNoAnswer(reply);
+        const TReplyStatus reply = pingOnce(c.host, c.timeout);
+        expectNoAnswer(reply);
         EXPECT_GE(reply.RoundTripTime, static_cast<std::uint32_t>(std::max(c.timeout, 0)));
     }
 }
@@ -181,7 +181,7 @@ TEST_P(EchoTest, NamesThatDoNotResolveThrowHostNotFound)
 // the next echo answers, and no descriptor is left behind.
 TEST_P(EchoTest, RefusedSendThrowsAndTheClientGoesOn)
 {
-    const std::size_t descriptorsBefore = OpenDescriptorCount();
+    const std::size_t descriptorsBefore = openDescriptorCount();
     {
         IcmpClient own(GetParam());
         bool handed = false;
@@ -202,7 +202,7 @@ TEST_P(EchoTest, RefusedSendThrowsAndTheClientGoesOn)
         own.Ping("127.0.0.1");
         EXPECT_TRUE(handed);
     }
-    EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore);
+    EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
 }
 
 TEST_P(EchoTest, AnErrorOfTheReplyHandlerReachesTheCallerAndFreesTheClient)
@@ -211,7 +211,7 @@ TEST_P(EchoTest, AnErrorOfTheReplyHandlerReachesTheCallerAndFreesTheClient)
     EXPECT_THROW(client.Ping("127.0.0.1"), std::runtime_error);
 
     client.OnReply = [this](const TReplyStatus &reply) { replies.push_back(reply); };
-    ExpectAnswer(PingOnce("127.0.0.1", 1000), "127.0.0.1");
+    expectAnswer(pingOnce("127.0.0.1", 1000), "127.0.0.1");
 }
 
 // Each thread gets the answers of its own host, on its own thread, and the client never
@@ -252,7 +252,7 @@ TEST_P(EchoTest, ThreadsSharingTheClientEachGetTheirOwnReplies)
         const auto &own = byThread[ids[i]];
         EXPECT_EQ(own.size(), static_cast<std::size_t>(EchoesPerThread));
         for (const auto &reply : own)
-            ExpectAnswer(reply, hosts[i]);
+            expectAnswer(reply, hosts[i]);
     }
 }
 
@@ -278,38 +278,38 @@ TEST_P(EchoTest, SeparateClientsDoNotTakeEachOthersReplies)
         other.OnReply = [&](const TReplyStatus &reply) { otherReplies.push_back(reply); };
         other.Ping(lab::EchoHost);
         ASSERT_EQ(otherReplies.size(), 1U);
-        ExpectAnswer(otherReplies.front(), lab::EchoHost);
+        expectAnswer(otherReplies.front(), lab::EchoHost);
         ++echoes;
     } while (!waitOver);
     silent.join();
 
     EXPECT_GT(echoes, 1);
     ASSERT_EQ(waitingReplies.size(), 1U);
-    ExpectNoAnswer(waitingReplies.front());
+    expectNoAnswer(waitingReplies.front());
 }
 
 // A sweep sends echo after echo through one and the same socket.
 TEST_P(EchoTest, ManyEchoesAllAnswerThroughOneSocket)
 {
-    ExpectAnswer(PingOnce("127.0.0.1", 1000), "127.0.0.1");
-    const auto sockets = OpenSockets();
+    expectAnswer(pingOnce("127.0.0.1", 1000), "127.0.0.1");
+    const auto sockets = openSockets();
     for (int n = 0; n < 500; ++n) {
         const std::string host = "127.0.0." + std::to_string(1 + n % 254);
         SCOPED_TRACE(host);
-        ExpectAnswer(PingOnce(host, 1000), host);
+        expectAnswer(pingOnce(host, 1000), host);
         ASSERT_EQ(client.openSocketKind(), GetParam());
     }
-    EXPECT_EQ(OpenSockets(), sockets);
+    EXPECT_EQ(openSockets(), sockets);
 }
 
 // Should the descriptor of the client's socket come to hold something else, that echo
 // fails, and the next one opens a new socket.
 TEST_P(EchoTest, ASocketThatStopsWorkingIsReplacedByTheNextEcho)
 {
-    const auto before = OpenSockets();
-    ExpectAnswer(PingOnce("127.0.0.1", 1000), "127.0.0.1");
+    const auto before = openSockets();
+    expectAnswer(pingOnce("127.0.0.1", 1000), "127.0.0.1");
     int socketOfClient = -1;
-    for (const auto &[descriptor, name] : OpenSockets())
+    for (const auto &[descriptor, name] : openSockets())
         if (!before.contains(descriptor))
             socketOfClient = descriptor;
     ASSERT_NE(socketOfClient, -1);
@@ -319,7 +319,7 @@ TEST_P(EchoTest, ASocketThatStopsWorkingIsReplacedByTheNextEcho)
     close(notASocket);
     EXPECT_THROW(client.Ping("127.0.0.1"), IcmpError);
 
-    ExpectAnswer(PingOnce("127.0.0.1", 1000), "127.0.0.1");
+    expectAnswer(pingOnce("127.0.0.1", 1000), "127.0.0.1");
     EXPECT_EQ(client.openSocketKind(), GetParam());
 }
 
@@ -329,14 +329,14 @@ TEST_P(EchoTest, ASocketThatStopsWorkingIsReplacedByTheNextEcho)
 TEST_P(EchoTest, ALateAnswerDoesNotCountForTheNextEcho)
 {
     const SlowLink slow;
-    if (!slow.Made())
+    if (!slow.made())
         GTEST_SKIP() << "cannot shape the lab's link";
-    PingOnce(lab::SilentHost, 0); // uses up the shaper's allowance: what follows must wait
-    const TReplyStatus early = PingOnce(lab::EchoHost, 1);
-    const TReplyStatus next = PingOnce(lab::SilentHost, 4000);
+    pingOnce(lab::SilentHost, 0); // uses up the shaper's allowance: what follows must wait
+    const TReplyStatus early = pingOnce(lab::EchoHost, 1);
+    const TReplyStatus next = pingOnce(lab::SilentHost, 4000);
 
     ASSERT_EQ(early.ByteCount, 0) << "the shaper let the answer through in time";
-    ExpectNoAnswer(next);
+    expectNoAnswer(next);
 }
 
 TEST(IcmpClientAutomatic, ChoosesAPingSocketWhereAllowed)

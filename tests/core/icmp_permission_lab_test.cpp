@@ -17,7 +17,7 @@ using Kind = IcmpClient::SocketKind;
 // Pings loopback from a child process that is no longer root, in a network namespace of
 // its own where ping sockets are still closed to every group (the kernel's default), and
 // gives back what the echo reported.
-std::string EchoWithoutPermission(Kind kind)
+std::string echoWithoutPermission(Kind kind)
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
@@ -72,7 +72,7 @@ TEST(IcmpClientPermission, ErrorSaysWhatIsMissingAndHowToGrantIt)
         {Kind::Automatic, {"net.ipv4.ping_group_range", "setcap cap_net_raw+ep /"}, {}},
     };
     for (const auto &c : cases) {
-        const std::string message = EchoWithoutPermission(c.kind);
+        const std::string message = echoWithoutPermission(c.kind);
         SCOPED_TRACE(message);
         for (const auto &text : c.mentions)
             EXPECT_NE(message.find(text), std::string::npos) << text;

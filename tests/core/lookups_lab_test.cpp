@@ -30,7 +30,7 @@ constexpr const char *LabInterface = "lab0";
 // Sends one UDP datagram to a closed port of address, which makes the kernel resolve the
 // neighbour first. With waitForAnswer, waits for the port-unreachable answer and tells
 // whether it came, that is whether the host is there.
-bool SendDatagram(const char *address, bool waitForAnswer)
+bool sendDatagram(const char *address, bool waitForAnswer)
 {
     const int udp = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (udp < 0)
@@ -50,18 +50,18 @@ bool SendDatagram(const char *address, bool waitForAnswer)
     return answered;
 }
 
-bool Answers(const char *address)
+bool answers(const char *address)
 {
-    return SendDatagram(address, true);
+    return sendDatagram(address, true);
 }
 
-int RunIp(const std::string &arguments)
+int runIp(const std::string &arguments)
 {
     return std::system(("ip " + arguments + " >/dev/null 2>&1").c_str());
 }
 
 // What "ip neigh" shows for address on the lab interface, empty when there is no entry.
-std::string NeighbourEntry(const char *address)
+std::string neighbourEntry(const char *address)
 {
     const std::string command =
         std::string("ip -4 neigh show to ") + address + " dev " + LabInterface;
@@ -75,12 +75,12 @@ std::string NeighbourEntry(const char *address)
     return shown;
 }
 
-void ForgetNeighbour(const char *address)
+void forgetNeighbour(const char *address)
 {
-    RunIp(std::string("neigh del ") + address + " dev " + LabInterface);
+    runIp(std::string("neigh del ") + address + " dev " + LabInterface);
 }
 
-std::optional<std::string> MacOf(const std::string &address)
+std::optional<std::string> macOf(const std::string &address)
 {
     std::string text = address;
     if (!LookupMacAddress(text)) {
@@ -104,8 +104,8 @@ protected:
 
 TEST_F(LookupsInLab, MacOfAHostThatAnsweredAndOfThisMachine)
 {
-    ASSERT_TRUE(Answers(lab::EchoHost));
-    ASSERT_TRUE(Answers(lab::NamelessHost));
+    ASSERT_TRUE(answers(lab::EchoHost));
+    ASSERT_TRUE(answers(lab::NamelessHost));
     const std::vector<std::pair<std::string, std::string>> cases = {
         {lab::EchoHost, lab::EchoHostMac},
         {lab::NamelessHost, lab::NamelessHostMac},
@@ -113,14 +113,14 @@ TEST_F(LookupsInLab, MacOfAHostThatAnsweredAndOfThisMachine)
     };
     for (const auto &[address, mac] : cases) {
         SCOPED_TRACE(address);
-        EXPECT_EQ(MacOf(address), mac);
+        EXPECT_EQ(macOf(address), mac);
     }
 }
 
 TEST_F(LookupsInLab, NoMacWithoutANeighbourEntryOrForWhatIsNoAddress)
 {
-    ASSERT_TRUE(Answers(lab::EchoHost));
-    ASSERT_TRUE(Answers(lab::FarHost)); // answers, but through the router
+    ASSERT_TRUE(answers(lab::EchoHost));
+    ASSERT_TRUE(answers(lab::FarHost)); // answers, but through the router
     const std::vector<std::string> cases = {
         lab::FarHost,
         lab::Vacant,
@@ -137,18 +137,18 @@ TEST_F(LookupsInLab, NoMacWithoutANeighbourEntryOrForWhatIsNoAddress)
     };
     for (const auto &address : cases) {
         SCOPED_TRACE("'" + address + "'");
-        EXPECT_EQ(MacOf(address), std::nullopt);
+        EXPECT_EQ(macOf(address), std::nullopt);
     }
 }
 
 TEST_F(LookupsInLab, NoMacWhileTheNeighbourIsStillBeingResolved)
 {
-    ForgetNeighbour(lab::Vacant);
-    SendDatagram(lab::Vacant, false);
-    ASSERT_NE(NeighbourEntry(lab::Vacant).find("INCOMPLETE"), std::string::npos)
-        << NeighbourEntry(lab::Vacant);
-    EXPECT_EQ(MacOf(lab::Vacant), std::nullopt);
-    ForgetNeighbour(lab::Vacant);
+    forgetNeighbour(lab::Vacant);
+    sendDatagram(lab::Vacant, false);
+    ASSERT_NE(neighbourEntry(lab::Vacant).find("INCOMPLETE"), std::string::npos)
+        << neighbourEntry(lab::Vacant);
+    EXPECT_EQ(macOf(lab::Vacant), std::nullopt);
+    forgetNeighbour(lab::Vacant);
 }
 
 TEST_F(LookupsInLab, MacOnlyFromTrustedEntriesWithARealAddress)
@@ -168,13 +168,13 @@ TEST_F(LookupsInLab, MacOnlyFromTrustedEntriesWithARealAddress)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.hardware) + " " + c.state);
-        ForgetNeighbour(lab::Vacant);
-        ASSERT_EQ(RunIp(std::string("neigh replace ") + lab::Vacant + " lladdr " + c.hardware +
+        forgetNeighbour(lab::Vacant);
+        ASSERT_EQ(runIp(std::string("neigh replace ") + lab::Vacant + " lladdr " + c.hardware +
                         " nud " + c.state + " dev " + LabInterface),
                   0);
-        EXPECT_EQ(MacOf(lab::Vacant), c.expected);
+        EXPECT_EQ(macOf(lab::Vacant), c.expected);
     }
-    ForgetNeighbour(lab::Vacant);
+    forgetNeighbour(lab::Vacant);
 }
 
 TEST_F(LookupsInLab, HostNameAsTheResolverGivesIt)
@@ -212,8 +212,8 @@ TEST_F(LookupsInLab, LeaveNoDescriptorOpen)
 
 TEST_F(LookupsInLab, ManyThreadsAtOnceGetTheRightAnswers)
 {
-    ASSERT_TRUE(Answers(lab::EchoHost));
-    ASSERT_TRUE(Answers(lab::NamelessHost));
+    ASSERT_TRUE(answers(lab::EchoHost));
+    ASSERT_TRUE(answers(lab::NamelessHost));
     struct Expected
     {
         std::string address;

@@ -6,7 +6,7 @@
 
 namespace {
 
-TReplyStatus Answer(const std::string &from, std::uint32_t milliseconds)
+TReplyStatus answer(const std::string &from, std::uint32_t milliseconds)
 {
     return TReplyStatus{76, from, 0, milliseconds};
 }
@@ -18,7 +18,7 @@ struct FakeLookups
     std::string name; // empty: no reverse name
     int calls = 0;
 
-    NeighbourLookups Get()
+    NeighbourLookups get()
     {
         return {[this](std::string &address) {
                     ++calls;
@@ -47,7 +47,7 @@ struct ReplyCase
 
 } // namespace
 
-TEST(HandleReply, LogsAndFillsTheRowAsTheOptionsSay)
+TEST(ReplyHandler, LogsAndFillsTheRowAsTheOptionsSay)
 {
     const std::vector<ReplyCase> cases = {
         {"no reply within the time-out",
@@ -58,7 +58,7 @@ TEST(HandleReply, LogsAndFillsTheRowAsTheOptionsSay)
          "host",
          {"log:ICMP: Cannot ping host: Status = 0"}},
         {"both lookups found something",
-         Answer("192.168.1.10", 3),
+         answer("192.168.1.10", 3),
          true,
          true,
          "00-1A-2B-3C-4D-5E",
@@ -68,7 +68,7 @@ TEST(HandleReply, LogsAndFillsTheRowAsTheOptionsSay)
           "log:Detecting Device Name...", "name:host.example.test",
           "log:Found: host.example.test"}},
         {"both lookups failed",
-         Answer("192.168.1.11", 0),
+         answer("192.168.1.11", 0),
          true,
          true,
          "",
@@ -77,7 +77,7 @@ TEST(HandleReply, LogsAndFillsTheRowAsTheOptionsSay)
           "log:Detecting MAC Address...", "mac:Unknown", "log:Failed",
           "log:Detecting Device Name...", "name:Unknown", "log:Failed"}},
         {"both options off",
-         Answer("127.0.0.1", 0),
+         answer("127.0.0.1", 0),
          false,
          false,
          "00-1A-2B-3C-4D-5E",
@@ -85,7 +85,7 @@ TEST(HandleReply, LogsAndFillsTheRowAsTheOptionsSay)
          {"log:ICMP: Received 76 bytes from 127.0.0.1 in 0 msecs", "row:127.0.0.1", "mac:n/a",
           "name:n/a"}},
         {"only the MAC option on",
-         Answer("10.0.0.1", 12),
+         answer("10.0.0.1", 12),
          true,
          false,
          "02-00-00-00-00-01",
@@ -94,7 +94,7 @@ TEST(HandleReply, LogsAndFillsTheRowAsTheOptionsSay)
           "log:Detecting MAC Address...", "mac:02-00-00-00-00-01", "log:Found: 02-00-00-00-00-01",
           "name:n/a"}},
         {"only the name option on, no reverse entry",
-         Answer("10.0.0.2", 1),
+         answer("10.0.0.2", 1),
          false,
          true,
          "02-00-00-00-00-01",
@@ -109,18 +109,22 @@ TEST(HandleReply, LogsAndFillsTheRowAsTheOptionsSay)
         options.retrieveHostName = c.retrieveName;
         FakeLookups lookups{c.mac, c.name};
         HandOverQueue queue;
-        handleReply(c.reply, options, lookups.Get(), queue);
-        EXPECT_EQ(Describe(queue.takeAll()), c.expected);
+        IcmpClient client;
+        const ReplyHandler handler(client, options, queue, lookups.get());
+        client.OnReply(c.reply); // as the client calls it after an echo
+        EXPECT_EQ(describe(queue.takeAll()), c.expected);
     }
 }
 
-TEST(HandleReply, CellsGoToTheRowTheSameReplyAdded)
+TEST(ReplyHandler, CellsGoToTheRowTheSameReplyAdded)
 {
     LookupOptions options;
     FakeLookups lookups{"02-00-00-00-00-01", "a"};
     HandOverQueue queue;
-    handleReply(Answer("10.0.0.1", 0), options, lookups.Get(), queue);
-    handleReply(Answer("10.0.0.1", 0), options, lookups.Get(), queue);
+    IcmpClient client;
+    const ReplyHandler handler(client, options, queue, lookups.get());
+    handler(answer("10.0.0.1", 0));
+    handler(answer("10.0.0.1", 0));
 
     std::vector<std::uint64_t> rows;
     std::vector<std::uint64_t> cellRows;
@@ -144,7 +148,7 @@ TEST(HandOverQueue, WakesTheUserInterfaceOncePerBatch)
     queue.push(handover::LogLine{"a"});
     queue.push(handover::LogLine{"b"});
     EXPECT_EQ(wakeUps, 1);
-    EXPECT_EQ(Describe(queue.takeAll()), (std::vector<std::string>{"log:a", "log:b"}));
+    EXPECT_EQ(describe(queue.takeAll()), (std::vector<std::string>{"log:a", "log:b"}));
     queue.push(handover::LogLine{"c"});
     EXPECT_EQ(wakeUps, 2);
     queue.setWakeUp({});

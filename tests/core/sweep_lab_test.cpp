@@ -22,12 +22,9 @@ protected:
             GTEST_SKIP() << "needs the network lab";
         options.retrieveMac = false;
         options.retrieveHostName = false;
-        client.OnReply = [this](const TReplyStatus &reply) {
-            handleReply(reply, options, NeighbourLookups::system(), queue);
-        };
     }
 
-    bool StartSweep(const char *first, const char *last)
+    bool startSweep(const char *first, const char *last)
     {
         const auto range = ParseAddressRange(first, last);
         EXPECT_TRUE(range);
@@ -38,10 +35,10 @@ protected:
     }
 
     // Waits (bounded) until the handed-over changes hold a line, keeping what it took.
-    bool WaitForLine(const std::string &line)
+    bool waitForLine(const std::string &line)
     {
         for (int i = 0; i < 500; ++i) {
-            for (auto &text : Describe(queue.takeAll()))
+            for (auto &text : describe(queue.takeAll()))
                 seen_.push_back(std::move(text));
             if (std::find(seen_.begin(), seen_.end(), "log:" + line) != seen_.end())
                 return true;
@@ -50,10 +47,10 @@ protected:
         return false;
     }
 
-    std::vector<std::string> Finish()
+    std::vector<std::string> finish()
     {
         threads.joinAll();
-        for (auto &text : Describe(queue.takeAll()))
+        for (auto &text : describe(queue.takeAll()))
             seen_.push_back(std::move(text));
         return seen_;
     }
@@ -61,12 +58,13 @@ protected:
     LookupOptions options;
     IcmpClient client;
     HandOverQueue queue;
+    const ReplyHandler replies{client, options, queue};
     RunningFlag running;
     SweepThreads threads;
     std::vector<std::string> seen_;
 };
 
-std::vector<std::string> SendingLines(const std::vector<std::string> &seen)
+std::vector<std::string> sendingLines(const std::vector<std::string> &seen)
 {
     std::vector<std::string> lines;
     for (const auto &text : seen)
@@ -79,8 +77,8 @@ std::vector<std::string> SendingLines(const std::vector<std::string> &seen)
 
 TEST_F(SweepFixture, WalksTheBoxOfOctetsOneEchoAfterTheOther)
 {
-    ASSERT_TRUE(StartSweep("127.0.0.5", "127.0.1.9"));
-    const auto seen = Finish();
+    ASSERT_TRUE(startSweep("127.0.0.5", "127.0.1.9"));
+    const auto seen = finish();
 
     std::vector<std::string> addresses;
     std::vector<std::string> expected;
@@ -89,7 +87,7 @@ TEST_F(SweepFixture, WalksTheBoxOfOctetsOneEchoAfterTheOther)
         addresses.push_back(std::string("127.0.") + octets);
         expected.push_back("ICMP: Sending:56 bytes to (" + addresses.back() + ")");
     }
-    EXPECT_EQ(SendingLines(seen), expected);
+    EXPECT_EQ(sendingLines(seen), expected);
 
     // Each address: its sending line, then its reply, row and cells, before the next one.
     ASSERT_EQ(seen.size(), 10u * 5 + 1);
@@ -106,8 +104,8 @@ TEST_F(SweepFixture, WalksTheBoxOfOctetsOneEchoAfterTheOther)
 
 TEST_F(SweepFixture, AnAddressThatCannotBeEchoedIsLoggedAndTheSweepGoesOn)
 {
-    ASSERT_TRUE(StartSweep("127.0.0.255", "127.0.0.256"));
-    const auto seen = Finish();
+    ASSERT_TRUE(startSweep("127.0.0.255", "127.0.0.256"));
+    const auto seen = finish();
     ASSERT_EQ(seen.size(), 8u);
     EXPECT_EQ(seen[0], "log:ICMP: Sending:56 bytes to (127.0.0.255)");
     EXPECT_EQ(seen[4], "name:n/a");
@@ -120,10 +118,10 @@ TEST_F(SweepFixture, AnAddressThatCannotBeEchoedIsLoggedAndTheSweepGoesOn)
 TEST_F(SweepFixture, StopLetsTheEchoUnderWayFinishAndSendsNothingMore)
 {
     client.SetReceiveTimeout(2000);
-    ASSERT_TRUE(StartSweep(lab::SilentHost, "198.18.0.4"));
-    ASSERT_TRUE(WaitForLine("ICMP: Sending:56 bytes to (198.18.0.3)"));
+    ASSERT_TRUE(startSweep(lab::SilentHost, "198.18.0.4"));
+    ASSERT_TRUE(waitForLine("ICMP: Sending:56 bytes to (198.18.0.3)"));
     running.lower();
-    const auto seen = Finish();
+    const auto seen = finish();
     EXPECT_EQ(seen, (std::vector<std::string>{"log:ICMP: Sending:56 bytes to (198.18.0.3)",
                                               "log:ICMP: Cannot ping host: Status = 0"}));
 }
@@ -131,11 +129,11 @@ TEST_F(SweepFixture, StopLetsTheEchoUnderWayFinishAndSendsNothingMore)
 TEST_F(SweepFixture, ASweepStartedRightAfterStopWaitsForTheStoppedOne)
 {
     client.SetReceiveTimeout(2000);
-    ASSERT_TRUE(StartSweep(lab::SilentHost, "198.18.0.4"));
-    ASSERT_TRUE(WaitForLine("ICMP: Sending:56 bytes to (198.18.0.3)"));
+    ASSERT_TRUE(startSweep(lab::SilentHost, "198.18.0.4"));
+    ASSERT_TRUE(waitForLine("ICMP: Sending:56 bytes to (198.18.0.3)"));
     running.lower();
-    ASSERT_TRUE(StartSweep("127.0.0.1", "127.0.0.1"));
-    const auto seen = Finish();
+    ASSERT_TRUE(startSweep("127.0.0.1", "127.0.0.1"));
+    const auto seen = finish();
 
     ASSERT_EQ(seen.size(), 8u);
     EXPECT_EQ(seen[1], "log:ICMP: Cannot ping host: Status = 0"); // the stopped sweep's last

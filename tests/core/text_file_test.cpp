@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string ReadBytes(const std::filesystem::path &path)
+std::string readBytes(const std::filesystem::path &path)
 {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), {}};
@@ -49,7 +49,7 @@ TEST_F(TextFileTest, EndsEveryLineWithCrLfAndWritesNothingElse)
         SCOPED_TRACE("text '" + text + "'");
         const auto path = dir_ / "out.txt";
         writeTextFile(path.string(), text);
-        EXPECT_EQ(ReadBytes(path), bytes);
+        EXPECT_EQ(readBytes(path), bytes);
     }
 }
 
@@ -58,7 +58,7 @@ TEST_F(TextFileTest, ReplacesALongerFileWithoutLeavingItsTail)
     const auto path = dir_ / "old.txt";
     std::ofstream(path) << std::string(1000, 'x');
     writeTextFile(path.string(), "pause");
-    EXPECT_EQ(ReadBytes(path), "pause\r\n");
+    EXPECT_EQ(readBytes(path), "pause\r\n");
 }
 
 TEST_F(TextFileTest, NamesTheFileAndTheSystemsReasonWhenItCannotBeWritten)
