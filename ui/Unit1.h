@@ -35,7 +35,8 @@ class TForm1 : public QMainWindow
     Q_OBJECT
 
 public:
-    // threadStarter starts the sweep workers; tests give one that fails.
+    // threadStarter starts the threads that use the echo client, the sweep workers and the
+    // echo of "Ping Host"; tests give one that fails.
     explicit TForm1(QWidget *parent = nullptr,
                     SweepThreads::Starter threadStarter = SweepThreads::defaultStarter);
     // Waits for a sweep worker that is still finishing its echo.
@@ -96,9 +97,9 @@ private:
     void appendToLog(const QString &line);
     // The input box of "Ping Host".
     QString askForSingleHost();
-    // One echo on a thread of its own while the window goes on taking events; gives the
-    // error that the echo ended in, if any.
-    std::exception_ptr pingWhileWindowRuns(const std::string &host);
+    // One echo on a thread of its own while the window goes on taking events, its log
+    // lines after firstLine; gives the error that the echo ended in, if any.
+    std::exception_ptr pingWhileWindowRuns(const std::string &host, const std::string &firstLine);
 
     // The echo client's reply handler; runs on the thread that made the echo.
     void idPing1Reply(const TReplyStatus &reply);
