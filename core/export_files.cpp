@@ -1,16 +1,15 @@
 #include "core/export_files.h"
 
+#include "core/output_file.h"
+
 #include <cerrno>
-#include <cstdio>
-#include <memory>
 
 namespace {
 
-struct FileCloser
-{
-    void operator()(std::FILE *file) const { std::fclose(file); }
+const FileMessages kResultsFileMessages = {
+    [](const std::string &, int error) { return resultsFileErrorMessage(error); },
+    resultsFileErrorMessage,
 };
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 } // namespace
 
@@ -29,6 +28,8 @@ std::string resultsFileErrorMessage(int error)
     case EMFILE:
     case ENFILE:
         return "Too many open files";
+    case ENXIO:
+        return std::string(kPipeWithoutReader);
     default:
         return "I/O error " + std::to_string(error);
     }
@@ -36,14 +37,8 @@ std::string resultsFileErrorMessage(int error)
 
 void writeResultsFile(const std::string &path, const std::vector<ResultRow> &rows)
 {
-    File file(std::fopen(path.c_str(), "wb"));
-    if (!file)
-        throw ExportError(resultsFileErrorMessage(errno));
-    for (const auto &row : rows) {
-        const std::string line = row.address + ',' + row.macAddress + ',' + row.hostName + "\r\n";
-        if (std::fwrite(line.data(), 1, line.size(), file.get()) != line.size())
-            throw ExportError(resultsFileErrorMessage(errno));
-    }
-    if (std::fclose(file.release()) != 0)
-        throw ExportError(resultsFileErrorMessage(errno));
+    OutputFile file(path, kResultsFileMessages);
+    for (const auto &row : rows)
+        file.write(row.address + ',' + row.macAddress + ',' + row.hostName + "\r\n");
+    file.close();
 }

@@ -1,15 +1,7 @@
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <vector>
-
-// A file that could not be written; the message is meant for the user.
-class ExportError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // One row of the results table: the address and its two cells.
 struct ResultRow
@@ -21,7 +13,7 @@ struct ResultRow
 
 // Writes the results table as comma-separated lines "address,mac,name" with CR LF after
 // every line; no header, no quoting. The file is created or replaced. On failure throws
-// ExportError, and the file keeps the lines written before it.
+// FileError, and the file keeps the lines written before it.
 void writeResultsFile(const std::string &path, const std::vector<ResultRow> &rows);
 
 // The message for an error number from creating or writing the results file.

@@ -82,13 +82,6 @@ std::optional<std::size_t> receiveFromKernel(int socket, std::vector<std::byte> 
     }
 }
 
-enum class DumpState
-{
-    Going,
-    Finished,
-    Failed,
-};
-
 // The error code that an NLMSG_DONE or NLMSG_ERROR message carries, 0 for none.
 int carriedError(std::span<const std::byte> payload)
 {
@@ -98,7 +91,9 @@ int carriedError(std::span<const std::byte> payload)
     return error;
 }
 
-DumpState visitMessages(std::span<const std::byte> datagram, const RouteMessageVisitor &visit)
+} // namespace
+
+DumpState visitDumpDatagram(std::span<const std::byte> datagram, const RouteMessageVisitor &visit)
 {
     while (datagram.size() >= sizeof(nlmsghdr)) {
         nlmsghdr header;
@@ -131,8 +126,6 @@ DumpState visitMessages(std::span<const std::byte> datagram, const RouteMessageV
     return DumpState::Going;
 }
 
-} // namespace
-
 bool dumpRouteTable(std::uint16_t requestType, std::span<const std::byte> body,
                     const RouteMessageVisitor &visit)
 {
@@ -145,7 +138,7 @@ bool dumpRouteTable(std::uint16_t requestType, std::span<const std::byte> body,
         const std::optional<std::size_t> length = receiveFromKernel(socket.descriptor(), buffer);
         if (!length)
             return false;
-        const DumpState state = visitMessages(std::span(buffer).first(*length), visit);
+        const DumpState state = visitDumpDatagram(std::span(buffer).first(*length), visit);
         if (state != DumpState::Going)
             return state == DumpState::Finished;
     }

@@ -17,6 +17,18 @@ using RouteMessageVisitor = std::function<bool(std::uint16_t type, std::span<con
 // Sees one attribute of a message: its type and its value.
 using RouteAttributeVisitor = std::function<void(std::uint16_t type, std::span<const std::byte>)>;
 
+// How far a dump has come after one datagram from the kernel.
+enum class DumpState
+{
+    Going,    // more datagrams follow
+    Finished, // the dump ended, or the visitor has seen enough
+    Failed,   // the kernel reported an error, or the datagram is malformed
+};
+
+// Hands every message of the dump in one datagram from the kernel to visit, in order, and
+// keeps the dump's own control messages for itself.
+DumpState visitDumpDatagram(std::span<const std::byte> datagram, const RouteMessageVisitor &visit);
+
 // Asks the kernel over a fresh rtnetlink socket for a dump of one of its tables
 // (RTM_GETNEIGH, RTM_GETADDR, RTM_GETLINK), with body as the request's fixed header, and
 // hands every answering message to visit. Returns false when the socket cannot be used or

@@ -26,9 +26,10 @@ struct SweepJob
 // sweep goes on. At the natural end it lowers the flag and hands over SweepEnded.
 int SweepThreadProc(SweepJob job);
 
-// Starts sweep workers. A new worker first waits for the one before it, so that a sweep
-// started again right after "Stop" never shares the echo client with the stopped worker
-// and its lines follow the stopped worker's last ones.
+// Starts the threads that use the echo client: sweep workers and single echoes. A new one
+// first waits for the one before it, so that a sweep or an echo started right after "Stop"
+// never shares the echo client with the stopped worker and its lines follow the stopped
+// worker's last ones.
 class SweepThreads
 {
 public:

@@ -1,32 +1,36 @@
 #include "core/text_file.h"
 
+#include "core/output_file.h"
+
 #include <cerrno>
-#include <cstdio>
 #include <system_error>
+
+namespace {
+
+const FileMessages kTextFileMessages = {
+    [](const std::string &path, int error) {
+        const std::string reason = error == ENXIO ? std::string(kPipeWithoutReader)
+                                                  : std::generic_category().message(error);
+        return "Cannot create file \"" + path + "\". " + reason;
+    },
+    [](int) { return std::string("Stream write error"); },
+};
+
+} // namespace
 
 void writeTextFile(const std::string &path, std::string_view text)
 {
-    std::FILE *file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        throw TextFileError("Cannot create file \"" + path + "\". " +
-                            std::generic_category().message(errno));
-
-    // Written line by line through the stream's buffer, so that a large text is not copied
+    OutputFile file(path, kTextFileMessages);
+    // Written line by line through the file's buffer, so that a large text is not copied
     // once more just to change its line breaks. A text that ends with a break has an empty
     // last line, which gets its CR LF like any other.
-    bool written = true;
-    for (std::size_t lineStart = 0; written && !text.empty();) {
+    for (std::size_t lineStart = 0; !text.empty();) {
         const auto lineEnd = text.find('\n', lineStart);
-        const auto line = text.substr(lineStart, lineEnd - lineStart);
-        written = std::fwrite(line.data(), 1, line.size(), file) == line.size() &&
-                  std::fwrite("\r\n", 1, 2, file) == 2;
+        file.write(text.substr(lineStart, lineEnd - lineStart));
+        file.write("\r\n");
         if (lineEnd == std::string_view::npos)
             break;
         lineStart = lineEnd + 1;
     }
-    // Buffered bytes reach the file only on closing, so a full disk may show up only here.
-    if (std::fclose(file) != 0)
-        written = false;
-    if (!written)
-        throw TextFileError("Stream write error");
+    file.close();
 }

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Quillet and runs every test: once as a normal build,
 # once with AddressSanitizer and UndefinedBehaviorSanitizer, and the core once with
-# ThreadSanitizer. The network lab tests need root; without it they show as skipped.
+# ThreadSanitizer; then the fuzzers replay their seeds and run for 30 seconds each. The
+# network lab tests need root; without it they show as skipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh cmake g++ make qt6-base-dev libgl-dev qt6-qpa-plugins \
-    libgtest-dev libgmock-dev iproute2 iputils-ping procps fping
+    libgtest-dev libgmock-dev iproute2 iputils-ping procps fping clang libclang-rt-14-dev
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
@@ -26,4 +27,6 @@ run_suite() {
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DQUILLET_SANITIZE=address -DQUILLET_BENCH=OFF
 run_suite build-tsan -DCMAKE_BUILD_TYPE=Debug -DQUILLET_SANITIZE=thread -DQUILLET_BENCH=OFF
+echo "== build-fuzz"
+scripts/fuzz.sh 30
 echo "All test suites passed."

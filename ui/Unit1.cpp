@@ -24,7 +24,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
-#include <thread>
+#include <system_error>
 
 namespace {
 
@@ -201,14 +201,14 @@ void TForm1::bStopClick()
 
 void TForm1::bPingHostClick()
 {
-    const QString target = askForSingleHost();
-    appendToLog(QString::fromStdString(sendingLine(idPing1.PacketSize(), target.toStdString())));
+    const std::string target = askForSingleHost().toStdString();
 
     // The echo waits on its own thread while this one keeps the window going; "Quillet"
     // and "Ping Host" wait with it, so that the echo client serves one echo at a time.
     bPing->setEnabled(false);
     bPingHost->setEnabled(false);
-    const std::exception_ptr failure = pingWhileWindowRuns(target.toStdString());
+    const std::exception_ptr failure =
+        pingWhileWindowRuns(target, sendingLine(idPing1.PacketSize(), target));
     if (closing_)
         return; // the window is gone: nothing is reported to it
     bPing->setEnabled(true);
@@ -233,11 +233,15 @@ QString TForm1::askForSingleHost()
     return dialog.exec() == QDialog::Accepted ? dialog.textValue() : byDefault;
 }
 
-std::exception_ptr TForm1::pingWhileWindowRuns(const std::string &host)
+std::exception_ptr TForm1::pingWhileWindowRuns(const std::string &host,
+                                               const std::string &firstLine)
 {
     std::exception_ptr failure;
     QEventLoop waiting;
-    std::thread echo([&] {
+    // Started after the sweep workers, so that a sweep stopped a moment ago has handed over
+    // its last lines before this echo hands over its first one.
+    const bool started = sweepThreads_.start([&] {
+        handOver_.push(handover::LogLine{firstLine});
         try {
             idPing1.Ping(host);
         } catch (...) {
@@ -245,9 +249,13 @@ std::exception_ptr TForm1::pingWhileWindowRuns(const std::string &host)
         }
         QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
     });
+    if (!started) {
+        appendToLog(QString::fromStdString(firstLine));
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    }
     // Ends early only when the application quits; the echo is then still waited for.
     waiting.exec();
-    echo.join();
+    sweepThreads_.joinAll();
     return failure;
 }
 

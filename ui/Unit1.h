@@ -35,7 +35,8 @@ class TForm1 : public QMainWindow
     Q_OBJECT
 
 public:
-    // threadStarter starts the sweep workers; tests give one of their own.
+    // threadStarter starts the threads that use the echo client, the sweep workers and the
+    // echo of "Ping Host"; tests give one of their own.
     explicit TForm1(QWidget *parent = nullptr,
                     SweepThreads::Starter threadStarter = SweepThreads::defaultStarter);
     // Waits for a sweep worker that is still finishing its echo.
@@ -82,9 +83,9 @@ private:
     void appendToLog(const QString &line);
     // The input box of "Ping Host".
     QString askForSingleHost();
-    // One echo on a thread of its own while the window goes on taking events; gives the
-    // error that the echo ended in, if any.
-    std::exception_ptr pingWhileWindowRuns(const std::string &host);
+    // One echo on a thread of its own while the window goes on taking events, its log
+    // lines after firstLine; gives the error that the echo ended in, if any.
+    std::exception_ptr pingWhileWindowRuns(const std::string &host, const std::string &firstLine);
 
     // Idle: "Stop" off; the range button, "Ping Host" and the Options menu on.
     // Sweeping: the reverse. Nothing else changes with the state.

@@ -1,4 +1,5 @@
 #include "core/export_files.h"
+#include "core/output_file.h"
 
 #include <gtest/gtest.h>
 
@@ -54,14 +55,20 @@ TEST_F(ExportFiles, FailuresCarryTheMessagesUsersKnow)
     try {
         writeResultsFile(missing, {{"1.2.3.4", "n/a", "n/a"}});
         FAIL() << "no error";
-    } catch (const ExportError &error) {
+    } catch (const FileError &error) {
         EXPECT_STREQ(error.what(), "Invalid filename");
     }
     try {
         writeResultsFile(dir.string(), {}); // a folder cannot be replaced by a file
         FAIL() << "no error";
-    } catch (const ExportError &error) {
+    } catch (const FileError &error) {
         EXPECT_STREQ(error.what(), "File access denied");
+    }
+    try {
+        writeResultsFile("/dev/full", {{"1.2.3.4", "n/a", "n/a"}}); // a disk that is full
+        FAIL() << "no error";
+    } catch (const FileError &error) {
+        EXPECT_EQ(error.what(), "I/O error " + std::to_string(ENOSPC));
     }
 }
 

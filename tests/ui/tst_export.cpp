@@ -6,8 +6,12 @@
 #include <QtTest>
 #include <QtWidgets>
 
+#include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <thread>
 
 namespace {
 
@@ -171,6 +175,74 @@ private slots:
         // The window goes on as it was.
         QCOMPARE(tableRows(form), QStringList{u"127.0.0.1|n/a|n/a"_s});
         QCOMPARE(logLines(form), QStringList{u"a line"_s});
+    }
+
+    // A named pipe that no program reads, or whose reader leaves after the first byte: the
+    // error box, and the window exports as before.
+    void aNamedPipeGivesTheErrorBoxAndTheWindowGoesOn_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("readerLeaves");
+        QTest::addColumn<QString>("message");
+        const QString noReader = QStringLiteral("No program is reading from the pipe");
+        QTest::newRow("CSV, no reader") << "bEXcsv"
+                                        << "quiet.csv" << false << noReader;
+        QTest::newRow("CSV, reader leaves") << "bEXcsv"
+                                            << "leaving.csv" << true << u"I/O error 32"_s;
+        QTest::newRow("TXT, no reader")
+            << "bEXtxt"
+            << "quiet.txt" << false << u"Cannot create file \"%1\". "_s + noReader;
+        QTest::newRow("TXT, reader leaves") << "bEXtxt"
+                                            << "leaving.txt" << true << u"Stream write error"_s;
+    }
+
+    void aNamedPipeGivesTheErrorBoxAndTheWindowGoesOn()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, name);
+        QFETCH(bool, readerLeaves);
+        QFETCH(QString, message);
+        TempFolder folder;
+        const QString pipe = folder.path(QStringLiteral("pipe-") + name);
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        TForm1 form;
+        show(form);
+        // More than a pipe holds, so that the reader can leave while the rest waits.
+        const QString longText(100000, u'h');
+        addRow(form, {u"127.0.0.1"_s, u"n/a"_s, longText});
+        appendLog(form, longText);
+
+        int reader = -1, heldOpen = -1;
+        std::thread leaving;
+        if (readerLeaves) {
+            // A second writing end keeps the reader waiting for the window's first byte.
+            reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+            heldOpen = ::open(QFile::encodeName(pipe).constData(), O_WRONLY);
+            QVERIFY(reader >= 0 && heldOpen >= 0);
+            ::fcntl(reader, F_SETFL, 0);
+            leaving = std::thread([reader] {
+                char byte;
+                (void)!::read(reader, &byte, 1);
+                ::close(reader);
+            });
+        }
+        DialogWatcher dialogs;
+        dialogs.answerNext(saveAs(pipe));
+        give(form, command);
+        if (readerLeaves) {
+            ::close(heldOpen);
+            leaving.join();
+        }
+
+        QCOMPARE(dialogs.boxes.size(), 1);
+        QCOMPARE(dialogs.boxes[0].icon, QMessageBox::Critical);
+        QCOMPARE(dialogs.boxes[0].text, message.arg(pipe));
+        const QString file = QStringLiteral("file-") + name;
+        dialogs.answerNext(saveAs(folder.path(file)));
+        give(form, command);
+        QCOMPARE(dialogs.boxes.size(), 1);
+        QVERIFY(folder.read(file).contains(longText.toLatin1()));
     }
 };
 

@@ -161,6 +161,36 @@ private slots:
         QVERIFY(tableRows(form).isEmpty());
     }
 
+    // Stop, then Ping Host at once: the stopped sweep's last echo is still waiting for its
+    // reply, and everything it logs comes before the line of the new echo.
+    void aStoppedSweepsLastLinesComeBeforePingHost()
+    {
+        TForm1 form;
+        show(form);
+        enterTimeout(form, 2000);
+        DialogWatcher dialogs;
+        const QString silent = QLatin1String(lab::SilentHost);
+        typeRange(form, silent, silent);
+        give(form, QStringLiteral("bPing"));
+        const QString sweepSending = QStringLiteral("ICMP: Sending:56 bytes to (%1)").arg(silent);
+        QTRY_VERIFY(logLines(form).contains(sweepSending));
+
+        give(form, QStringLiteral("bStop"));
+        const QString host = QLatin1String(lab::EchoHost);
+        dialogs.answerNext(enterText(host, true));
+        give(form, QStringLiteral("bPingHost"));
+
+        const QStringList lines = logLines(form);
+        QVERIFY2(lines.size() > 3, qPrintable(lines.join(u'\n')));
+        QCOMPARE(lines.mid(0, 3),
+                 (QStringList{sweepSending, NoReply,
+                              QStringLiteral("ICMP: Sending:56 bytes to (%1)").arg(host)}));
+        QVERIFY2(lines[3].startsWith(QStringLiteral("ICMP: Received 76 bytes from %1 ").arg(host)),
+                 qPrintable(lines[3]));
+        QCOMPARE(tableRows(form), QStringList{host + u'|' + QLatin1String(lab::EchoHostMac) + u'|' +
+                                              QLatin1String(lab::EchoHostName)});
+    }
+
     void lookupTogglesChangeOnlyLaterRows_data()
     {
         QTest::addColumn<QString>("item");
