@@ -15,8 +15,8 @@ inline constexpr std::uint8_t IcmpEchoRequest = 8;
 // Type, code, checksum, identifier and sequence number.
 inline constexpr std::size_t IcmpEchoHeaderSize = 8;
 
-// An IPv4 header without options; a ping socket hands over no header, so this is what
-// the datagram is taken to have carried.
+// An IPv4 header without options; a ping socket hands over no header, so this and the
+// options it reports are what the datagram is taken to have carried.
 inline constexpr std::size_t Ipv4MinHeaderSize = 20;
 
 struct IcmpEchoHeader

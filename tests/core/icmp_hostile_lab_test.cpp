@@ -1,4 +1,5 @@
 #include "core/icmp_client.h"
+#include "tests/core/echo_fixture.h"
 #include "tests/lab/hostile_modes.h"
 #include "tests/lab/lab_hosts.h"
 
@@ -9,39 +10,10 @@
 
 namespace {
 
-using Kind = IcmpClient::SocketKind;
 using lab::hostile::Mode;
 
-std::string KindName(const testing::TestParamInfo<Kind> &info)
-{
-    return info.param == Kind::PingSocket ? "PingSocket" : "RawSocket";
-}
-
-class HostileReplies : public testing::TestWithParam<Kind>
-{
-protected:
-    void SetUp() override
-    {
-        if (!lab::Present())
-            GTEST_SKIP() << "needs the network lab";
-        client.OnReply = [this](const TReplyStatus &reply) { replies.push_back(reply); };
-    }
-
-    TReplyStatus PingOnce(const std::string &host, int timeout)
-    {
-        client.SetReceiveTimeout(timeout);
-        replies.clear();
-        client.Ping(host);
-        EXPECT_EQ(replies.size(), 1U) << "OnReply runs exactly once per echo";
-        return replies.empty() ? TReplyStatus{} : replies.back();
-    }
-
-    IcmpClient client{GetParam()};
-    std::vector<TReplyStatus> replies;
-};
-
-INSTANTIATE_TEST_SUITE_P(BothSocketKinds, HostileReplies,
-                         testing::Values(Kind::PingSocket, Kind::RawSocket), KindName);
+using HostileReplies = EchoFixture;
+QUILLET_FOR_BOTH_SOCKET_KINDS(HostileReplies);
 
 // Each echo goes to the hostile host's address of one mode. Only the true reply counts,
 // with the size of the whole datagram; anything else leaves the echo waiting to its
