@@ -1,4 +1,6 @@
+#include "tests/ui/dialog_watcher.h"
 #include "tests/ui/form_driver.h"
+#include "tests/ui/ui_test_main.h"
 #include "ui/Unit1.h"
 
 #include <QtTest>
@@ -41,11 +43,12 @@ private slots:
         dialogs.answerNext(enterText(u"127.0.0.1"_s, true));
         give(form, u"bPingHost"_s);
         QCOMPARE(dialogs.boxes.size(), 1);
+        QCOMPARE(dialogs.boxes[0].title, u"Quillet 2.0"_s);
         QCOMPARE(dialogs.boxes[0].icon, QMessageBox::Critical);
         QCOMPARE(dialogs.boxes[0].text, noSocket);
         QVERIFY(tableRows(form).isEmpty());
     }
 };
 
-QTEST_MAIN(TestNoIcmp)
+QUILLET_UI_TEST_MAIN(TestNoIcmp)
 #include "tst_noicmp.moc"
