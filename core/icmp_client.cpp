@@ -31,7 +31,7 @@ struct IcmpClient::Socket
     explicit Socket(SocketKind kind) : icmp(kind) { fillEchoPayload(request); }
 
     TReplyStatus echo(const in_addr &target, int timeoutMs);
-    std::optional<IcmpEchoHeader> replyToThisEcho(const IcmpSocket::Datagram &datagram) const;
+    bool answersThisEcho(const IcmpSocket::Datagram &datagram, const in_addr &target) const;
 
     IcmpSocket icmp;
     std::array<std::uint8_t, RequestSize> request{};
@@ -47,28 +47,26 @@ TReplyStatus IcmpClient::Socket::echo(const in_addr &target, int timeoutMs)
     icmp.send(target, request);
     const Clock::time_point deadline = sent + std::chrono::milliseconds(std::max(timeoutMs, 0));
 
-    // A time-out of 0 or below takes one look at what has arrived and does not wait.
+    // Takes in what has arrived until the reply is there or the time is up; the clock is
+    // read after every datagram that is not the reply, so that a flood of them cannot
+    // stretch the wait. A time-out of 0 or below takes one look and does not wait.
     for (;;) {
-        if (timeoutMs > 0) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0)
-                break;
-            if (!icmp.waitReadable(static_cast<int>(left.count())))
-                continue;
-        }
         while (const auto datagram = icmp.receiveNow()) {
-            const auto header = replyToThisEcho(*datagram);
-            if (!header)
-                continue;
-            TReplyStatus reply;
-            reply.RoundTripTime = wholeMilliseconds(Clock::now() - sent);
-            reply.ByteCount = datagram->bytes;
-            reply.SourceAddress = addressText(datagram->source);
-            reply.MsgType = header->type;
-            return reply;
+            if (answersThisEcho(*datagram, target)) {
+                TReplyStatus reply;
+                reply.RoundTripTime = wholeMilliseconds(Clock::now() - sent);
+                reply.ByteCount = datagram->bytes;
+                reply.SourceAddress = addressText(datagram->source);
+                reply.MsgType = IcmpEchoReply;
+                return reply;
+            }
+            if (Clock::now() >= deadline)
+                break;
         }
-        if (timeoutMs <= 0)
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
             break;
+        icmp.waitReadable(static_cast<int>(left.count()));
     }
 
     TReplyStatus none;
@@ -76,17 +74,13 @@ TReplyStatus IcmpClient::Socket::echo(const in_addr &target, int timeoutMs)
     return none;
 }
 
-// The header of the datagram if it answers the echo under way, else nothing: a reply to
-// an earlier echo that came late, to another socket, or no echo reply at all.
-std::optional<IcmpEchoHeader>
-IcmpClient::Socket::replyToThisEcho(const IcmpSocket::Datagram &datagram) const
+// Whether the datagram is the reply to the echo under way, and not a reply to an earlier
+// echo that came late, to another socket, from another host, or anything else.
+bool IcmpClient::Socket::answersThisEcho(const IcmpSocket::Datagram &datagram,
+                                         const in_addr &target) const
 {
-    const auto header = readEchoHeader(datagram.icmp);
-    if (!header || header->type != IcmpEchoReply || header->sequence != sequence)
-        return std::nullopt;
-    if (!icmp.kernelMatchesIdentifier() && header->identifier != icmp.identifier())
-        return std::nullopt;
-    return header;
+    return datagram.source.s_addr == target.s_addr &&
+           answersEchoRequest(datagram.icmp, request, icmp.kernelChecks());
 }
 
 IcmpClient::IcmpClient(SocketKind kind) : wantedKind_(kind) {}

@@ -12,7 +12,7 @@
 // "0.0.0.0" and the type 0; the round-trip time is then the time waited.
 struct TReplyStatus
 {
-    std::int32_t ByteCount = 0; // the whole IPv4 datagram, header included (76 for 56)
+    std::int32_t ByteCount = 0; // the whole IPv4 datagram with its header (76 for 56)
     std::string SourceAddress = "0.0.0.0";
     std::uint8_t MsgType = 0;        // ICMP type of the reply: 0 for an echo reply
     std::uint32_t RoundTripTime = 0; // milliseconds, from a monotonic clock
@@ -24,6 +24,14 @@ class IcmpError : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// No ICMP socket can be opened at all, for lack of permission or otherwise: unlike the
+// other errors, it concerns every echo, not just the one that raised it.
+class IcmpSocketUnavailable : public IcmpError
+{
+public:
+    using IcmpError::IcmpError;
 };
 
 // The program's ICMP echo client over IPv4. One echo at a time: a second caller waits
@@ -59,7 +67,10 @@ public:
     std::function<void(const TReplyStatus &)> OnReply;
 
     // One echo to host, a dotted address (four numbers 0 to 255, used as it is) or a name
-    // (resolved to IPv4). Throws IcmpError; OnReply is then not called.
+    // (resolved to IPv4). Only the reply to this very echo counts: from the address it
+    // went to, with its identifier, sequence number, payload and a valid checksum.
+    // Throws IcmpError, or IcmpSocketUnavailable when no socket can be opened; OnReply is
+    // then not called.
     void Ping(const std::string &host);
 
     // The kind of socket the client has open, Automatic while none is open yet.

@@ -1,5 +1,7 @@
 #include "core/icmp_packet.h"
 
+#include <algorithm>
+
 namespace {
 
 std::uint16_t readU16(std::span<const std::uint8_t> bytes, std::size_t at)
@@ -51,6 +53,22 @@ std::optional<IcmpEchoHeader> readEchoHeader(std::span<const std::uint8_t> messa
     if (message.size() < IcmpEchoHeaderSize)
         return std::nullopt;
     return IcmpEchoHeader{message[0], message[1], readU16(message, 4), readU16(message, 6)};
+}
+
+bool answersEchoRequest(std::span<const std::uint8_t> message,
+                        std::span<const std::uint8_t> request, KernelChecks checkedByKernel)
+{
+    const auto reply = readEchoHeader(message);
+    const auto asked = readEchoHeader(request);
+    if (!reply || !asked || reply->type != IcmpEchoReply || reply->code != 0 ||
+        reply->sequence != asked->sequence)
+        return false;
+    if (!checkedByKernel.identifier && reply->identifier != asked->identifier)
+        return false;
+    if (!checkedByKernel.checksum && internetChecksum(message) != 0)
+        return false;
+    return std::ranges::equal(message.subspan(IcmpEchoHeaderSize),
+                              request.subspan(IcmpEchoHeaderSize));
 }
 
 std::span<const std::uint8_t> icmpMessageOfDatagram(std::span<const std::uint8_t> datagram)

@@ -15,8 +15,8 @@ inline constexpr std::uint8_t IcmpEchoRequest = 8;
 // Type, code, checksum, identifier and sequence number.
 inline constexpr std::size_t IcmpEchoHeaderSize = 8;
 
-// An IPv4 header without options; a ping socket hands over no header, so this is what
-// the datagram is taken to have carried.
+// An IPv4 header without options; a ping socket hands over no header, so this and the
+// options it reports are what the datagram is taken to have carried.
 inline constexpr std::size_t Ipv4MinHeaderSize = 20;
 
 struct IcmpEchoHeader
@@ -42,6 +42,19 @@ void writeEchoRequestHeader(std::span<std::uint8_t> message, std::uint16_t ident
 
 // The header of an ICMP echo message, or nothing when the message is too short for one.
 std::optional<IcmpEchoHeader> readEchoHeader(std::span<const std::uint8_t> message);
+
+// Which parts of a reply the kernel has already checked before handing it over.
+struct KernelChecks
+{
+    bool identifier = false; // a ping socket hands over only replies that carry its own
+    bool checksum = false;   // a ping socket drops replies whose checksum is wrong
+};
+
+// Whether message is the echo reply to request: type and code 0, the request's identifier
+// and sequence number, a valid checksum and the request's payload, byte for byte and no
+// more or less. What the kernel has checked is not checked again.
+bool answersEchoRequest(std::span<const std::uint8_t> message,
+                        std::span<const std::uint8_t> request, KernelChecks checkedByKernel);
 
 // The ICMP message inside an IPv4 datagram as a raw socket hands it over, or an empty
 // span when the bytes are no well-formed IPv4 datagram.

@@ -18,6 +18,11 @@ namespace {
 using Kind = IcmpClient::SocketKind;
 
 constexpr std::size_t MaxDatagramSize = 65535;
+constexpr std::size_t MaxIpOptionsSize = 40; // a header of at most 60 bytes
+
+// What a user can do about a socket that cannot be opened, in a line.
+constexpr const char *PermissionFix =
+    " (allow ICMP with sysctl net.ipv4.ping_group_range or setcap cap_net_raw+ep on the program)";
 
 std::string errorText(int error)
 {
@@ -44,10 +49,33 @@ std::string rawSocketAdvice()
            programPath();
 }
 
-// Returns the descriptor, or -1 with errno set.
+// Returns the descriptor, or -1 with errno set. A ping socket hands over the ICMP message
+// alone; asked for them, it adds the IP options of the datagram as ancillary data, so that
+// the whole datagram can be counted.
 int openPingSocket()
 {
-    return socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
+    if (fd < 0)
+        return -1;
+    const int on = 1;
+    if (setsockopt(fd, SOL_IP, IP_RECVOPTS, &on, sizeof on) != 0) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+// The length of the IP options that came with a datagram of a ping socket.
+std::size_t ipOptionsSize(msghdr &message)
+{
+    for (cmsghdr *entry = CMSG_FIRSTHDR(&message); entry != nullptr;
+         entry = CMSG_NXTHDR(&message, entry)) {
+        if (entry->cmsg_level == SOL_IP && entry->cmsg_type == IP_RECVOPTS)
+            return entry->cmsg_len - CMSG_LEN(0);
+    }
+    return 0;
 }
 
 // Returns the descriptor, or -1 with errno set. The filter drops every ICMP type but the
@@ -71,7 +99,8 @@ int openRawSocket()
 
 } // namespace
 
-IcmpSocket::IcmpSocket(IcmpClient::SocketKind wanted) : buffer_(MaxDatagramSize)
+IcmpSocket::IcmpSocket(IcmpClient::SocketKind wanted)
+    : buffer_(MaxDatagramSize), control_(CMSG_SPACE(MaxIpOptionsSize))
 {
     int pingError = 0;
     if (wanted != Kind::RawSocket) {
@@ -82,19 +111,20 @@ IcmpSocket::IcmpSocket(IcmpClient::SocketKind wanted) : buffer_(MaxDatagramSize)
         }
         pingError = errno;
         if (wanted == Kind::PingSocket)
-            throw IcmpError("Cannot open an ICMP ping socket: " + errorText(pingError) + "; " +
-                            pingSocketAdvice() + ".");
+            throw IcmpSocketUnavailable("Cannot open an ICMP ping socket: " + errorText(pingError) +
+                                        "; " + pingSocketAdvice() + ".");
     }
 
     fd_ = openRawSocket();
     if (fd_ < 0) {
         const int rawError = errno;
         if (wanted == Kind::RawSocket)
-            throw IcmpError("Cannot open a raw ICMP socket: " + errorText(rawError) + "; " +
-                            rawSocketAdvice() + ".");
-        throw IcmpError("Cannot send ICMP echo requests: no ping socket (" + errorText(pingError) +
-                        ") and no raw socket (" + errorText(rawError) + "); " + pingSocketAdvice() +
-                        "; or " + rawSocketAdvice() + ".");
+            throw IcmpSocketUnavailable("Cannot open a raw ICMP socket: " + errorText(rawError) +
+                                        "; " + rawSocketAdvice() + ".");
+        // The raw socket's reason is the last one met; where the ping socket is closed to
+        // the user's group, both have the same cause.
+        throw IcmpSocketUnavailable("Cannot open an ICMP socket: " + errorText(rawError) +
+                                    PermissionFix);
     }
     kind_ = Kind::RawSocket;
     // Every raw socket sees every echo reply on the machine. Descriptors open at the same
@@ -144,10 +174,19 @@ bool IcmpSocket::waitReadable(int timeoutMs)
 std::optional<IcmpSocket::Datagram> IcmpSocket::receiveNow()
 {
     sockaddr_in from{};
-    socklen_t fromSize = sizeof from;
+    iovec into{buffer_.data(), buffer_.size()};
+    msghdr message{};
+    message.msg_name = &from;
+    message.msg_iov = &into;
+    message.msg_iovlen = 1;
     ssize_t received = 0;
-    while ((received = recvfrom(fd_, buffer_.data(), buffer_.size(), MSG_DONTWAIT,
-                                reinterpret_cast<sockaddr *>(&from), &fromSize)) < 0) {
+    for (;;) {
+        message.msg_namelen = sizeof from;
+        message.msg_control = control_.data();
+        message.msg_controllen = control_.size();
+        received = recvmsg(fd_, &message, MSG_DONTWAIT);
+        if (received >= 0)
+            break;
         const int error = errno;
         if (error == EINTR)
             continue;
@@ -161,7 +200,8 @@ std::optional<IcmpSocket::Datagram> IcmpSocket::receiveNow()
     datagram.source = from.sin_addr;
     if (kind_ == Kind::PingSocket) {
         datagram.icmp = bytes;
-        datagram.bytes = static_cast<std::int32_t>(received + Ipv4MinHeaderSize);
+        datagram.bytes =
+            static_cast<std::int32_t>(Ipv4MinHeaderSize + ipOptionsSize(message) + bytes.size());
     } else {
         datagram.icmp = icmpMessageOfDatagram(bytes);
         datagram.bytes = static_cast<std::int32_t>(received);

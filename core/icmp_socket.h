@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/icmp_client.h"
+#include "core/icmp_packet.h"
 
 #include <netinet/in.h>
 
@@ -24,11 +25,11 @@ public:
     {
         std::span<const std::uint8_t> icmp;
         in_addr source{};
-        std::int32_t bytes = 0; // the whole IPv4 datagram, header included
+        std::int32_t bytes = 0; // the whole IPv4 datagram, header and options included
     };
 
     // Opens a socket; Automatic tries a ping socket first, then a raw one. Throws
-    // IcmpError telling which permission is missing and how to grant it.
+    // IcmpSocketUnavailable telling which permission is missing and how to grant it.
     explicit IcmpSocket(IcmpClient::SocketKind wanted);
     ~IcmpSocket();
     IcmpSocket(const IcmpSocket &) = delete;
@@ -37,10 +38,16 @@ public:
     // PingSocket or RawSocket, never Automatic.
     IcmpClient::SocketKind kind() const { return kind_; }
 
-    // The identifier to write into requests. A ping socket overwrites it with its own and
-    // filters replies by it, so only a raw socket's replies need checking against it.
+    // The identifier to write into requests. A ping socket overwrites it with its own.
     std::uint16_t identifier() const { return identifier_; }
-    bool kernelMatchesIdentifier() const { return kind_ == IcmpClient::SocketKind::PingSocket; }
+
+    // A ping socket hands over only replies with its identifier and a valid checksum; a
+    // raw socket hands over whatever echo reply arrived.
+    KernelChecks kernelChecks() const
+    {
+        const bool ping = kind_ == IcmpClient::SocketKind::PingSocket;
+        return {.identifier = ping, .checksum = ping};
+    }
 
     // Whether a failure showed that the socket itself is unusable, so that it must be
     // replaced; a failure that concerns only the destination leaves it usable.
@@ -64,5 +71,6 @@ private:
     IcmpClient::SocketKind kind_ = IcmpClient::SocketKind::PingSocket;
     std::uint16_t identifier_ = 0;
     bool broken_ = false;
-    std::vector<std::uint8_t> buffer_; // room for the largest IPv4 datagram
+    std::vector<std::uint8_t> buffer_;  // room for the largest IPv4 datagram
+    std::vector<std::uint8_t> control_; // room for the IP options of a ping socket's datagram
 };

@@ -2,7 +2,17 @@
 
 #include "core/reply_handling.h"
 
+#include <string>
 #include <system_error>
+
+namespace {
+
+std::string errorLine(const std::exception &error)
+{
+    return std::string("ICMP: Error: ") + error.what();
+}
+
+} // namespace
 
 int SweepThreadProc(SweepJob job)
 {
@@ -15,8 +25,12 @@ int SweepThreadProc(SweepJob job)
         job.queue.push(handover::LogLine{sendingLine(job.client.PacketSize(), host)});
         try {
             job.client.Ping(host);
+        } catch (const IcmpSocketUnavailable &error) {
+            // Every address would fail the same way: say it once and end as if stopped.
+            job.queue.push(handover::LogLine{errorLine(error)});
+            break;
         } catch (const std::exception &error) {
-            job.queue.push(handover::LogLine{std::string("ICMP: Error: ") + error.what()});
+            job.queue.push(handover::LogLine{errorLine(error)});
         }
     }
     if (job.running.lowerIfStill(job.token))

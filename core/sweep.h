@@ -23,7 +23,8 @@ struct SweepJob
 
 // The worker: one echo per address of the range, in range order, checking before each
 // address that its sweep is still the one running. An echo that fails is logged and the
-// sweep goes on. At the natural end it lowers the flag and hands over SweepEnded.
+// sweep goes on, unless no ICMP socket can be opened at all: that is logged once and the
+// sweep ends there. At its end it lowers the flag and hands over SweepEnded.
 int SweepThreadProc(SweepJob job);
 
 // Starts the threads that use the echo client: sweep workers and single echoes. A new one

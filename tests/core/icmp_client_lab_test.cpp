@@ -1,4 +1,5 @@
 #include "core/icmp_client.h"
+#include "tests/core/echo_fixture.h"
 #include "tests/lab/lab_hosts.h"
 
 #include <gtest/gtest.h>
@@ -84,38 +85,8 @@ private:
     bool made_;
 };
 
-std::string kindName(const testing::TestParamInfo<Kind> &info)
-{
-    return info.param == Kind::PingSocket ? "PingSocket" : "RawSocket";
-}
-
-// One client of the kind under test that keeps every reply record it is handed.
-class EchoTest : public testing::TestWithParam<Kind>
-{
-protected:
-    void SetUp() override
-    {
-        if (!lab::Present())
-            GTEST_SKIP() << "needs the network lab";
-        client.OnReply = [this](const TReplyStatus &reply) { replies.push_back(reply); };
-    }
-
-    // Pings once and gives the one record that the echo handed over.
-    TReplyStatus pingOnce(const std::string &host, int timeout)
-    {
-        client.SetReceiveTimeout(timeout);
-        replies.clear();
-        client.Ping(host);
-        EXPECT_EQ(replies.size(), 1U) << "OnReply runs exactly once per echo";
-        return replies.empty() ? TReplyStatus{} : replies.back();
-    }
-
-    IcmpClient client{GetParam()};
-    std::vector<TReplyStatus> replies;
-};
-
-INSTANTIATE_TEST_SUITE_P(BothSocketKinds, EchoTest,
-                         testing::Values(Kind::PingSocket, Kind::RawSocket), kindName);
+using EchoTest = EchoFixture;
+QUILLET_FOR_BOTH_SOCKET_KINDS(EchoTest);
 
 TEST_P(EchoTest, AnsweringHostsReportTheWholeDatagramAndWhoAnswered)
 {

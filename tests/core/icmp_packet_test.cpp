@@ -75,3 +75,55 @@ TEST(IcmpMessageOfDatagram, FindsTheMessageAfterTheHeaderOrRefuses)
         }
     }
 }
+
+// Only the reply to this very request counts; what the kernel has checked already (on a
+// ping socket: identifier and checksum) is not checked again.
+TEST(AnswersEchoRequest, TakesOnlyTheExactReply)
+{
+    std::vector<std::uint8_t> request(56);
+    fillEchoPayload(request);
+    writeEchoRequestHeader(request, 0x1234, 7);
+
+    // The true reply, changed by change, its checksum fixed up afterwards unless told not to.
+    auto reply = [&](auto change, bool fixChecksum = true) {
+        std::vector<std::uint8_t> message = request;
+        message[0] = IcmpEchoReply;
+        change(message);
+        if (fixChecksum) {
+            message[2] = message[3] = 0;
+            const std::uint16_t sum = internetChecksum(message);
+            message[2] = static_cast<std::uint8_t>(sum >> 8);
+            message[3] = static_cast<std::uint8_t>(sum & 0xFF);
+        }
+        return message;
+    };
+    const auto asIs = [](std::vector<std::uint8_t> &) {};
+    const KernelChecks raw{};
+    const KernelChecks ping{.identifier = true, .checksum = true};
+    struct Case
+    {
+        const char *what;
+        std::vector<std::uint8_t> message;
+        KernelChecks checked;
+        bool answers;
+    };
+    const std::vector<Case> cases = {
+        {"true reply, raw socket", reply(asIs), raw, true},
+        {"true reply, ping socket", reply(asIs), ping, true},
+        {"the request itself", request, raw, false},
+        {"code 1", reply([](auto &m) { m[1] = 1; }), raw, false},
+        {"wrong identifier", reply([](auto &m) { m[4] ^= 0x80; }), raw, false},
+        {"identifier rewritten by a ping socket", reply([](auto &m) { m[4] ^= 0x80; }), ping, true},
+        {"wrong sequence number", reply([](auto &m) { m[7] = 8; }), ping, false},
+        {"bad checksum", reply([](auto &m) { m[3] ^= 0x01; }, false), raw, false},
+        {"truncated payload", reply([](auto &m) { m.resize(36); }), ping, false},
+        {"header only", reply([](auto &m) { m.resize(8); }), ping, false},
+        {"longer payload", reply([](auto &m) { m.push_back(0); }), ping, false},
+        {"altered payload", reply([](auto &m) { m.back() ^= 0x01; }), ping, false},
+        {"shorter than a header", reply([](auto &m) { m.resize(7); }, false), ping, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(answersEchoRequest(c.message, request, c.checked), c.answers);
+    }
+}

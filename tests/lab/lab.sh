@@ -13,6 +13,9 @@
 #   198.18.0.5    answers echo, no reverse name
 #   198.18.0.254  router to 198.18.1.0/24
 #   198.18.1.2    answers echo, reachable only through the router, far-host.lab.test
+#   198.18.7.1-14 the hostile host, on a link of its own to the client (198.18.7.254): its
+#                 kernel answers no echo; the program named by QUILLET_LAB_RESPONDER, if
+#                 set, answers with crafted replies (see hostile_modes.h)
 # Exit code 77 (skipped) when namespaces cannot be made here.
 set -u
 
@@ -64,6 +67,33 @@ add_segment_host() {
     ip -n "${prefix}w" link set "$peer" master br0 up
 }
 
+# The hostile host hangs off the client on a veth of its own, one address per mode.
+add_hostile_host() {
+    local ns="${prefix}h"
+    add_ns "$ns"
+    ip link add hostile0 netns "$client" type veth peer name lab0 netns "$ns"
+    ip -n "$client" addr add 198.18.7.254/24 dev hostile0
+    ip -n "$client" link set hostile0 up
+    for n in $(seq 1 14); do
+        ip -n "$ns" addr add "198.18.7.$n/24" dev lab0
+    done
+    ip -n "$ns" link set lab0 up
+    in_ns "$ns" sysctl -qw net.ipv4.icmp_echo_ignore_all=1
+    in_ns "$ns" sysctl -qw net.ipv4.icmp_ratelimit=0
+
+    [ -n "${QUILLET_LAB_RESPONDER:-}" ] || return 0
+    local ready
+    ready="$(mktemp -u /tmp/quillet-lab-responder.XXXXXX)"
+    # From a subshell that ends at once, so that the clean-up ends it without a word.
+    (ip netns exec "$ns" "$QUILLET_LAB_RESPONDER" "$ready" &)
+    for _ in $(seq 1 50); do
+        [ -e "$ready" ] && rm -f "$ready" && return 0
+        sleep 0.1
+    done
+    echo "lab: the hostile responder did not start" >&2
+    exit 1
+}
+
 setup() {
     add_ns "${prefix}w"
     ip -n "${prefix}w" link add br0 type bridge
@@ -93,6 +123,8 @@ setup() {
     done
     # Let unprivileged ping sockets be made in the client, as on a desktop system.
     in_ns "$client" sysctl -qw net.ipv4.ping_group_range="0 2147483647"
+
+    add_hostile_host
 
     # "ip netns exec" lays /etc/netns/NAME/* over /etc for the command it runs.
     mkdir -p "/etc/netns/$client"
