@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh cmake g++ make qt6-base-dev libgl-dev qt6-qpa-plugins \
     libgtest-dev libgmock-dev iproute2 iputils-ping procps fping \
-    qt6-svg-dev lintian desktop-file-utils appstream libcap2-bin dpkg-dev file util-linux
+    qt6-svg-dev lintian desktop-file-utils appstream libcap2-bin dpkg-dev file
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen

@@ -49,7 +49,9 @@ drive() {
 }
 
 export DEBIAN_FRONTEND=noninteractive
-dpkg -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|; s|/$||' | grep -v '^$' >"$scratch/files"
+# Every path the package holds, directories included.
+dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./|/|; s|/$||' | grep -v '^$' >"$scratch/files"
+grep -qx /usr/bin/quillet "$scratch/files" || { echo "no /usr/bin/quillet in $deb" >&2; exit 1; }
 existing_dirs=$(while read -r path; do if [ -d "$path" ]; then echo "$path"; fi; done <"$scratch/files")
 
 echo "dpkg -i"
