@@ -11,7 +11,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Quillet 2.0"));
     // The installed desktop file's name, by which task bars find the program's name and icon.
     QApplication::setDesktopFileName(QStringLiteral(QUILLET_APP_ID));
-    QApplication::setWindowIcon(ApplicationIcon());
+    QApplication::setWindowIcon(applicationIcon());
     TForm1 form;
     form.show();
     return app.exec();

@@ -28,14 +28,14 @@ bool writeSvg(const QString &folder, const QString &appId)
     QPainter painter;
     if (!painter.begin(&svg))
         return false;
-    DrawProgramIcon(painter, Size);
+    drawProgramIcon(painter, Size);
     return painter.end();
 }
 
 bool writePng(const QString &folder, const QString &appId, int size)
 {
     return QDir().mkpath(folder) &&
-           ProgramIconImage(size).save(folder + u'/' + appId + QStringLiteral(".png"));
+           programIconImage(size).save(folder + u'/' + appId + QStringLiteral(".png"));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "tests/ui/ui_test_main.h"
 #include "ui/Artwork.h"
 
 #include <QSet>
@@ -25,7 +26,7 @@ class TestArtwork : public QObject
 private slots:
     void logoIsDrawnAtItsSize()
     {
-        const QPixmap logo = ProductLogo();
+        const QPixmap logo = productLogo();
         QCOMPARE(logo.size(), QSize(275, 96));
         QVERIFY(colourCount(logo) > 16);
     }
@@ -41,21 +42,21 @@ private slots:
     void iconIsDrawnAtEveryInstalledSize()
     {
         QFETCH(int, size);
-        const QImage icon = ProgramIconImage(size);
+        const QImage icon = programIconImage(size);
         QCOMPARE(icon.size(), QSize(size, size));
         QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);
         QCOMPARE(qAlpha(icon.pixel(size / 2, size / 2)), 255);
         QVERIFY(colourCount(QPixmap::fromImage(icon)) > 8);
-        QVERIFY(ApplicationIcon().availableSizes().contains(QSize(size, size)));
+        QVERIFY(applicationIcon().availableSizes().contains(QSize(size, size)));
     }
 
     void bannerIsDrawnAtItsSize()
     {
-        const QPixmap banner = Banner();
+        const QPixmap banner = bannerPicture();
         QCOMPARE(banner.size(), QSize(361, 24));
         QVERIFY(colourCount(banner) > 16);
     }
 };
 
-QTEST_MAIN(TestArtwork)
+QUILLET_UI_TEST_MAIN(TestArtwork)
 #include "tst_artwork.moc"
