@@ -1,3 +1,4 @@
+#include "ui/Artwork.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
@@ -8,6 +9,9 @@ int main(int argc, char *argv[])
     // The application title, which error boxes carry as their caption. Set as the name
     // rather than the display name, which the platform would append to every caption.
     QApplication::setApplicationName(QStringLiteral("Quillet 2.0"));
+    // The installed desktop file's name, by which task bars find the program's name and icon.
+    QApplication::setDesktopFileName(QStringLiteral(QUILLET_APP_ID));
+    QApplication::setWindowIcon(applicationIcon());
     TForm1 form;
     form.show();
     return app.exec();

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Quillet and runs every test: once as a normal build,
 # once with AddressSanitizer and UndefinedBehaviorSanitizer, and the core once with
-# ThreadSanitizer; then the fuzzers replay their seeds and run for 30 seconds each. The
-# network lab tests need root; without it they show as skipped.
+# ThreadSanitizer; between them it builds the Debian package and checks it
+# (scripts/check-package.sh); last, the fuzzers replay their seeds and run for 30 seconds
+# each. The network lab tests and the package's install check need root; without it they
+# show as skipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh cmake g++ make qt6-base-dev libgl-dev qt6-qpa-plugins \
-    libgtest-dev libgmock-dev iproute2 iputils-ping procps fping clang libclang-rt-14-dev
+    libgtest-dev libgmock-dev iproute2 iputils-ping procps fping clang libclang-rt-14-dev \
+    qt6-svg-dev lintian desktop-file-utils appstream libcap2-bin dpkg-dev file
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
@@ -25,6 +28,8 @@ run_suite() {
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== package"
+scripts/check-package.sh build
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DQUILLET_SANITIZE=address -DQUILLET_BENCH=OFF
 run_suite build-tsan -DCMAKE_BUILD_TYPE=Debug -DQUILLET_SANITIZE=thread -DQUILLET_BENCH=OFF
 echo "== build-fuzz"

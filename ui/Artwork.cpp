@@ -51,7 +51,47 @@ void drawSonar(QPainter &painter, QPointF centre, qreal step, int rings, const Q
     painter.drawEllipse(host, step * 0.38, step * 0.38);
 }
 
+// The program's badge: a slate disc with the echo rings in white, drawn into a square.
+void drawBadge(QPainter &painter, const QRectF &square)
+{
+    // Laid out on a disc of radius 42 and scaled to the square.
+    const qreal scale = square.width() / 84;
+    const QPointF centre = square.center();
+    QRadialGradient disc(centre + QPointF(-14, -14) * scale, 56 * scale);
+    disc.setColorAt(0, palette::SlateBlue.lighter(125));
+    disc.setColorAt(1, palette::DeepSlate);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(disc);
+    painter.drawEllipse(centre, 42 * scale, 42 * scale);
+    drawSonar(painter, centre + QPointF(-14, 16) * scale, 11 * scale, 3, Qt::white, 3.5 * scale);
+}
+
 } // namespace
+
+void drawProgramIcon(QPainter &painter, qreal size)
+{
+    // A thin margin keeps the disc's edge from being cut by the pixel grid.
+    const qreal margin = size / 64;
+    drawBadge(painter, QRectF(margin, margin, size - 2 * margin, size - 2 * margin));
+}
+
+QImage programIconImage(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    drawProgramIcon(painter, size);
+    return image;
+}
+
+QIcon applicationIcon()
+{
+    QIcon icon;
+    for (const int size : ProgramIconSizes)
+        icon.addPixmap(QPixmap::fromImage(programIconImage(size)));
+    return icon;
+}
 
 QPixmap productLogo()
 {
@@ -60,15 +100,7 @@ QPixmap productLogo()
     QPainter painter(&logo);
     painter.setRenderHint(QPainter::Antialiasing);
 
-    // The badge: a slate disc with the echo rings in white.
-    const QPointF badgeCentre(48, 48);
-    QRadialGradient disc(badgeCentre + QPointF(-14, -14), 56);
-    disc.setColorAt(0, palette::SlateBlue.lighter(125));
-    disc.setColorAt(1, palette::DeepSlate);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(disc);
-    painter.drawEllipse(badgeCentre, 42, 42);
-    drawSonar(painter, badgeCentre + QPointF(-14, 16), 11, 3, Qt::white, 3.5);
+    drawBadge(painter, QRectF(6, 6, 84, 84));
 
     // The name, with a quill-thin stroke under it, and what the program is.
     const QString name = QStringLiteral("Quillet");

@@ -31,6 +31,25 @@ private slots:
         QVERIFY(colourCount(logo) > 16);
     }
 
+    void iconIsDrawnAtEveryInstalledSize_data()
+    {
+        QTest::addColumn<int>("size");
+        for (const int size : ProgramIconSizes)
+            QTest::addRow("%dx%d", size, size) << size;
+    }
+
+    // The icon of the menu entry and the task bar: a disc on a transparent ground.
+    void iconIsDrawnAtEveryInstalledSize()
+    {
+        QFETCH(int, size);
+        const QImage icon = programIconImage(size);
+        QCOMPARE(icon.size(), QSize(size, size));
+        QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(icon.pixel(size / 2, size / 2)), 255);
+        QVERIFY(colourCount(QPixmap::fromImage(icon)) > 8);
+        QVERIFY(applicationIcon().availableSizes().contains(QSize(size, size)));
+    }
+
     void bannerIsDrawnAtItsSize()
     {
         const QPixmap banner = bannerPicture();
