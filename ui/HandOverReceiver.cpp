@@ -1,7 +1,6 @@
 #include "ui/HandOverReceiver.h"
 
 #include <QPlainTextEdit>
-#include <QTreeWidget>
 
 #include <iterator>
 
@@ -14,8 +13,8 @@ constexpr qint64 SliceBudgetNs = 8'000'000;
 // also scrolls the log to its end and lays out the lines that then show, so fewer and
 // larger appends cost less.
 constexpr qsizetype LinesPerAppend = 512;
-// New rows go into the table at most this often: after every addition the table lays out
-// all its rows again, which takes milliseconds once it holds tens of thousands.
+// New rows go into the table at most this often: after every addition the view lays out
+// all its rows again, which takes milliseconds once it holds hundreds of thousands.
 constexpr qint64 RowIntervalMs = 100;
 
 template <typename... Handlers> struct Overloaded : Handlers...
@@ -36,7 +35,7 @@ qint64 MsSince(const QElapsedTimer &clock, qint64 longAgo)
 
 } // namespace
 
-HandOverReceiver::HandOverReceiver(HandOverQueue &queue, QPlainTextEdit *log, QTreeWidget *table)
+HandOverReceiver::HandOverReceiver(HandOverQueue &queue, QPlainTextEdit *log, ResultsModel *table)
     : queue_(queue), log_(log), table_(table)
 {
     sliceTimer_.setSingleShot(true);
@@ -51,7 +50,6 @@ HandOverReceiver::HandOverReceiver(HandOverQueue &queue, QPlainTextEdit *log, QT
 HandOverReceiver::~HandOverReceiver()
 {
     queue_.setWakeUp({});
-    qDeleteAll(newRows_);
 }
 
 void HandOverReceiver::applyPending()
@@ -61,12 +59,12 @@ void HandOverReceiver::applyPending()
     showNewRows();
 }
 
-void HandOverReceiver::forgetRows()
+void HandOverReceiver::clearRows()
 {
     openRows_.clear();
-    qDeleteAll(newRows_);
-    newRows_.clear();
+    newRows_ = {};
     rowTimer_.stop();
+    table_->clear();
 }
 
 void HandOverReceiver::wokenUp()
@@ -124,15 +122,20 @@ void HandOverReceiver::applyChange(const handover::Change &change, QStringList &
     std::visit(Overloaded{
                    [&](const handover::LogLine &line) { lines << FromUtf8(line.text); },
                    [&](const handover::RowAdded &row) {
-                       auto *item = new QTreeWidgetItem(QStringList{FromUtf8(row.caption)});
-                       openRows_[row.row] = item;
-                       newRows_ << item;
+                       openRows_[row.row] = table_->rowCount() + static_cast<int>(newRows_.size());
+                       newRows_.push_back({FromUtf8(row.caption), {}, {}});
                    },
                    [&](const handover::CellSet &cell) {
                        const auto row = openRows_.find(cell.row);
                        if (row == openRows_.end())
                            return; // its row was cleared away
-                       row->second->setText(static_cast<int>(cell.cell), FromUtf8(cell.text));
+                       const int column = static_cast<int>(cell.cell);
+                       const int shown = table_->rowCount();
+                       if (row->second < shown)
+                           table_->setCell(row->second, column, cellText(column, cell.text));
+                       else
+                           newRows_[static_cast<std::size_t>(row->second - shown)]
+                                   [static_cast<std::size_t>(column)] = cellText(column, cell.text);
                        // The host name is the last cell a reply fills.
                        if (cell.cell == handover::Cell::HostName)
                            openRows_.erase(row);
@@ -140,6 +143,16 @@ void HandOverReceiver::applyChange(const handover::Change &change, QStringList &
                    [&](const handover::SweepEnded &) { ended = true; },
                },
                change);
+}
+
+QString HandOverReceiver::cellText(int column, const std::string &text)
+{
+    auto &[lastText, lastCell] = lastCells_[static_cast<std::size_t>(column)];
+    if (lastText != text || lastCell.isNull()) {
+        lastText = text;
+        lastCell = FromUtf8(text);
+    }
+    return lastCell;
 }
 
 void HandOverReceiver::appendLines(QStringList &lines)
@@ -153,16 +166,16 @@ void HandOverReceiver::appendLines(QStringList &lines)
 void HandOverReceiver::showNewRows()
 {
     rowTimer_.stop();
-    if (newRows_.isEmpty())
+    if (newRows_.empty())
         return;
-    table_->addTopLevelItems(newRows_);
+    table_->appendRows(std::move(newRows_));
     newRows_.clear();
     sinceRowsShown_.start();
 }
 
 void HandOverReceiver::scheduleNewRows()
 {
-    if (newRows_.isEmpty() || rowTimer_.isActive())
+    if (newRows_.empty() || rowTimer_.isActive())
         return;
     const qint64 waited = MsSince(sinceRowsShown_, RowIntervalMs);
     if (waited >= RowIntervalMs)

@@ -5,6 +5,7 @@
 #include "ui/ClickableLabel.h"
 #include "ui/MakerWebAddress.h"
 #include "ui/Panel.h"
+#include "ui/ResultsModel.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -13,7 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -182,11 +183,14 @@ QWidget *TForm1::createResults()
     Label4 = headerStrip("Label4", tr("  Results"), QColor(166, 202, 240), QColor());
     layout->addWidget(Label4);
 
-    ListView1 = named(new QTreeWidget, "ListView1");
+    ListView1 = named(new QTreeView, "ListView1");
+    results_ = new ResultsModel({tr("IP Address"), tr("MAC Address"), tr("Hostname")}, ListView1);
+    ListView1->setModel(results_);
     ListView1->setRootIsDecorated(false);
     ListView1->setItemsExpandable(false);
     ListView1->setSortingEnabled(false);
-    ListView1->setHeaderLabels({tr("IP Address"), tr("MAC Address"), tr("Hostname")});
+    // Every row is one line of text: the view need not measure rows one by one.
+    ListView1->setUniformRowHeights(true);
     QHeaderView *header = ListView1->header();
     header->setSectionsClickable(false);
     header->setSectionsMovable(false);

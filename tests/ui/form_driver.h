@@ -142,14 +142,26 @@ inline QStringList logLines(TForm1 &form)
     return text.isEmpty() ? QStringList{} : text.split(QLatin1Char('\n'));
 }
 
-// Each row of the results table as "address|mac|name".
+// Each row of the results table as "address|mac|name", as its view shows them.
 inline QStringList tableRows(TForm1 &form)
 {
     QStringList rows;
-    auto *table = child<QTreeWidget>(form, "ListView1");
-    for (int i = 0; i < table->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *item = table->topLevelItem(i);
-        rows << item->text(0) + u'|' + item->text(1) + u'|' + item->text(2);
+    const QAbstractItemModel *table = child<QTreeView>(form, "ListView1")->model();
+    for (int i = 0; i < table->rowCount(); ++i) {
+        QStringList cells;
+        for (int column = 0; column < table->columnCount(); ++column)
+            cells << table->index(i, column).data().toString();
+        rows << cells.join(u'|');
     }
     return rows;
+}
+
+// Adds a row with these cells at the end of the results table, as a reply would.
+inline void addTableRow(TForm1 &form, const QStringList &cells)
+{
+    QAbstractItemModel *table = child<QTreeView>(form, "ListView1")->model();
+    const int row = table->rowCount();
+    QVERIFY(table->insertRow(row));
+    for (int column = 0; column < cells.size(); ++column)
+        QVERIFY(table->setData(table->index(row, column), cells[column]));
 }

@@ -38,11 +38,6 @@ QByteArray contents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-void addRow(TForm1 &form, const QStringList &cells)
-{
-    child<QTreeWidget>(form, "ListView1")->addTopLevelItem(new QTreeWidgetItem(cells));
-}
-
 void appendLog(TForm1 &form, const QString &line)
 {
     child<QPlainTextEdit>(form, "Memo1")->appendPlainText(line);
@@ -88,9 +83,9 @@ private slots:
         QFETCH(QByteArray, expected);
         TForm1 form;
         show(form);
-        addRow(form, {u"192.168.1.10"_s, u"00-1A-2B-3C-4D-5E"_s, u"Unknown"_s});
-        addRow(form, {u"192.168.1.11"_s, u"n/a"_s, u"n/a"_s});
-        addRow(form, {u"10.0.0.1"_s}); // its reply is still being handled: no cells yet
+        addTableRow(form, {u"192.168.1.10"_s, u"00-1A-2B-3C-4D-5E"_s, u"Unknown"_s});
+        addTableRow(form, {u"192.168.1.11"_s, u"n/a"_s, u"n/a"_s});
+        addTableRow(form, {u"10.0.0.1"_s}); // its reply is still being handled: no cells yet
         appendLog(form, QStringLiteral("ICMP: Sending:56 bytes to (localhost)"));
         appendLog(form, QStringLiteral("ICMP: Cannot ping host: Status = 0"));
 
@@ -146,7 +141,7 @@ private slots:
     {
         TForm1 form;
         show(form);
-        addRow(form, {u"127.0.0.1"_s, u"Unknown"_s, u"localhost"_s});
+        addTableRow(form, {u"127.0.0.1"_s, u"Unknown"_s, u"localhost"_s});
         QTest::keyClicks(child<QPlainTextEdit>(form, "Memo1"), QStringLiteral("typed by me"));
         DialogWatcher dialogs;
         QString firstProposal, secondProposal;
@@ -176,7 +171,7 @@ private slots:
 
         TForm1 form;
         show(form);
-        addRow(form, {u"127.0.0.1"_s, u"n/a"_s, u"n/a"_s});
+        addTableRow(form, {u"127.0.0.1"_s, u"n/a"_s, u"n/a"_s});
         appendLog(form, QStringLiteral("a line"));
         DialogWatcher dialogs;
         const QString csv = folder + QStringLiteral("/results.csv");
@@ -196,7 +191,7 @@ private slots:
         QCOMPARE(dialogs.boxes[1].text,
                  QStringLiteral("Cannot create file \"%1\". Read-only file system").arg(txt));
         // The window goes on as it was.
-        QCOMPARE(child<QTreeWidget>(form, "ListView1")->topLevelItemCount(), 1);
+        QCOMPARE(tableRows(form).size(), 1);
         QCOMPARE(child<QPlainTextEdit>(form, "Memo1")->toPlainText(), QStringLiteral("a line"));
     }
 };

@@ -60,7 +60,7 @@ private slots:
             QVERIFY2(isEnabled(form, name), name);
         QVERIFY(child<QLineEdit>(form, "eSIP")->text().isEmpty());
         QVERIFY(child<QLineEdit>(form, "eEIP")->text().isEmpty());
-        QCOMPARE(child<QTreeWidget>(form, "ListView1")->topLevelItemCount(), 0);
+        QVERIFY(tableRows(form).isEmpty());
         QVERIFY(child<QPlainTextEdit>(form, "Memo1")->toPlainText().isEmpty());
         QVERIFY(child<QAction>(form, "RetrieveMAC1")->isChecked());
         QVERIFY(child<QAction>(form, "RetrieveHOST")->isChecked());
@@ -119,12 +119,12 @@ private slots:
     void resultsTableHasItsThreeColumnsAndNoSorting()
     {
         TForm1 form;
-        auto *table = child<QTreeWidget>(form, "ListView1");
-        QCOMPARE(table->columnCount(), 3);
+        auto *table = child<QTreeView>(form, "ListView1");
+        QCOMPARE(table->model()->columnCount(), 3);
         const QList<std::pair<QString, int>> columns{
             {u"IP Address"_s, 108}, {u"MAC Address"_s, 132}, {u"Hostname"_s, 138}};
         for (int i = 0; i < 3; ++i) {
-            QCOMPARE(table->headerItem()->text(i), columns[i].first);
+            QCOMPARE(table->model()->headerData(i, Qt::Horizontal).toString(), columns[i].first);
             QCOMPARE(table->columnWidth(i), columns[i].second);
         }
         QVERIFY(!table->isSortingEnabled());
@@ -472,21 +472,22 @@ private slots:
         TForm1 form;
         show(form);
         auto *log = child<QPlainTextEdit>(form, "Memo1");
-        auto *table = child<QTreeWidget>(form, "ListView1");
+        auto *table = child<QTreeView>(form, "ListView1");
         log->appendPlainText(QStringLiteral("ICMP: Sending:56 bytes to (10.0.0.1)"));
         QTest::keyClicks(log, QStringLiteral(" typed by the user"));
-        table->addTopLevelItem(new QTreeWidgetItem({u"10.0.0.1"_s, u"n/a"_s, u"n/a"_s}));
-        table->addTopLevelItem(new QTreeWidgetItem({u"10.0.0.2"_s, u"n/a"_s, u"n/a"_s}));
+        addTableRow(form, {u"10.0.0.1"_s, u"n/a"_s, u"n/a"_s});
+        addTableRow(form, {u"10.0.0.2"_s, u"n/a"_s, u"n/a"_s});
         DialogWatcher dialogs;
 
         give(form, QStringLiteral("bClear"));
         QVERIFY(log->toPlainText().isEmpty());
-        QCOMPARE(table->topLevelItemCount(), 0);
-        QCOMPARE(table->headerItem()->text(0), QStringLiteral("IP Address"));
+        QVERIFY(tableRows(form).isEmpty());
+        QCOMPARE(table->model()->headerData(0, Qt::Horizontal).toString(),
+                 QStringLiteral("IP Address"));
 
         give(form, QStringLiteral("bClear")); // nothing left: nothing happens
         QVERIFY(log->toPlainText().isEmpty());
-        QCOMPARE(table->topLevelItemCount(), 0);
+        QVERIFY(tableRows(form).isEmpty());
         QVERIFY(dialogs.titles.isEmpty());
     }
 
