@@ -20,15 +20,23 @@ std::string GapText(const Measurements &gaps, int runs)
     return runs > 1 ? median + " (worst " + MillisecondsText(gaps.Worst()) + ")" : median;
 }
 
+constexpr double KbPerMb = 1024;
+
 } // namespace
 
 bool FigureResults::Complete() const
 {
-    for (const Measurements *figure :
-         {&coreSweep, &bareEchoLoop, &fping, &wholeProgram, &heartbeatGap, &startupPeak, &peak,
-          &peakGrowth, &silentSweep, &generate, &generateGap, &setPlainText}) {
+    for (const Measurements *figure : {&coreSweep, &bareEchoLoop, &fping, &silentSweep, &generate,
+                                       &generateGap, &setPlainText}) {
         if (!figure->complete)
             return false;
+    }
+    for (const WindowSweepFigures &window : windowSweeps) {
+        for (const Measurements *figure : {&window.seconds, &window.heartbeatGap,
+                                           &window.startupPeak, &window.peak, &window.peakGrowth}) {
+            if (!figure->complete)
+                return false;
+        }
     }
     return true;
 }
@@ -50,21 +58,37 @@ void PrintFigureTable(const FigureResults &r, std::ostream &out)
                   "(b) fping -c1 -i0 -t500 -q -f", SecondsText(r.fping.Median()),
                   RatioText(toFping), "< 1.00×", Verdict(toFping < 1, r.coreSweep, r.fping)});
 
-    const double wholeToFping = r.wholeProgram.Median() / r.fping.Median();
-    table.AddRow({"whole program, " + sweep, runs, SecondsText(r.wholeProgram.Median()),
+    const WindowSweepFigures &base = r.windowSweeps.front();
+    const double wholeToFping = base.seconds.Median() / r.fping.Median();
+    table.AddRow({"whole program, " + sweep, runs, SecondsText(base.seconds.Median()),
                   "fping, the same runs", SecondsText(r.fping.Median()), RatioText(wholeToFping),
-                  "≤ 2.00×", Verdict(wholeToFping <= 2, r.wholeProgram, r.fping)});
-
-    table.AddRow({"responsiveness, longest heartbeat gap", runs, GapText(r.heartbeatGap, r.runs),
-                  "none", "", "", "< 50 ms",
-                  Verdict(r.heartbeatGap.Median() < 50, r.heartbeatGap)});
-
-    table.AddRow(
-        {"memory, peak resident (VmHWM)", runs,
-         MegabytesText(r.peak.Median()) + " (+" + MegabytesText(r.peakGrowth.Median()) + ")",
-         "peak right after start-up", MegabytesText(r.startupPeak.Median()),
-         RatioText(r.peak.Median() / r.startupPeak.Median()), "< +150 MB",
-         Verdict(r.peakGrowth.Median() < 150, r.peak, r.startupPeak)});
+                  "≤ 2.00×", Verdict(wholeToFping <= 2, base.seconds, r.fping)});
+    for (const WindowSweepFigures &window : r.windowSweeps) {
+        const std::string size = std::to_string(window.addresses) + " addresses";
+        if (&window != &base) {
+            // Linear time, with a sixteenth to spare.
+            const double scale =
+                static_cast<double>(window.addresses) / static_cast<double>(base.addresses);
+            const double toBase = window.seconds.Median() / base.seconds.Median();
+            table.AddRow({"whole program, " + size, runs, SecondsText(window.seconds.Median()),
+                          "whole program, " + sweep, SecondsText(base.seconds.Median()),
+                          RatioText(toBase), "≤ " + RatioText(scale * 17 / 16),
+                          Verdict(toBase <= scale * 17 / 16, window.seconds, base.seconds)});
+        }
+        table.AddRow({"longest heartbeat gap, " + size + ", scrolling", runs,
+                      GapText(window.heartbeatGap, r.runs), "none", "", "", "< 50 ms",
+                      Verdict(window.heartbeatGap.Median() < 50, window.heartbeatGap)});
+        const double kbPerAddress =
+            window.peakGrowth.Median() * KbPerMb / static_cast<double>(window.addresses);
+        table.AddRow({"peak resident (VmHWM), " + size, runs,
+                      MegabytesText(window.peak.Median()) + " (+" +
+                          MegabytesText(window.peakGrowth.Median()) + ", " +
+                          KilobytesText(kbPerAddress) + "/address)",
+                      "peak right after start-up", MegabytesText(window.startupPeak.Median()),
+                      RatioText(window.peak.Median() / window.startupPeak.Median()),
+                      "≤ +1.00 KB/address",
+                      Verdict(kbPerAddress <= 1, window.peak, window.startupPeak)});
+    }
 
     const std::string silent =
         std::to_string(r.silentAddresses) + " × " + std::to_string(r.silentTimeoutMs) + " ms";

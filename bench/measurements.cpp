@@ -44,6 +44,11 @@ std::string MegabytesText(double megabytes)
     return Printed("%.0f MB", megabytes);
 }
 
+std::string KilobytesText(double kilobytes)
+{
+    return Printed("%.2f KB", kilobytes);
+}
+
 std::string RatioText(double ratio, int decimals)
 {
     char text[64];

@@ -19,8 +19,9 @@ struct Measurements
     double Worst() const; // the largest value
 };
 
-// "1.234 s", "12.3 ms", "123 MB", "1.23×" (or "1.234×" with three decimals).
+// "1.234 s", "12.3 ms", "123 MB", "1.23 KB", "1.23×" (or "1.234×" with three decimals).
 std::string SecondsText(double seconds);
 std::string MillisecondsText(double milliseconds);
 std::string MegabytesText(double megabytes);
+std::string KilobytesText(double kilobytes);
 std::string RatioText(double ratio, int decimals = 2);

@@ -81,20 +81,24 @@ void MeasureSweeps(const BenchSizes &sizes, const std::string &here, FigureResul
             RunChild({"fping", "-c1", "-i0", "-t500", "-q", "-f", targets.string()}, false);
         results.fping.Add(fping.seconds, fping.exitCode == 0);
 
-        const ChildOutcome window =
-            RunChild({here + "/bench_window_sweep", sizes.sweepFirst, sizes.sweepLast}, true);
-        auto values = KeyValues(window.output);
-        const bool whole = window.exitCode == 0;
-        results.wholeProgram.Add(values["seconds"], whole);
-        results.heartbeatGap.Add(values["longest_gap_ms"], whole);
-        results.startupPeak.Add(values["startup_peak_kb"] / KbPerMb, whole);
-        results.peak.Add(values["peak_kb"] / KbPerMb, whole);
-        results.peakGrowth.Add((values["peak_kb"] - values["startup_peak_kb"]) / KbPerMb, whole);
-
         std::cerr << "  sweep round " << run << ": core " << SecondsText(core.seconds) << ", bare "
                   << SecondsText(results.bareEchoLoop.values.back()) << ", fping "
-                  << SecondsText(fping.seconds) << ", window " << SecondsText(values["seconds"])
-                  << '\n';
+                  << SecondsText(fping.seconds);
+        for (std::size_t i = 0; i < sizes.windowLasts.size(); ++i) {
+            const ChildOutcome window = RunChild(
+                {here + "/bench_window_sweep", sizes.sweepFirst, sizes.windowLasts[i]}, true);
+            auto values = KeyValues(window.output);
+            const bool whole = window.exitCode == 0;
+            WindowSweepFigures &figures = results.windowSweeps[i];
+            figures.seconds.Add(values["seconds"], whole);
+            figures.heartbeatGap.Add(values["longest_gap_ms"], whole);
+            figures.startupPeak.Add(values["startup_peak_kb"] / KbPerMb, whole);
+            figures.peak.Add(values["peak_kb"] / KbPerMb, whole);
+            figures.peakGrowth.Add((values["peak_kb"] - values["startup_peak_kb"]) / KbPerMb,
+                                   whole);
+            std::cerr << ", window " << figures.addresses << " " << SecondsText(values["seconds"]);
+        }
+        std::cerr << '\n';
     }
     std::filesystem::remove(targets);
 }
@@ -167,6 +171,10 @@ int main(int argc, char *argv[])
     FigureResults results;
     results.runs = sizes.runs;
     results.sweepAddresses = Count(sizes.sweepFirst, sizes.sweepLast);
+    for (const std::string &last : sizes.windowLasts) {
+        WindowSweepFigures &window = results.windowSweeps.emplace_back();
+        window.addresses = Count(sizes.sweepFirst, last);
+    }
     results.silentAddresses = Count(sizes.silentFirst, sizes.silentLast);
     results.silentTimeoutMs = sizes.silentTimeoutMs;
     results.generateAddresses = Count(sizes.wizardFirst, sizes.wizardLast);
