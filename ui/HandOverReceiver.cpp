@@ -2,6 +2,7 @@
 
 #include <QPlainTextEdit>
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -13,9 +14,18 @@ constexpr qint64 SliceBudgetNs = 8'000'000;
 // also scrolls the log to its end and lays out the lines that then show, so fewer and
 // larger appends cost less.
 constexpr qsizetype LinesPerAppend = 512;
-// New rows go into the table at most this often: after every addition the view lays out
-// all its rows again, which takes milliseconds once it holds hundreds of thousands.
+// New rows go into the table at most every RowIntervalMs, and more seldom as the table
+// grows: after every addition the view lays out all its rows again, some milliseconds per
+// hundred thousand rows. An interval that grows with the rows keeps that work in
+// proportion to the rows added, and each addition short.
 constexpr qint64 RowIntervalMs = 100;
+constexpr qint64 RowsPerExtraMs = 1000;
+constexpr qint64 LongestRowIntervalMs = 1000;
+
+qint64 RowInterval(int rowsShown)
+{
+    return std::min(RowIntervalMs + rowsShown / RowsPerExtraMs, LongestRowIntervalMs);
+}
 
 template <typename... Handlers> struct Overloaded : Handlers...
 {
@@ -177,9 +187,10 @@ void HandOverReceiver::scheduleNewRows()
 {
     if (newRows_.empty() || rowTimer_.isActive())
         return;
-    const qint64 waited = MsSince(sinceRowsShown_, RowIntervalMs);
-    if (waited >= RowIntervalMs)
+    const qint64 interval = RowInterval(table_->rowCount());
+    const qint64 waited = MsSince(sinceRowsShown_, interval);
+    if (waited >= interval)
         showNewRows();
     else
-        rowTimer_.start(static_cast<int>(RowIntervalMs - waited));
+        rowTimer_.start(static_cast<int>(interval - waited));
 }

@@ -24,8 +24,8 @@ class QPlainTextEdit;
 // table can take in one go without freezing the window. So the receiver takes from the
 // queue at most once per HandOverInterval, applies what it took in slices of a few
 // milliseconds with the event loop running in between, and adds new rows to the table at
-// most every RowInterval, in one batch, since the view lays out all its rows again after
-// every addition.
+// most every RowInterval, longer as the table grows, in one batch, since the view lays out
+// all its rows again after every addition.
 class HandOverReceiver : public QObject
 {
     Q_OBJECT
