@@ -22,7 +22,7 @@ constexpr qint64 RowIntervalMs = 100;
 constexpr qint64 RowsPerExtraMs = 1000;
 constexpr qint64 LongestRowIntervalMs = 1000;
 
-qint64 RowInterval(int rowsShown)
+qint64 rowInterval(int rowsShown)
 {
     return std::min(RowIntervalMs + rowsShown / RowsPerExtraMs, LongestRowIntervalMs);
 }
@@ -32,13 +32,13 @@ template <typename... Handlers> struct Overloaded : Handlers...
     using Handlers::operator()...;
 };
 
-QString FromUtf8(const std::string &text)
+QString fromUtf8(const std::string &text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // Milliseconds since the clock was started, or "long ago" when it never was.
-qint64 MsSince(const QElapsedTimer &clock, qint64 longAgo)
+qint64 msSince(const QElapsedTimer &clock, qint64 longAgo)
 {
     return clock.isValid() ? clock.elapsed() : longAgo;
 }
@@ -82,7 +82,7 @@ void HandOverReceiver::wokenUp()
     if (sliceTimer_.isActive())
         return; // the slice on its way takes this too
     const qint64 interval = HandOverInterval.count();
-    const qint64 waited = MsSince(sinceTaken_, interval);
+    const qint64 waited = msSince(sinceTaken_, interval);
     if (waited >= interval)
         applySlice();
     else
@@ -130,10 +130,10 @@ void HandOverReceiver::applyBacklog(bool withinBudget)
 void HandOverReceiver::applyChange(const handover::Change &change, QStringList &lines, bool &ended)
 {
     std::visit(Overloaded{
-                   [&](const handover::LogLine &line) { lines << FromUtf8(line.text); },
+                   [&](const handover::LogLine &line) { lines << fromUtf8(line.text); },
                    [&](const handover::RowAdded &row) {
                        openRows_[row.row] = table_->rowCount() + static_cast<int>(newRows_.size());
-                       newRows_.push_back({FromUtf8(row.caption), {}, {}});
+                       newRows_.push_back({fromUtf8(row.caption), {}, {}});
                    },
                    [&](const handover::CellSet &cell) {
                        const auto row = openRows_.find(cell.row);
@@ -160,7 +160,7 @@ QString HandOverReceiver::cellText(int column, const std::string &text)
     auto &[lastText, lastCell] = lastCells_[static_cast<std::size_t>(column)];
     if (lastText != text || lastCell.isNull()) {
         lastText = text;
-        lastCell = FromUtf8(text);
+        lastCell = fromUtf8(text);
     }
     return lastCell;
 }
@@ -187,8 +187,8 @@ void HandOverReceiver::scheduleNewRows()
 {
     if (newRows_.empty() || rowTimer_.isActive())
         return;
-    const qint64 interval = RowInterval(table_->rowCount());
-    const qint64 waited = MsSince(sinceRowsShown_, interval);
+    const qint64 interval = rowInterval(table_->rowCount());
+    const qint64 waited = msSince(sinceRowsShown_, interval);
     if (waited >= interval)
         showNewRows();
     else

@@ -4,7 +4,9 @@
 #include "ui/Artwork.h"
 #include "ui/ClickableLabel.h"
 #include "ui/MakerWebAddress.h"
+#include "ui/Palette.h"
 #include "ui/Panel.h"
+#include "ui/Placement.h"
 #include "ui/ResultsModel.h"
 
 #include <QHeaderView>
@@ -30,28 +32,6 @@ constexpr int HeaderStripHeight = 14;
 constexpr int BannerHeight = 24;
 // The export buttons keep this gap to the right edge of their region.
 constexpr int ExportButtonRightGap = 10;
-
-template <typename Widget> Widget *named(Widget *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-QLabel *placedLabel(const char *name, const QString &text, int left, int top, QWidget *parent)
-{
-    auto *label = named(new QLabel(text, parent), name);
-    label->move(left, top);
-    label->adjustSize();
-    return label;
-}
-
-QPushButton *placedButton(const char *name, const QString &text, const QRect &geometry,
-                          QWidget *parent)
-{
-    auto *button = named(new QPushButton(text, parent), name);
-    button->setGeometry(geometry);
-    return button;
-}
 
 // The coloured strip with the region's name across the top of a region.
 QLabel *headerStrip(const char *name, const QString &text, const QColor &background,
@@ -180,7 +160,7 @@ QWidget *TForm1::createResults()
     PanelResult->setMinimumHeight(ResultsHeight);
     auto *layout = regionLayout(PanelResult);
 
-    Label4 = headerStrip("Label4", tr("  Results"), QColor(166, 202, 240), QColor());
+    Label4 = headerStrip("Label4", tr("  Results"), palette::SkyBlue, QColor());
     layout->addWidget(Label4);
 
     ListView1 = named(new QTreeView, "ListView1");
@@ -216,7 +196,7 @@ QWidget *TForm1::createActivity()
     PanelActivity->setAutoFillBackground(true);
     auto *layout = regionLayout(PanelActivity);
 
-    LabelActivity = headerStrip("LabelActivity", tr("  Activity"), QColor(96, 96, 141), Qt::white);
+    LabelActivity = headerStrip("LabelActivity", tr("  Activity"), palette::SlateBlue, Qt::white);
     layout->addWidget(LabelActivity);
 
     Memo1 = named(new QPlainTextEdit, "Memo1");
@@ -230,7 +210,7 @@ QWidget *TForm1::createActivity()
     Image1 = named(new ClickableLabel, "Image1");
     Image1->setFixedHeight(BannerHeight);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Image1->setPixmap(Banner());
+    Image1->setPixmap(bannerPicture());
     layout->addWidget(Image1);
 
     bEXtxt = placedButton("bEXtxt", tr("Export TXT"), {309, 1, 75, 15}, PanelActivity);

@@ -41,11 +41,11 @@ public slots:
     void bSaveClick();
 
 private slots:
-    void GenerateStep();
+    void generateStep();
 
 private:
-    void StartSteppedGenerate(std::uint64_t count);
-    void EndSteppedGenerate(bool completed);
+    void startSteppedGenerate(std::uint64_t count);
+    void endSteppedGenerate(bool completed);
 
     const AddressRange range_;
 

@@ -1,3 +1,5 @@
+#include "tests/ui/form_driver.h"
+#include "tests/ui/ui_test_main.h"
 #include "ui/HandOverReceiver.h"
 #include "ui/ResultsModel.h"
 
@@ -7,7 +9,6 @@
 
 #include <thread>
 
-using namespace Qt::StringLiterals;
 using handover::Cell;
 using handover::CellSet;
 using handover::RowAdded;
@@ -15,7 +16,7 @@ using handover::RowAdded;
 namespace {
 
 // What one answering address hands over with both lookups off.
-void HandOverAnswer(HandOverQueue &queue, int n)
+void handOverAnswer(HandOverQueue &queue, int n)
 {
     const std::string host = "10.0." + std::to_string(n / 250) + "." + std::to_string(n % 250);
     queue.push(handover::LogLine{"send " + host});
@@ -26,7 +27,7 @@ void HandOverAnswer(HandOverQueue &queue, int n)
     queue.push(handover::CellSet{row, handover::Cell::HostName, "name " + host});
 }
 
-QStringList ExpectedLines(int first, int count)
+QStringList expectedLines(int first, int count)
 {
     QStringList lines;
     for (int n = first; n < first + count; ++n) {
@@ -36,30 +37,12 @@ QStringList ExpectedLines(int first, int count)
     return lines;
 }
 
-QStringList ExpectedRows(int first, int count)
+QStringList expectedRows(int first, int count)
 {
     QStringList rows;
     for (int n = first; n < first + count; ++n) {
         const QString host = QStringLiteral("10.0.%1.%2").arg(n / 250).arg(n % 250);
         rows << host + QStringLiteral("|mac ") + host + QStringLiteral("|name ") + host;
-    }
-    return rows;
-}
-
-QStringList Lines(const QPlainTextEdit &log)
-{
-    const QString text = log.toPlainText();
-    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
-}
-
-QStringList Rows(const QAbstractItemModel &table)
-{
-    QStringList rows;
-    for (int i = 0; i < table.rowCount(); ++i) {
-        QStringList cells;
-        for (int column = 0; column < table.columnCount(); ++column)
-            cells << table.index(i, column).data().toString();
-        rows << cells.join(u'|');
     }
     return rows;
 }
@@ -89,13 +72,13 @@ private slots:
         constexpr int Count = 20'000;
         std::thread worker([&] {
             for (int n = 0; n < Count; ++n)
-                HandOverAnswer(window.queue, n);
+                handOverAnswer(window.queue, n);
             window.queue.push(handover::SweepEnded{1});
         });
         QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 60'000);
         worker.join();
-        QCOMPARE(Lines(window.log), ExpectedLines(0, Count));
-        QCOMPARE(Rows(window.table), ExpectedRows(0, Count));
+        QCOMPARE(logLines(window.log), expectedLines(0, Count));
+        QCOMPARE(tableRows(window.table), expectedRows(0, Count));
     }
 
     void theEndComesAfterEveryLineAndRowBeforeIt()
@@ -104,56 +87,56 @@ private slots:
         QStringList linesAtEnd;
         QStringList rowsAtEnd;
         connect(window.receiver.get(), &HandOverReceiver::sweepEnded, this, [&] {
-            linesAtEnd = Lines(window.log);
-            rowsAtEnd = Rows(window.table);
+            linesAtEnd = logLines(window.log);
+            rowsAtEnd = tableRows(window.table);
         });
         for (int n = 0; n < 3000; ++n)
-            HandOverAnswer(window.queue, n);
+            handOverAnswer(window.queue, n);
         window.queue.push(handover::SweepEnded{1});
-        HandOverAnswer(window.queue, 3000); // a sweep started right after
-        QTRY_COMPARE_WITH_TIMEOUT(Rows(window.table).size(), 3001, 30'000);
-        QCOMPARE(linesAtEnd, ExpectedLines(0, 3000));
-        QCOMPARE(rowsAtEnd, ExpectedRows(0, 3000));
-        QCOMPARE(Lines(window.log), ExpectedLines(0, 3001));
+        handOverAnswer(window.queue, 3000); // a sweep started right after
+        QTRY_COMPARE_WITH_TIMEOUT(tableRows(window.table).size(), 3001, 30'000);
+        QCOMPARE(linesAtEnd, expectedLines(0, 3000));
+        QCOMPARE(rowsAtEnd, expectedRows(0, 3000));
+        QCOMPARE(logLines(window.log), expectedLines(0, 3001));
     }
 
     void aLoneRowShowsWithoutFurtherChanges()
     {
         Window window;
-        HandOverAnswer(window.queue, 0);
-        QTRY_COMPARE(Rows(window.table), ExpectedRows(0, 1));
-        HandOverAnswer(window.queue, 1); // soon after the first: waits for the row interval
-        QTRY_COMPARE(Rows(window.table), ExpectedRows(0, 2));
-        QCOMPARE(Lines(window.log), ExpectedLines(0, 2));
+        handOverAnswer(window.queue, 0);
+        QTRY_COMPARE(tableRows(window.table), expectedRows(0, 1));
+        handOverAnswer(window.queue, 1); // soon after the first: waits for the row interval
+        QTRY_COMPARE(tableRows(window.table), expectedRows(0, 2));
+        QCOMPARE(logLines(window.log), expectedLines(0, 2));
     }
 
     void applyPendingAppliesEverythingAtOnce()
     {
         Window window;
         for (int n = 0; n < 5000; ++n)
-            HandOverAnswer(window.queue, n);
+            handOverAnswer(window.queue, n);
         window.receiver->applyPending();
-        QCOMPARE(Lines(window.log), ExpectedLines(0, 5000));
-        QCOMPARE(Rows(window.table), ExpectedRows(0, 5000));
+        QCOMPARE(logLines(window.log), expectedLines(0, 5000));
+        QCOMPARE(tableRows(window.table), expectedRows(0, 5000));
     }
 
     void clearedRowsNeverComeBackNorTakeCells()
     {
         Window window;
-        HandOverAnswer(window.queue, 0);
-        QTRY_COMPARE(Rows(window.table).size(), 1);
+        handOverAnswer(window.queue, 0);
+        QTRY_COMPARE(tableRows(window.table).size(), 1);
         // Cleared as soon as the next answer's lines show, most likely while its row still
         // waits for the row interval; either way it must not come back.
-        HandOverAnswer(window.queue, 1);
+        handOverAnswer(window.queue, 1);
         QDeadlineTimer deadline(30'000);
-        while (Lines(window.log).size() < 4 && !deadline.hasExpired())
+        while (logLines(window.log).size() < 4 && !deadline.hasExpired())
             QTest::qWait(1);
-        QCOMPARE(Lines(window.log).size(), 4);
+        QCOMPARE(logLines(window.log).size(), 4);
         window.receiver->clearRows();
-        HandOverAnswer(window.queue, 2);
-        QTRY_COMPARE(Rows(window.table), ExpectedRows(2, 1));
+        handOverAnswer(window.queue, 2);
+        QTRY_COMPARE(tableRows(window.table), expectedRows(2, 1));
         QTest::qWait(200); // longer than the row interval: nothing else shows up
-        QCOMPARE(Rows(window.table), ExpectedRows(2, 1));
+        QCOMPARE(tableRows(window.table), expectedRows(2, 1));
     }
 
     // A slow lookup fills its cells after its row is already in the table, while later rows
@@ -166,7 +149,7 @@ private slots:
         const std::uint64_t shown = queue.newRowId();
         queue.push(RowAdded{shown, "10.0.0.1"});
         window.receiver->applyPending();
-        QCOMPARE(Rows(window.table), QStringList{u"10.0.0.1||"_s});
+        QCOMPARE(tableRows(window.table), QStringList{u"10.0.0.1||"_s});
 
         const std::uint64_t waiting = queue.newRowId();
         queue.push(RowAdded{waiting, "10.0.0.2"});
@@ -174,7 +157,7 @@ private slots:
         queue.push(CellSet{shown, Cell::MacAddress, "mac 1"});
         queue.push(CellSet{waiting, Cell::HostName, "name 2"});
         window.receiver->applyPending();
-        QCOMPARE(Rows(window.table),
+        QCOMPARE(tableRows(window.table),
                  (QStringList{u"10.0.0.1|mac 1|"_s, u"10.0.0.2|mac 2|name 2"_s}));
 
         window.receiver->clearRows();
@@ -182,9 +165,9 @@ private slots:
         queue.push(RowAdded{next, "10.0.0.3"});
         queue.push(CellSet{shown, Cell::HostName, "name 1"}); // its row is gone
         window.receiver->applyPending();
-        QCOMPARE(Rows(window.table), QStringList{u"10.0.0.3||"_s});
+        QCOMPARE(tableRows(window.table), QStringList{u"10.0.0.3||"_s});
     }
 };
 
-QTEST_MAIN(TestHandOver)
+QUILLET_UI_TEST_MAIN(TestHandOver)
 #include "tst_handover.moc"
