@@ -20,15 +20,23 @@ std::string gapText(const Measurements &gaps, int runs)
     return runs > 1 ? median + " (worst " + millisecondsText(gaps.worst()) + ")" : median;
 }
 
+constexpr double KbPerMb = 1024;
+
 } // namespace
 
 bool FigureResults::complete() const
 {
-    for (const Measurements *figure :
-         {&coreSweep, &bareEchoLoop, &fping, &wholeProgram, &heartbeatGap, &startupPeak, &peak,
-          &peakGrowth, &silentSweep, &generate, &generateGap, &setPlainText}) {
+    for (const Measurements *figure : {&coreSweep, &bareEchoLoop, &fping, &silentSweep, &generate,
+                                       &generateGap, &setPlainText}) {
         if (!figure->complete)
             return false;
+    }
+    for (const WindowSweepFigures &window : windowSweeps) {
+        for (const Measurements *figure : {&window.seconds, &window.heartbeatGap,
+                                           &window.startupPeak, &window.peak, &window.peakGrowth}) {
+            if (!figure->complete)
+                return false;
+        }
     }
     return true;
 }
@@ -50,21 +58,37 @@ void printFigureTable(const FigureResults &r, std::ostream &out)
                   "(b) fping -c1 -i0 -t500 -q -f", secondsText(r.fping.median()),
                   ratioText(toFping), "< 1.00×", verdict(toFping < 1, r.coreSweep, r.fping)});
 
-    const double wholeToFping = r.wholeProgram.median() / r.fping.median();
-    table.addRow({"whole program, " + sweep, runs, secondsText(r.wholeProgram.median()),
+    const WindowSweepFigures &base = r.windowSweeps.front();
+    const double wholeToFping = base.seconds.median() / r.fping.median();
+    table.addRow({"whole program, " + sweep, runs, secondsText(base.seconds.median()),
                   "fping, the same runs", secondsText(r.fping.median()), ratioText(wholeToFping),
-                  "≤ 2.00×", verdict(wholeToFping <= 2, r.wholeProgram, r.fping)});
-
-    table.addRow({"responsiveness, longest heartbeat gap", runs, gapText(r.heartbeatGap, r.runs),
-                  "none", "", "", "< 50 ms",
-                  verdict(r.heartbeatGap.median() < 50, r.heartbeatGap)});
-
-    table.addRow(
-        {"memory, peak resident (VmHWM)", runs,
-         megabytesText(r.peak.median()) + " (+" + megabytesText(r.peakGrowth.median()) + ")",
-         "peak right after start-up", megabytesText(r.startupPeak.median()),
-         ratioText(r.peak.median() / r.startupPeak.median()), "< +150 MB",
-         verdict(r.peakGrowth.median() < 150, r.peak, r.startupPeak)});
+                  "≤ 2.00×", verdict(wholeToFping <= 2, base.seconds, r.fping)});
+    for (const WindowSweepFigures &window : r.windowSweeps) {
+        const std::string size = std::to_string(window.addresses) + " addresses";
+        if (&window != &base) {
+            // Linear time, with a sixteenth to spare.
+            const double scale =
+                static_cast<double>(window.addresses) / static_cast<double>(base.addresses);
+            const double toBase = window.seconds.median() / base.seconds.median();
+            table.addRow({"whole program, " + size, runs, secondsText(window.seconds.median()),
+                          "whole program, " + sweep, secondsText(base.seconds.median()),
+                          ratioText(toBase), "≤ " + ratioText(scale * 17 / 16),
+                          verdict(toBase <= scale * 17 / 16, window.seconds, base.seconds)});
+        }
+        table.addRow({"longest heartbeat gap, " + size + ", scrolling", runs,
+                      gapText(window.heartbeatGap, r.runs), "none", "", "", "< 50 ms",
+                      verdict(window.heartbeatGap.median() < 50, window.heartbeatGap)});
+        const double kbPerAddress =
+            window.peakGrowth.median() * KbPerMb / static_cast<double>(window.addresses);
+        table.addRow({"peak resident (VmHWM), " + size, runs,
+                      megabytesText(window.peak.median()) + " (+" +
+                          megabytesText(window.peakGrowth.median()) + ", " +
+                          kilobytesText(kbPerAddress) + "/address)",
+                      "peak right after start-up", megabytesText(window.startupPeak.median()),
+                      ratioText(window.peak.median() / window.startupPeak.median()),
+                      "≤ +1.00 KB/address",
+                      verdict(kbPerAddress <= 1, window.peak, window.startupPeak)});
+    }
 
     const std::string silent =
         std::to_string(r.silentAddresses) + " × " + std::to_string(r.silentTimeoutMs) + " ms";

@@ -4,6 +4,18 @@
 
 #include <cstdint>
 #include <ostream>
+#include <vector>
+
+// The whole program's sweep through the window over one range.
+struct WindowSweepFigures
+{
+    std::uint64_t addresses = 0;
+    Measurements seconds;
+    Measurements heartbeatGap; // milliseconds, the longest of each run
+    Measurements startupPeak;  // megabytes
+    Measurements peak;         // megabytes
+    Measurements peakGrowth;   // megabytes above the start-up peak
+};
 
 // Everything one benchmark run measured: each figure beside the reference it is compared to.
 struct FigureResults
@@ -17,11 +29,8 @@ struct FigureResults
     Measurements coreSweep;    // seconds
     Measurements bareEchoLoop; // seconds
     Measurements fping;        // seconds
-    Measurements wholeProgram; // seconds
-    Measurements heartbeatGap; // milliseconds, the longest of each run
-    Measurements startupPeak;  // megabytes
-    Measurements peak;         // megabytes
-    Measurements peakGrowth;   // megabytes above the start-up peak
+    // The first over the core sweep's range, then larger ones.
+    std::vector<WindowSweepFigures> windowSweeps;
     Measurements silentSweep;  // seconds
     Measurements generate;     // seconds
     Measurements generateGap;  // milliseconds, the longest of each run

@@ -44,6 +44,11 @@ std::string megabytesText(double megabytes)
     return printed("%.0f MB", megabytes);
 }
 
+std::string kilobytesText(double kilobytes)
+{
+    return printed("%.2f KB", kilobytes);
+}
+
 std::string ratioText(double ratio, int decimals)
 {
     char text[64];

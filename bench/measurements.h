@@ -19,8 +19,9 @@ struct Measurements
     double worst() const; // the largest value
 };
 
-// "1.234 s", "12.3 ms", "123 MB", "1.23×" (or "1.234×" with three decimals).
+// "1.234 s", "12.3 ms", "123 MB", "1.23 KB", "1.23×" (or "1.234×" with three decimals).
 std::string secondsText(double seconds);
 std::string millisecondsText(double milliseconds);
 std::string megabytesText(double megabytes);
+std::string kilobytesText(double kilobytes);
 std::string ratioText(double ratio, int decimals = 2);

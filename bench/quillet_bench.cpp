@@ -81,20 +81,24 @@ void measureSweeps(const BenchSizes &sizes, const std::string &here, FigureResul
             runChild({"fping", "-c1", "-i0", "-t500", "-q", "-f", targets.string()}, false);
         results.fping.add(fping.seconds, fping.exitCode == 0);
 
-        const ChildOutcome window =
-            runChild({here + "/bench_window_sweep", sizes.sweepFirst, sizes.sweepLast}, true);
-        auto values = keyValues(window.output);
-        const bool whole = window.exitCode == 0;
-        results.wholeProgram.add(values["seconds"], whole);
-        results.heartbeatGap.add(values["longest_gap_ms"], whole);
-        results.startupPeak.add(values["startup_peak_kb"] / KbPerMb, whole);
-        results.peak.add(values["peak_kb"] / KbPerMb, whole);
-        results.peakGrowth.add((values["peak_kb"] - values["startup_peak_kb"]) / KbPerMb, whole);
-
         std::cerr << "  sweep round " << run << ": core " << secondsText(core.seconds) << ", bare "
                   << secondsText(results.bareEchoLoop.values.back()) << ", fping "
-                  << secondsText(fping.seconds) << ", window " << secondsText(values["seconds"])
-                  << '\n';
+                  << secondsText(fping.seconds);
+        for (std::size_t i = 0; i < sizes.windowLasts.size(); ++i) {
+            const ChildOutcome window = runChild(
+                {here + "/bench_window_sweep", sizes.sweepFirst, sizes.windowLasts[i]}, true);
+            auto values = keyValues(window.output);
+            const bool whole = window.exitCode == 0;
+            WindowSweepFigures &figures = results.windowSweeps[i];
+            figures.seconds.add(values["seconds"], whole);
+            figures.heartbeatGap.add(values["longest_gap_ms"], whole);
+            figures.startupPeak.add(values["startup_peak_kb"] / KbPerMb, whole);
+            figures.peak.add(values["peak_kb"] / KbPerMb, whole);
+            figures.peakGrowth.add((values["peak_kb"] - values["startup_peak_kb"]) / KbPerMb,
+                                   whole);
+            std::cerr << ", window " << figures.addresses << " " << secondsText(values["seconds"]);
+        }
+        std::cerr << '\n';
     }
     std::filesystem::remove(targets);
 }
@@ -167,6 +171,10 @@ int main(int argc, char *argv[])
     FigureResults results;
     results.runs = sizes.runs;
     results.sweepAddresses = addressesBetween(sizes.sweepFirst, sizes.sweepLast);
+    for (const std::string &last : sizes.windowLasts) {
+        WindowSweepFigures &window = results.windowSweeps.emplace_back();
+        window.addresses = addressesBetween(sizes.sweepFirst, last);
+    }
     results.silentAddresses = addressesBetween(sizes.silentFirst, sizes.silentLast);
     results.silentTimeoutMs = sizes.silentTimeoutMs;
     results.generateAddresses = addressesBetween(sizes.wizardFirst, sizes.wizardLast);

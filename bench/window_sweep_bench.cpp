@@ -1,6 +1,7 @@
 // One range sweep through the real main window on the offscreen platform, as a user starts
-// it: both lookups off, the range typed, "Quillet" clicked. Runs until the window is idle
-// again, checks that every line and row arrived, and prints key=value lines:
+// it: both lookups off, the range typed, "Quillet" clicked. Meanwhile the user scrolls the
+// table and the log to the top and back to the end, again and again. Runs until the window
+// is idle again, checks that every line and row arrived, and prints key=value lines:
 //   seconds          from the click until the window was idle again
 //   longest_gap_ms   the longest pause of a 10 ms heartbeat on the user-interface thread
 //   startup_peak_kb  peak resident memory right after start-up
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QEventLoop>
 
+#include <array>
 #include <cstdio>
 
 namespace {
@@ -40,6 +42,36 @@ protected:
 private:
     QWidget *button_;
     QEventLoop &loop_;
+};
+
+// Every ScrollIntervalMs moves the table's and the log's scroll bars to the top, and the next
+// time back to the end, as a user who looks at the first rows now and then.
+class UserScrolling : public QObject
+{
+public:
+    static constexpr int ScrollIntervalMs = 300;
+
+    UserScrolling(QAbstractScrollArea *table, QAbstractScrollArea *log) : areas_{table, log}
+    {
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] { scroll(); });
+    }
+
+    void start() { timer_.start(ScrollIntervalMs); }
+    void stop() { timer_.stop(); }
+
+private:
+    void scroll()
+    {
+        atTop_ = !atTop_;
+        for (QAbstractScrollArea *area : areas_) {
+            QScrollBar *bar = area->verticalScrollBar();
+            bar->setValue(atTop_ ? bar->minimum() : bar->maximum());
+        }
+    }
+
+    std::array<QAbstractScrollArea *, 2> areas_;
+    QTimer timer_;
+    bool atTop_ = false;
 };
 
 } // namespace
@@ -73,16 +105,21 @@ int main(int argc, char *argv[])
     typeRange(form, first, last);
 
     auto *bPing = child<QPushButton>(form, "bPing");
+    auto *log = child<QPlainTextEdit>(form, "Memo1");
+    auto *table = child<QTreeView>(form, "ListView1");
+    UserScrolling user(table, log);
     QEventLoop untilIdle;
     EnabledWatch idleAgain(bPing, untilIdle);
     Heartbeat heartbeat;
     heartbeat.start();
+    user.start();
     QElapsedTimer clock;
     clock.start();
     QTest::mouseClick(bPing, Qt::LeftButton);
     untilIdle.exec();
     const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     heartbeat.stop();
+    user.stop();
     const std::uint64_t peakKb = peakResidentKb();
 
     // Every address gives its sending line and its reply line, and a row for the answer.

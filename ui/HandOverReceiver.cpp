@@ -1,8 +1,8 @@
 #include "ui/HandOverReceiver.h"
 
 #include <QPlainTextEdit>
-#include <QTreeWidget>
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -14,9 +14,18 @@ constexpr qint64 SliceBudgetNs = 8'000'000;
 // also scrolls the log to its end and lays out the lines that then show, so fewer and
 // larger appends cost less.
 constexpr qsizetype LinesPerAppend = 512;
-// New rows go into the table at most this often: after every addition the table lays out
-// all its rows again, which takes milliseconds once it holds tens of thousands.
+// New rows go into the table at most every RowIntervalMs, and more seldom as the table
+// grows: after every addition the view lays out all its rows again, some milliseconds per
+// hundred thousand rows. An interval that grows with the rows keeps that work in
+// proportion to the rows added, and each addition short.
 constexpr qint64 RowIntervalMs = 100;
+constexpr qint64 RowsPerExtraMs = 1000;
+constexpr qint64 LongestRowIntervalMs = 1000;
+
+qint64 rowInterval(int rowsShown)
+{
+    return std::min(RowIntervalMs + rowsShown / RowsPerExtraMs, LongestRowIntervalMs);
+}
 
 template <typename... Handlers> struct Overloaded : Handlers...
 {
@@ -36,7 +45,7 @@ qint64 msSince(const QElapsedTimer &clock, qint64 longAgo)
 
 } // namespace
 
-HandOverReceiver::HandOverReceiver(HandOverQueue &queue, QPlainTextEdit *log, QTreeWidget *table)
+HandOverReceiver::HandOverReceiver(HandOverQueue &queue, QPlainTextEdit *log, ResultsModel *table)
     : queue_(queue), log_(log), table_(table)
 {
     sliceTimer_.setSingleShot(true);
@@ -51,7 +60,6 @@ HandOverReceiver::HandOverReceiver(HandOverQueue &queue, QPlainTextEdit *log, QT
 HandOverReceiver::~HandOverReceiver()
 {
     queue_.setWakeUp({});
-    qDeleteAll(newRows_);
 }
 
 void HandOverReceiver::applyPending()
@@ -61,12 +69,12 @@ void HandOverReceiver::applyPending()
     showNewRows();
 }
 
-void HandOverReceiver::forgetRows()
+void HandOverReceiver::clearRows()
 {
     openRows_.clear();
-    qDeleteAll(newRows_);
-    newRows_.clear();
+    newRows_ = {};
     rowTimer_.stop();
+    table_->clear();
 }
 
 void HandOverReceiver::wokenUp()
@@ -124,21 +132,36 @@ void HandOverReceiver::applyChange(const handover::Change &change, QStringList &
     std::visit(Overloaded{
                    [&](const handover::LogLine &line) { lines << fromUtf8(line.text); },
                    [&](const handover::RowAdded &row) {
-                       auto *item = new QTreeWidgetItem(QStringList{fromUtf8(row.caption)});
-                       openRows_[row.row] = item;
-                       newRows_ << item;
+                       openRows_[row.row] = table_->rowCount() + static_cast<int>(newRows_.size());
+                       newRows_.push_back({fromUtf8(row.caption), {}, {}});
                    },
                    [&](const handover::CellSet &cell) {
                        const auto row = openRows_.find(cell.row);
                        if (row == openRows_.end())
                            return; // its row was cleared away
-                       row->second->setText(handover::column(cell.cell), fromUtf8(cell.text));
+                       const int column = handover::column(cell.cell);
+                       const int shown = table_->rowCount();
+                       if (row->second < shown)
+                           table_->setCell(row->second, column, cellText(column, cell.text));
+                       else
+                           newRows_[static_cast<std::size_t>(row->second - shown)]
+                                   [static_cast<std::size_t>(column)] = cellText(column, cell.text);
                        if (cell.cell == handover::LastCellOfRow)
                            openRows_.erase(row);
                    },
                    [&](const handover::SweepEnded &) { ended = true; },
                },
                change);
+}
+
+QString HandOverReceiver::cellText(int column, const std::string &text)
+{
+    auto &[lastText, lastCell] = lastCells_[static_cast<std::size_t>(column)];
+    if (lastText != text || lastCell.isNull()) {
+        lastText = text;
+        lastCell = fromUtf8(text);
+    }
+    return lastCell;
 }
 
 void HandOverReceiver::appendLines(QStringList &lines)
@@ -152,20 +175,21 @@ void HandOverReceiver::appendLines(QStringList &lines)
 void HandOverReceiver::showNewRows()
 {
     rowTimer_.stop();
-    if (newRows_.isEmpty())
+    if (newRows_.empty())
         return;
-    table_->addTopLevelItems(newRows_);
+    table_->appendRows(std::move(newRows_));
     newRows_.clear();
     sinceRowsShown_.start();
 }
 
 void HandOverReceiver::scheduleNewRows()
 {
-    if (newRows_.isEmpty() || rowTimer_.isActive())
+    if (newRows_.empty() || rowTimer_.isActive())
         return;
-    const qint64 waited = msSince(sinceRowsShown_, RowIntervalMs);
-    if (waited >= RowIntervalMs)
+    const qint64 interval = rowInterval(table_->rowCount());
+    const qint64 waited = msSince(sinceRowsShown_, interval);
+    if (waited >= interval)
         showNewRows();
     else
-        rowTimer_.start(static_cast<int>(RowIntervalMs - waited));
+        rowTimer_.start(static_cast<int>(interval - waited));
 }

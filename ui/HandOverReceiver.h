@@ -1,19 +1,21 @@
 #pragma once
 
 #include "core/handover_queue.h"
+#include "ui/ResultsModel.h"
 
 #include <QElapsedTimer>
-#include <QList>
 #include <QObject>
 #include <QTimer>
 
+#include <array>
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 class QPlainTextEdit;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 // Applies what the echoing threads hand over to the activity log and the results table, on
 // the user-interface thread, in the order it was handed over.
@@ -22,21 +24,22 @@ class QTreeWidgetItem;
 // table can take in one go without freezing the window. So the receiver takes from the
 // queue at most once per HandOverInterval, applies what it took in slices of a few
 // milliseconds with the event loop running in between, and adds new rows to the table at
-// most every RowInterval, since the table lays out all its rows again after every addition.
+// most every RowInterval, longer as the table grows, in one batch, since the view lays out
+// all its rows again after every addition.
 class HandOverReceiver : public QObject
 {
     Q_OBJECT
 
 public:
-    HandOverReceiver(HandOverQueue &queue, QPlainTextEdit *log, QTreeWidget *table);
+    HandOverReceiver(HandOverQueue &queue, QPlainTextEdit *log, ResultsModel *table);
     ~HandOverReceiver() override;
 
     // Applies everything handed over so far, at once.
     void applyPending();
 
-    // The table was emptied: rows not shown yet and cells still to come for its rows are
+    // Empties the table: rows not shown yet and cells still to come for its rows are
     // dropped.
-    void forgetRows();
+    void clearRows();
 
 signals:
     void sweepEnded();
@@ -48,19 +51,25 @@ private:
     void applyBacklog(bool withinBudget);
     void takeFromQueue();
     void applyChange(const handover::Change &change, QStringList &lines, bool &ended);
+    // The text for a cell of the column, sharing the copy made last when it is the same.
+    QString cellText(int column, const std::string &text);
     void appendLines(QStringList &lines);
     void showNewRows();
     void scheduleNewRows();
 
     HandOverQueue &queue_;
     QPlainTextEdit *log_;
-    QTreeWidget *table_;
+    ResultsModel *table_;
     // Taken from the queue, not applied yet.
     std::deque<handover::Change> backlog_;
     // Rows made but not yet in the table; their cells are filled in meanwhile.
-    QList<QTreeWidgetItem *> newRows_;
-    // Rows whose cells may still come, by the id their reply gave them.
-    std::unordered_map<std::uint64_t, QTreeWidgetItem *> openRows_;
+    std::vector<ResultsModel::Row> newRows_;
+    // Rows whose cells may still come, by the id their reply gave them: the row number each
+    // has in the table, or will have once the rows made meanwhile are in.
+    std::unordered_map<std::uint64_t, int> openRows_;
+    // The cell texts converted last, per column: most rows repeat "n/a" or "Unknown", and
+    // repeated texts then share one copy.
+    std::array<std::pair<std::string, QString>, ResultsModel::ColumnCount> lastCells_;
     QTimer sliceTimer_;
     QTimer rowTimer_;
     QElapsedTimer sinceTaken_;

@@ -8,6 +8,7 @@
 #include "ui/HandOverReceiver.h"
 #include "ui/MakerWebAddress.h"
 #include "ui/OKCANCL2.h"
+#include "ui/ResultsModel.h"
 #include "ui/batchWiz.h"
 
 #include <QCloseEvent>
@@ -21,7 +22,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTreeWidget>
 
 #include <algorithm>
 #include <system_error>
@@ -63,7 +63,7 @@ TForm1::TForm1(QWidget *parent, SweepThreads::Starter threadStarter)
     // replaced without a question.
     SaveDialog1->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
 
-    receiver_ = std::make_unique<HandOverReceiver>(handOver_, Memo1, ListView1);
+    receiver_ = std::make_unique<HandOverReceiver>(handOver_, Memo1, results_);
     connect(receiver_.get(), &HandOverReceiver::sweepEnded, this, &TForm1::sweepEnded);
 }
 
@@ -145,8 +145,7 @@ void TForm1::bBatchClick()
 void TForm1::bClearClick()
 {
     Memo1->clear();
-    ListView1->clear();
-    receiver_->forgetRows();
+    receiver_->clearRows();
 }
 
 void TForm1::Pingtimeout1Click()
@@ -265,12 +264,11 @@ void TForm1::bEXcsvClick()
     if (path.isEmpty())
         return;
     std::vector<ResultRow> rows;
-    rows.reserve(static_cast<std::size_t>(ListView1->topLevelItemCount()));
-    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+    rows.reserve(static_cast<std::size_t>(results_->rowCount()));
+    for (int i = 0; i < results_->rowCount(); ++i) {
         // A row whose reply is still being handled may lack its cells: they go out empty.
-        const QTreeWidgetItem *row = ListView1->topLevelItem(i);
-        rows.push_back(
-            {row->text(0).toStdString(), row->text(1).toStdString(), row->text(2).toStdString()});
+        const ResultsModel::Row &row = results_->row(i);
+        rows.push_back({row[0].toStdString(), row[1].toStdString(), row[2].toStdString()});
     }
     writeResultsFile(QFile::encodeName(path).toStdString(), rows);
 }

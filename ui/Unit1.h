@@ -25,7 +25,8 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
-class QTreeWidget;
+class QTreeView;
+class ResultsModel;
 
 // The main window: the address boxes and the commands at the top, the results table and
 // the activity log below. Every command is one of its handlers; it owns the echo client,
@@ -136,7 +137,8 @@ private:
     Panel *PanelResult = nullptr;
     QLabel *Label4 = nullptr;
     QPushButton *bEXcsv = nullptr;
-    QTreeWidget *ListView1 = nullptr;
+    QTreeView *ListView1 = nullptr;
+    ResultsModel *results_ = nullptr; // the rows ListView1 shows
 
     Panel *PanelActivity = nullptr;
     QLabel *LabelActivity = nullptr;

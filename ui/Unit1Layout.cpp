@@ -7,6 +7,7 @@
 #include "ui/Palette.h"
 #include "ui/Panel.h"
 #include "ui/Placement.h"
+#include "ui/ResultsModel.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -15,7 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -162,11 +163,14 @@ QWidget *TForm1::createResults()
     Label4 = headerStrip("Label4", tr("  Results"), palette::SkyBlue, QColor());
     layout->addWidget(Label4);
 
-    ListView1 = named(new QTreeWidget, "ListView1");
+    ListView1 = named(new QTreeView, "ListView1");
+    results_ = new ResultsModel({tr("IP Address"), tr("MAC Address"), tr("Hostname")}, ListView1);
+    ListView1->setModel(results_);
     ListView1->setRootIsDecorated(false);
     ListView1->setItemsExpandable(false);
     ListView1->setSortingEnabled(false);
-    ListView1->setHeaderLabels({tr("IP Address"), tr("MAC Address"), tr("Hostname")});
+    // Every row is one line of text: the view need not measure rows one by one.
+    ListView1->setUniformRowHeights(true);
     QHeaderView *header = ListView1->header();
     header->setSectionsClickable(false);
     header->setSectionsMovable(false);

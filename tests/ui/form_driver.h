@@ -80,24 +80,30 @@ inline QStringList logLines(TForm1 &form)
     return logLines(*child<QPlainTextEdit>(form, "Memo1"));
 }
 
-// Each row of a results table as "address|mac|name".
-inline QStringList tableRows(const QTreeWidget &table)
+// Each row of a results table as "address|mac|name", as its view shows them.
+inline QStringList tableRows(const QAbstractItemModel &table)
 {
     QStringList rows;
-    for (int i = 0; i < table.topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *item = table.topLevelItem(i);
-        rows << item->text(0) + u'|' + item->text(1) + u'|' + item->text(2);
+    for (int i = 0; i < table.rowCount(); ++i) {
+        QStringList cells;
+        for (int column = 0; column < table.columnCount(); ++column)
+            cells << table.index(i, column).data().toString();
+        rows << cells.join(u'|');
     }
     return rows;
 }
 
 inline QStringList tableRows(TForm1 &form)
 {
-    return tableRows(*child<QTreeWidget>(form, "ListView1"));
+    return tableRows(*child<QTreeView>(form, "ListView1")->model());
 }
 
 // Puts a row into the results table as if a reply had filled it; missing cells stay empty.
 inline void addRow(TForm1 &form, const QStringList &cells)
 {
-    child<QTreeWidget>(form, "ListView1")->addTopLevelItem(new QTreeWidgetItem(cells));
+    QAbstractItemModel *table = child<QTreeView>(form, "ListView1")->model();
+    const int row = table->rowCount();
+    QVERIFY(table->insertRow(row));
+    for (int column = 0; column < cells.size(); ++column)
+        QVERIFY(table->setData(table->index(row, column), cells[column]));
 }

@@ -1,13 +1,17 @@
 #include "tests/ui/form_driver.h"
 #include "tests/ui/ui_test_main.h"
 #include "ui/HandOverReceiver.h"
+#include "ui/ResultsModel.h"
 
 #include <QPlainTextEdit>
 #include <QSignalSpy>
-#include <QTreeWidget>
 #include <QtTest>
 
 #include <thread>
+
+using handover::Cell;
+using handover::CellSet;
+using handover::RowAdded;
 
 namespace {
 
@@ -45,15 +49,11 @@ QStringList expectedRows(int first, int count)
 
 struct Window
 {
-    Window()
-    {
-        table.setColumnCount(3);
-        receiver = std::make_unique<HandOverReceiver>(queue, &log, &table);
-    }
+    Window() { receiver = std::make_unique<HandOverReceiver>(queue, &log, &table); }
 
     HandOverQueue queue;
     QPlainTextEdit log;
-    QTreeWidget table;
+    ResultsModel table{{u"IP Address"_s, u"MAC Address"_s, u"Hostname"_s}};
     std::unique_ptr<HandOverReceiver> receiver;
 };
 
@@ -132,12 +132,40 @@ private slots:
         while (logLines(window.log).size() < 4 && !deadline.hasExpired())
             QTest::qWait(1);
         QCOMPARE(logLines(window.log).size(), 4);
-        window.table.clear();
-        window.receiver->forgetRows();
+        window.receiver->clearRows();
         handOverAnswer(window.queue, 2);
         QTRY_COMPARE(tableRows(window.table), expectedRows(2, 1));
         QTest::qWait(200); // longer than the row interval: nothing else shows up
         QCOMPARE(tableRows(window.table), expectedRows(2, 1));
+    }
+
+    // A slow lookup fills its cells after its row is already in the table, while later rows
+    // still wait to go in; each cell must land in its own row, and none in a row that came
+    // after a Clear.
+    void lateCellsLandInTheirOwnRowOrNowhere()
+    {
+        Window window;
+        HandOverQueue &queue = window.queue;
+        const std::uint64_t shown = queue.newRowId();
+        queue.push(RowAdded{shown, "10.0.0.1"});
+        window.receiver->applyPending();
+        QCOMPARE(tableRows(window.table), QStringList{u"10.0.0.1||"_s});
+
+        const std::uint64_t waiting = queue.newRowId();
+        queue.push(RowAdded{waiting, "10.0.0.2"});
+        queue.push(CellSet{waiting, Cell::MacAddress, "mac 2"});
+        queue.push(CellSet{shown, Cell::MacAddress, "mac 1"});
+        queue.push(CellSet{waiting, Cell::HostName, "name 2"});
+        window.receiver->applyPending();
+        QCOMPARE(tableRows(window.table),
+                 (QStringList{u"10.0.0.1|mac 1|"_s, u"10.0.0.2|mac 2|name 2"_s}));
+
+        window.receiver->clearRows();
+        const std::uint64_t next = queue.newRowId();
+        queue.push(RowAdded{next, "10.0.0.3"});
+        queue.push(CellSet{shown, Cell::HostName, "name 1"}); // its row is gone
+        window.receiver->applyPending();
+        QCOMPARE(tableRows(window.table), QStringList{u"10.0.0.3||"_s});
     }
 };
 

@@ -125,12 +125,12 @@ private slots:
     void resultsTableHasItsThreeColumnsAndNoSorting()
     {
         TForm1 form;
-        auto *table = child<QTreeWidget>(form, "ListView1");
-        QCOMPARE(table->columnCount(), 3);
+        auto *table = child<QTreeView>(form, "ListView1");
+        QCOMPARE(table->model()->columnCount(), 3);
         const QList<std::pair<QString, int>> columns{
             {u"IP Address"_s, 108}, {u"MAC Address"_s, 132}, {u"Hostname"_s, 138}};
         for (int i = 0; i < 3; ++i) {
-            QCOMPARE(table->headerItem()->text(i), columns[i].first);
+            QCOMPARE(table->model()->headerData(i, Qt::Horizontal).toString(), columns[i].first);
             QCOMPARE(table->columnWidth(i), columns[i].second);
         }
         QVERIFY(!table->isSortingEnabled());
@@ -496,7 +496,7 @@ private slots:
         give(form, QStringLiteral("bClear"));
         QVERIFY(logLines(form).isEmpty());
         QVERIFY(tableRows(form).isEmpty());
-        QCOMPARE(child<QTreeWidget>(form, "ListView1")->headerItem()->text(0),
+        QCOMPARE(child<QTreeView>(form, "ListView1")->model()->headerData(0, Qt::Horizontal),
                  QStringLiteral("IP Address"));
 
         give(form, QStringLiteral("bClear")); // nothing left: nothing happens

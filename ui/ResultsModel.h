@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <deque>
+#include <vector>
+
+// The rows of the results table: address, MAC address and host name, as plain texts.
+//
+// A sweep may add a million rows, so the rows live in a compact store of their own texts
+// and the view asks only for the rows it shows. Rows are only ever added at the end, in
+// batches, and all removed at once; so a row keeps its number until the table is emptied.
+class ResultsModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    static constexpr int ColumnCount = 3;
+    using Row = std::array<QString, ColumnCount>;
+
+    // captions: the column headers, left to right.
+    explicit ResultsModel(const QStringList &captions, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Empty rows at the end, and texts of cells; the user cannot edit them.
+    bool insertRows(int row, int count, const QModelIndex &parent = {}) override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+    const Row &row(int row) const { return rows_[static_cast<std::size_t>(row)]; }
+    // Adds the rows at the end in one go.
+    void appendRows(std::vector<Row> &&rows);
+    void setCell(int row, int column, const QString &text);
+    // Removes every row.
+    void clear();
+
+private:
+    QStringList captions_;
+    // A deque grows without moving the rows it holds.
+    std::deque<Row> rows_;
+};
