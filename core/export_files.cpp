@@ -34,13 +34,18 @@ std::string resultsFileErrorMessage(int error)
     }
 }
 
+std::string resultsLine(const ResultRow &row)
+{
+    return row.address + ',' + row.macAddress + ',' + row.hostName;
+}
+
 void writeResultsFile(const std::string &path, const std::vector<ResultRow> &rows)
 {
     File file(std::fopen(path.c_str(), "wb"));
     if (!file)
         throw ExportError(resultsFileErrorMessage(errno));
     for (const auto &row : rows) {
-        const std::string line = row.address + ',' + row.macAddress + ',' + row.hostName + "\r\n";
+        const std::string line = resultsLine(row) + "\r\n";
         if (std::fwrite(line.data(), 1, line.size(), file.get()) != line.size())
             throw ExportError(resultsFileErrorMessage(errno));
     }

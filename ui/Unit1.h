@@ -25,6 +25,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
+class SweepStatusLine;
 class QTreeWidget;
 
 // The main window: the address boxes and the commands at the top, the results table and
@@ -96,6 +97,9 @@ private:
     void appendToLog(const QString &line);
     // The input box of "Ping Host".
     QString askForSingleHost();
+    // The platform's input box: at most 255 characters; Cancel, Esc and the close box give
+    // back the proposal.
+    QString askForText(const QString &title, const QString &prompt, const QString &proposal);
     // One echo on a thread of its own while the window goes on taking events; gives the
     // error that the echo ended in, if any.
     std::exception_ptr pingWhileWindowRuns(const std::string &host);
@@ -148,6 +152,8 @@ private:
     QPushButton *bEXtxt = nullptr;
     QPlainTextEdit *Memo1 = nullptr;
     ClickableLabel *Image1 = nullptr;
+
+    SweepStatusLine *sweepStatus_ = nullptr;
 
     QFileDialog *SaveDialog1 = nullptr;
     QString lastExportFile_;

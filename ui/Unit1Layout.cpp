@@ -5,6 +5,7 @@
 #include "ui/ClickableLabel.h"
 #include "ui/MakerWebAddress.h"
 #include "ui/Panel.h"
+#include "ui/SweepStatusLine.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -29,6 +31,9 @@ constexpr int HeaderStripHeight = 14;
 constexpr int BannerHeight = 24;
 // The export buttons keep this gap to the right edge of their region.
 constexpr int ExportButtonRightGap = 10;
+// The narrowest window leaves this much room right of the command strip's last button, as
+// much as left of its first.
+constexpr int CommandStripRightGap = 4;
 
 template <typename Widget> Widget *named(Widget *widget, const char *name)
 {
@@ -110,10 +115,14 @@ void TForm1::createLayout()
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
+    // Below the client area, which keeps its design size: the window grows by the bar.
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    sweepStatus_ = new SweepStatusLine(statusBar());
+
     int menuHeight = menuBar()->heightForWidth(ClientWidth);
     if (menuHeight < 0)
         menuHeight = menuBar()->sizeHint().height();
-    resize(ClientWidth, menuHeight + ClientHeight);
+    resize(ClientWidth, menuHeight + ClientHeight + statusBar()->sizeHint().height());
 }
 
 void TForm1::createMenus()
@@ -170,6 +179,8 @@ QWidget *TForm1::createCommandStrip()
     bClear = placedButton("bClear", tr("Clear"), {4, 44, 121, 25}, MenuPan);
     bPingHost = placedButton("bPingHost", tr("Ping Host"), {131, 44, 121, 25}, MenuPan);
     bBatch = placedButton("bBatch", tr("Batch Wizard"), {258, 44, 121, 25}, MenuPan);
+    // However narrow the window, every command stays whole.
+    MenuPan->setMinimumWidth(MenuPan->childrenRect().right() + 1 + CommandStripRightGap);
     return MenuPan;
 }
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -33,6 +34,10 @@ constexpr std::uint64_t MostLines = 10'000'000;
 // loop after a short while, so that the window keeps painting and Cancel keeps working.
 constexpr std::size_t LinesPerAppend = 1'000;
 constexpr std::chrono::milliseconds StepLength{25};
+// The narrowest wizard leaves this much room right of its last box and button, as much as
+// left of its first; the text area keeps at least a few lines.
+constexpr int StripRightGap = 4;
+constexpr int LeastTextLines = 3;
 
 template <typename Widget> Widget *Place(Widget *widget, const char *name, const QRect &geometry)
 {
@@ -96,6 +101,7 @@ TForm2::TForm2(const QString &startText, const QString &endText, const AddressRa
                     QRect(258, 23, 121, 21));
     bGo = PlaceButton(Panel1, "bGo", QStringLiteral("Generate"), 4);
     bSave = PlaceButton(Panel1, "bSave", QStringLiteral("Save"), 304);
+    Panel1->setMinimumWidth(Panel1->childrenRect().right() + 1 + StripRightGap);
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -103,6 +109,8 @@ TForm2::TForm2(const QString &startText, const QString &endText, const AddressRa
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setTabChangesFocus(true);
+    Memo1->setMinimumHeight(Memo1->minimumSizeHint().height() +
+                            LeastTextLines * Memo1->fontMetrics().lineSpacing());
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -125,6 +133,16 @@ TForm2::TForm2(const QString &startText, const QString &endText, const AddressRa
 }
 
 TForm2::~TForm2() = default;
+
+void TForm2::keyPressEvent(QKeyEvent *event)
+{
+    // A dialog closes on Esc; the wizard keeps its text until the user closes it.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 void TForm2::bGoClick()
 {
