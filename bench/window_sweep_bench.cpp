@@ -42,11 +42,6 @@ private:
     QEventLoop &loop_;
 };
 
-QString Line(const QPlainTextEdit &log, int number)
-{
-    return log.document()->findBlockByNumber(number).text();
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -91,17 +86,15 @@ int main(int argc, char *argv[])
     const std::uint64_t peakKb = PeakResidentKb();
 
     // Every address gives its sending line and its reply line, and a row for the answer.
-    const auto *log = child<QPlainTextEdit>(form, "Memo1");
-    const auto *table = child<QTreeWidget>(form, "ListView1");
-    const qint64 lines = log->document()->blockCount();
-    const qint64 rows = table->topLevelItemCount();
+    const QStringList lines = logLines(form);
+    const QStringList rows = tableRows(form);
     const QString expectedLast = QStringLiteral("ICMP: Sending:56 bytes to (%1)").arg(last);
-    if (lines != 2 * static_cast<qint64>(*count) || rows != static_cast<qint64>(*count) ||
-        Line(*log, static_cast<int>(lines - 2)) != expectedLast ||
-        !Line(*log, static_cast<int>(lines - 1)).startsWith(QStringLiteral("ICMP: Received ")) ||
-        table->topLevelItem(static_cast<int>(rows - 1))->text(0) != last) {
+    if (lines.size() != 2 * static_cast<qsizetype>(*count) ||
+        rows.size() != static_cast<qsizetype>(*count) || lines[lines.size() - 2] != expectedLast ||
+        !lines.last().startsWith(QStringLiteral("ICMP: Received ")) ||
+        !rows.last().startsWith(last + u'|')) {
         std::fprintf(stderr, "incomplete sweep: %lld lines and %lld rows for %llu addresses\n",
-                     static_cast<long long>(lines), static_cast<long long>(rows),
+                     static_cast<long long>(lines.size()), static_cast<long long>(rows.size()),
                      static_cast<unsigned long long>(*count));
         return 1;
     }

@@ -32,7 +32,7 @@ TAboutBox::TAboutBox(QWidget *parent)
     ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
     ProgramIcon->setGeometry(40, 9, 275, 96);
     ProgramIcon->setScaledContents(true);
-    ProgramIcon->setPixmap(ProductLogo());
+    ProgramIcon->setPixmap(productLogo());
     ProgramIcon->setToolTip(MakerWebAddress);
     connect(ProgramIcon, &ClickableLabel::clicked, this, &TAboutBox::hyperlinkClick);
 
@@ -81,5 +81,5 @@ TAboutBox::TAboutBox(QWidget *parent)
 
 void TAboutBox::hyperlinkClick()
 {
-    OpenMakerWebAddress();
+    openMakerWebAddress();
 }

@@ -1,6 +1,7 @@
 #include "ui/Artwork.h"
 
 #include "ui/MakerWebAddress.h"
+#include "ui/Palette.h"
 
 #include <QFontMetrics>
 #include <QLinearGradient>
@@ -10,11 +11,6 @@
 #include <QUrl>
 
 namespace {
-
-// The colours of the main window's header strips, so that the pictures match them.
-const QColor SlateBlue(96, 96, 141);
-const QColor DeepSlate(50, 50, 88);
-const QColor SkyBlue(166, 202, 240);
 
 // A bold sans-serif face no wider than maxWidth for text, whatever font the desktop
 // substitutes for it.
@@ -51,13 +47,13 @@ void drawSonar(QPainter &painter, QPointF centre, qreal step, int rings, const Q
     const qreal outer = step * rings;
     const QPointF host = centre + QPointF(outer * 0.5, -outer * 0.866);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(SkyBlue);
+    painter.setBrush(palette::SkyBlue);
     painter.drawEllipse(host, step * 0.38, step * 0.38);
 }
 
 } // namespace
 
-QPixmap ProductLogo()
+QPixmap productLogo()
 {
     QPixmap logo(275, 96);
     logo.fill(Qt::white);
@@ -67,8 +63,8 @@ QPixmap ProductLogo()
     // The badge: a slate disc with the echo rings in white.
     const QPointF badgeCentre(48, 48);
     QRadialGradient disc(badgeCentre + QPointF(-14, -14), 56);
-    disc.setColorAt(0, SlateBlue.lighter(125));
-    disc.setColorAt(1, DeepSlate);
+    disc.setColorAt(0, palette::SlateBlue.lighter(125));
+    disc.setColorAt(1, palette::DeepSlate);
     painter.setPen(Qt::NoPen);
     painter.setBrush(disc);
     painter.drawEllipse(badgeCentre, 42, 42);
@@ -78,7 +74,7 @@ QPixmap ProductLogo()
     const QString name = QStringLiteral("Quillet");
     const QFont nameFont = fittedFont(name, 44, 160, QFont::Bold);
     painter.setFont(nameFont);
-    painter.setPen(DeepSlate);
+    painter.setPen(palette::DeepSlate);
     const int textLeft = 104;
     const int baseline = 52;
     painter.drawText(textLeft, baseline, name);
@@ -88,29 +84,29 @@ QPixmap ProductLogo()
     stroke.moveTo(textLeft, baseline + 10);
     stroke.cubicTo(textLeft + nameWidth * 0.4, baseline + 5, textLeft + nameWidth * 0.7,
                    baseline + 12, textLeft + nameWidth + 6, baseline + 6);
-    painter.setPen(QPen(SkyBlue, 3, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(palette::SkyBlue, 3, Qt::SolidLine, Qt::RoundCap));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(stroke);
 
     const QString tagline = QStringLiteral("network ping utility");
     painter.setFont(fittedFont(tagline, 14, 275 - textLeft - 6, QFont::Normal));
-    painter.setPen(SlateBlue);
+    painter.setPen(palette::SlateBlue);
     painter.drawText(textLeft, baseline + 32, tagline);
     return logo;
 }
 
-QPixmap Banner()
+QPixmap bannerPicture()
 {
     QPixmap banner(361, 24);
     QPainter painter(&banner);
     painter.setRenderHint(QPainter::Antialiasing);
 
     QLinearGradient band(0, 0, banner.width(), 0);
-    band.setColorAt(0, SlateBlue);
-    band.setColorAt(1, DeepSlate);
+    band.setColorAt(0, palette::SlateBlue);
+    band.setColorAt(1, palette::DeepSlate);
     painter.fillRect(banner.rect(), band);
 
-    drawSonar(painter, QPointF(8, 18), 4.5, 3, SkyBlue, 1.6);
+    drawSonar(painter, QPointF(8, 18), 4.5, 3, palette::SkyBlue, 1.6);
 
     const QString name = QStringLiteral("Quillet");
     const QFont nameFont = fittedFont(name, 14, 70, QFont::Bold);
@@ -123,7 +119,7 @@ QPixmap Banner()
     const QString host = QUrl(MakerWebAddress).host();
     const int hostRoom = textArea.width() - QFontMetrics(nameFont).horizontalAdvance(name) - 16;
     painter.setFont(fittedFont(host, 12, hostRoom, QFont::Normal));
-    painter.setPen(SkyBlue);
+    painter.setPen(palette::SkyBlue);
     painter.drawText(textArea, Qt::AlignRight | Qt::AlignVCenter, host);
     return banner;
 }

@@ -23,13 +23,13 @@ template <typename... Handlers> struct Overloaded : Handlers...
     using Handlers::operator()...;
 };
 
-QString FromUtf8(const std::string &text)
+QString fromUtf8(const std::string &text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // Milliseconds since the clock was started, or "long ago" when it never was.
-qint64 MsSince(const QElapsedTimer &clock, qint64 longAgo)
+qint64 msSince(const QElapsedTimer &clock, qint64 longAgo)
 {
     return clock.isValid() ? clock.elapsed() : longAgo;
 }
@@ -74,7 +74,7 @@ void HandOverReceiver::wokenUp()
     if (sliceTimer_.isActive())
         return; // the slice on its way takes this too
     const qint64 interval = HandOverInterval.count();
-    const qint64 waited = MsSince(sinceTaken_, interval);
+    const qint64 waited = msSince(sinceTaken_, interval);
     if (waited >= interval)
         applySlice();
     else
@@ -122,9 +122,9 @@ void HandOverReceiver::applyBacklog(bool withinBudget)
 void HandOverReceiver::applyChange(const handover::Change &change, QStringList &lines, bool &ended)
 {
     std::visit(Overloaded{
-                   [&](const handover::LogLine &line) { lines << FromUtf8(line.text); },
+                   [&](const handover::LogLine &line) { lines << fromUtf8(line.text); },
                    [&](const handover::RowAdded &row) {
-                       auto *item = new QTreeWidgetItem(QStringList{FromUtf8(row.caption)});
+                       auto *item = new QTreeWidgetItem(QStringList{fromUtf8(row.caption)});
                        openRows_[row.row] = item;
                        newRows_ << item;
                    },
@@ -132,7 +132,7 @@ void HandOverReceiver::applyChange(const handover::Change &change, QStringList &
                        const auto row = openRows_.find(cell.row);
                        if (row == openRows_.end())
                            return; // its row was cleared away
-                       row->second->setText(static_cast<int>(cell.cell), FromUtf8(cell.text));
+                       row->second->setText(static_cast<int>(cell.cell), fromUtf8(cell.text));
                        // The host name is the last cell a reply fills.
                        if (cell.cell == handover::Cell::HostName)
                            openRows_.erase(row);
@@ -164,7 +164,7 @@ void HandOverReceiver::scheduleNewRows()
 {
     if (newRows_.isEmpty() || rowTimer_.isActive())
         return;
-    const qint64 waited = MsSince(sinceRowsShown_, RowIntervalMs);
+    const qint64 waited = msSince(sinceRowsShown_, RowIntervalMs);
     if (waited >= RowIntervalMs)
         showNewRows();
     else

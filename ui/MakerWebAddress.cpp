@@ -3,7 +3,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-void OpenMakerWebAddress()
+void openMakerWebAddress()
 {
     QDesktopServices::openUrl(QUrl(MakerWebAddress));
 }

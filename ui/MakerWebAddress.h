@@ -8,4 +8,4 @@ inline const QString MakerWebAddress = QStringLiteral("https://quillet.example.o
 
 // Hands the maker's web address to the desktop's browser. Whether that worked is not
 // looked at: without a browser the click simply has no effect.
-void OpenMakerWebAddress();
+void openMakerWebAddress();

@@ -188,8 +188,9 @@ void TForm1::Exit1Click()
 void TForm1::closeEvent(QCloseEvent *event)
 {
     closing_ = true;
-    // The application's event loop ends with its last window; nothing is asked first.
-    stopSweepOnClose();
+    // The application's event loop ends with its last window; nothing is asked first. A
+    // worker still sweeping returns at its next address.
+    Running.lower();
     event->accept();
 }
 
@@ -311,7 +312,7 @@ void TForm1::About1Click()
 
 void TForm1::Image1Click()
 {
-    OpenMakerWebAddress();
+    openMakerWebAddress();
 }
 
 void TForm1::startSweep()
@@ -356,11 +357,6 @@ void TForm1::openBatchWizard()
 {
     TForm2 wizard(eSIP->text(), eEIP->text(), AddressRange{StartOctet, EndOctet}, this);
     wizard.exec();
-}
-
-void TForm1::stopSweepOnClose()
-{
-    Running.lower();
 }
 
 TForm1::~TForm1()

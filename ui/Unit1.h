@@ -36,25 +36,11 @@ class TForm1 : public QMainWindow
     Q_OBJECT
 
 public:
-    // threadStarter starts the sweep workers; tests give one that fails.
+    // threadStarter starts the sweep workers; tests give one of their own.
     explicit TForm1(QWidget *parent = nullptr,
                     SweepThreads::Starter threadStarter = SweepThreads::defaultStarter);
     // Waits for a sweep worker that is still finishing its echo.
     ~TForm1() override;
-
-    // Idle: "Stop" off; the range button, "Ping Host" and the Options menu on.
-    // Sweeping: the reverse. Nothing else changes with the state.
-    void setSweeping(bool sweeping);
-
-    // The one echo client, shared by the sweep and the single-host ping.
-    IcmpClient idPing1;
-    // What the sweep worker reads; follows the check marks of the two Retrieve items.
-    LookupOptions lookupOptions;
-    // The range that a range command accepted last.
-    Octets StartOctet{};
-    Octets EndOctet{};
-    // Raised while a sweep runs, with the token of that sweep.
-    RunningFlag Running;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -107,11 +93,22 @@ private:
     // The echo client's reply handler; runs on the thread that made the echo.
     void idPing1Reply(const TReplyStatus &reply);
 
-    // Where the sweep, the batch wizard and closing plug in. Virtual so that tests can
-    // watch them.
-    virtual void startSweep();
-    virtual void openBatchWizard();
-    virtual void stopSweepOnClose();
+    // Idle: "Stop" off; the range button, "Ping Host" and the Options menu on.
+    // Sweeping: the reverse. Nothing else changes with the state.
+    void setSweeping(bool sweeping);
+    // Both run on the range that acceptRange kept.
+    void startSweep();
+    void openBatchWizard();
+
+    // The one echo client, shared by the sweep and the single-host ping.
+    IcmpClient idPing1;
+    // What the sweep worker reads; follows the check marks of the two Retrieve items.
+    LookupOptions lookupOptions;
+    // The range that a range command accepted last.
+    Octets StartOctet{};
+    Octets EndOctet{};
+    // Raised while a sweep runs, with the token of that sweep.
+    RunningFlag Running;
 
     QMenu *File1 = nullptr;
     QAction *ExportResults1 = nullptr;

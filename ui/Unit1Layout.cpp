@@ -4,7 +4,9 @@
 #include "ui/Artwork.h"
 #include "ui/ClickableLabel.h"
 #include "ui/MakerWebAddress.h"
+#include "ui/Palette.h"
 #include "ui/Panel.h"
+#include "ui/Placement.h"
 #include "ui/SweepStatusLine.h"
 
 #include <QHeaderView>
@@ -34,28 +36,6 @@ constexpr int ExportButtonRightGap = 10;
 // The narrowest window leaves this much room right of the command strip's last button, as
 // much as left of its first.
 constexpr int CommandStripRightGap = 4;
-
-template <typename Widget> Widget *named(Widget *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-QLabel *placedLabel(const char *name, const QString &text, int left, int top, QWidget *parent)
-{
-    auto *label = named(new QLabel(text, parent), name);
-    label->move(left, top);
-    label->adjustSize();
-    return label;
-}
-
-QPushButton *placedButton(const char *name, const QString &text, const QRect &geometry,
-                          QWidget *parent)
-{
-    auto *button = named(new QPushButton(text, parent), name);
-    button->setGeometry(geometry);
-    return button;
-}
 
 // The coloured strip with the region's name across the top of a region.
 QLabel *headerStrip(const char *name, const QString &text, const QColor &background,
@@ -190,7 +170,7 @@ QWidget *TForm1::createResults()
     PanelResult->setMinimumHeight(ResultsHeight);
     auto *layout = regionLayout(PanelResult);
 
-    Label4 = headerStrip("Label4", tr("  Results"), QColor(166, 202, 240), QColor());
+    Label4 = headerStrip("Label4", tr("  Results"), palette::SkyBlue, QColor());
     layout->addWidget(Label4);
 
     ListView1 = named(new QTreeWidget, "ListView1");
@@ -223,7 +203,7 @@ QWidget *TForm1::createActivity()
     PanelActivity->setAutoFillBackground(true);
     auto *layout = regionLayout(PanelActivity);
 
-    LabelActivity = headerStrip("LabelActivity", tr("  Activity"), QColor(96, 96, 141), Qt::white);
+    LabelActivity = headerStrip("LabelActivity", tr("  Activity"), palette::SlateBlue, Qt::white);
     layout->addWidget(LabelActivity);
 
     Memo1 = named(new QPlainTextEdit, "Memo1");
@@ -237,7 +217,7 @@ QWidget *TForm1::createActivity()
     Image1 = named(new ClickableLabel, "Image1");
     Image1->setFixedHeight(BannerHeight);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Image1->setPixmap(Banner());
+    Image1->setPixmap(bannerPicture());
     layout->addWidget(Image1);
 
     bEXtxt = placedButton("bEXtxt", tr("Export TXT"), {309, 1, 75, 15}, PanelActivity);

@@ -2,6 +2,7 @@
 
 #include "core/text_file.h"
 #include "ui/CommandErrors.h"
+#include "ui/Placement.h"
 
 #include <QApplication>
 #include <QFile>
@@ -39,31 +40,7 @@ constexpr std::chrono::milliseconds StepLength{25};
 constexpr int StripRightGap = 4;
 constexpr int LeastTextLines = 3;
 
-template <typename Widget> Widget *Place(Widget *widget, const char *name, const QRect &geometry)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
-
-QLabel *PlaceLabel(QWidget *parent, const char *name, const QString &text, int left)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->move(left, 4);
-    label->adjustSize();
-    return label;
-}
-
-QPushButton *PlaceButton(QWidget *parent, const char *name, const QString &text, int left)
-{
-    auto *button = Place(new QPushButton(text, parent), name, QRect(left, 50, 75, 25));
-    // No default button, so that Enter in a box does not start Generate.
-    button->setAutoDefault(false);
-    return button;
-}
-
-QString TooManyAddressesText(std::optional<std::uint64_t> count)
+QString tooManyAddressesText(std::optional<std::uint64_t> count)
 {
     const QString held =
         count ? QString::number(*count) : QStringLiteral("more than %1").arg(UINT64_MAX);
@@ -85,26 +62,27 @@ TForm2::TForm2(const QString &startText, const QString &endText, const AddressRa
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     resize(386, 293);
 
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1 = named(new QWidget(this), "Panel1");
     Panel1->setFixedHeight(81);
-    Label1 = PlaceLabel(Panel1, "Label1", QStringLiteral("Command"), 4);
-    Label2 = PlaceLabel(Panel1, "Label2", QStringLiteral("Address"), 131);
-    Label3 = PlaceLabel(Panel1, "Label3", QStringLiteral("Switches"), 258);
+    Label1 = placedLabel("Label1", QStringLiteral("Command"), 4, 4, Panel1);
+    Label2 = placedLabel("Label2", QStringLiteral("Address"), 131, 4, Panel1);
+    Label3 = placedLabel("Label3", QStringLiteral("Switches"), 258, 4, Panel1);
     eCommand =
-        Place(new QLineEdit(QStringLiteral("ping"), Panel1), "eCommand", QRect(4, 23, 121, 21));
+        placed(new QLineEdit(QStringLiteral("ping"), Panel1), "eCommand", QRect(4, 23, 121, 21));
     // Only shows where the address stands in a line.
-    Edit2 = Place(new QLineEdit(QStringLiteral("xxx.xxx.xxx.xxx"), Panel1), "Edit2",
-                  QRect(131, 23, 121, 21));
+    Edit2 = placed(new QLineEdit(QStringLiteral("xxx.xxx.xxx.xxx"), Panel1), "Edit2",
+                   QRect(131, 23, 121, 21));
     Edit2->setReadOnly(true);
-    eSwitch = Place(new QLineEdit(QStringLiteral("-n 1 -w 50"), Panel1), "eSwitch",
-                    QRect(258, 23, 121, 21));
-    bGo = PlaceButton(Panel1, "bGo", QStringLiteral("Generate"), 4);
-    bSave = PlaceButton(Panel1, "bSave", QStringLiteral("Save"), 304);
+    eSwitch = placed(new QLineEdit(QStringLiteral("-n 1 -w 50"), Panel1), "eSwitch",
+                     QRect(258, 23, 121, 21));
+    bGo = placedButton("bGo", QStringLiteral("Generate"), QRect(4, 50, 75, 25), Panel1);
+    bSave = placedButton("bSave", QStringLiteral("Save"), QRect(304, 50, 75, 25), Panel1);
+    // No default button, so that Enter in a box does not start Generate.
+    for (QPushButton *button : {bGo, bSave})
+        button->setAutoDefault(false);
     Panel1->setMinimumWidth(Panel1->childrenRect().right() + 1 + StripRightGap);
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1 = named(new QPlainTextEdit(this), "Memo1");
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -129,7 +107,7 @@ TForm2::TForm2(const QString &startText, const QString &endText, const AddressRa
 
     stepTimer_.setSingleShot(true);
     stepTimer_.setInterval(0);
-    connect(&stepTimer_, &QTimer::timeout, this, &TForm2::GenerateStep);
+    connect(&stepTimer_, &QTimer::timeout, this, &TForm2::generateStep);
 }
 
 TForm2::~TForm2() = default;
@@ -148,7 +126,7 @@ void TForm2::bGoClick()
 {
     const auto count = addressCount(range_);
     if (!count || *count > MostLines) {
-        QMessageBox::warning(this, QStringLiteral("Warning"), TooManyAddressesText(count));
+        QMessageBox::warning(this, QStringLiteral("Warning"), tooManyAddressesText(count));
         return;
     }
     if (*count > AskAbove) {
@@ -163,10 +141,10 @@ void TForm2::bGoClick()
             batchText(eCommand->text().toStdString(), eSwitch->text().toStdString(), range_)));
         return;
     }
-    StartSteppedGenerate(*count);
+    startSteppedGenerate(*count);
 }
 
-void TForm2::StartSteppedGenerate(std::uint64_t count)
+void TForm2::startSteppedGenerate(std::uint64_t count)
 {
     // An undo record per appended batch would only cost memory: Generate replaces
     // everything and starts a new undo history, as setPlainText does.
@@ -184,10 +162,10 @@ void TForm2::StartSteppedGenerate(std::uint64_t count)
     stepTimer_.start();
 }
 
-void TForm2::GenerateStep()
+void TForm2::generateStep()
 {
     if (progress_->wasCanceled()) {
-        EndSteppedGenerate(false);
+        endSteppedGenerate(false);
         return;
     }
     const auto stepEnd = std::chrono::steady_clock::now() + StepLength;
@@ -201,7 +179,7 @@ void TForm2::GenerateStep()
                        QString::fromStdString(pendingLines_->next(LinesPerAppend)));
     } while (!pendingLines_->atEnd() && std::chrono::steady_clock::now() < stepEnd);
     if (pendingLines_->atEnd()) {
-        EndSteppedGenerate(true);
+        endSteppedGenerate(true);
         return;
     }
     // A modal progress dialog handles pending events here, a click on Cancel among them;
@@ -210,7 +188,7 @@ void TForm2::GenerateStep()
     stepTimer_.start();
 }
 
-void TForm2::EndSteppedGenerate(bool completed)
+void TForm2::endSteppedGenerate(bool completed)
 {
     stepTimer_.stop();
     pendingLines_.reset();

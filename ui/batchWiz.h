@@ -46,11 +46,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private slots:
-    void GenerateStep();
+    void generateStep();
 
 private:
-    void StartSteppedGenerate(std::uint64_t count);
-    void EndSteppedGenerate(bool completed);
+    void startSteppedGenerate(std::uint64_t count);
+    void endSteppedGenerate(bool completed);
 
     const AddressRange range_;
 

@@ -1,3 +1,4 @@
+#include "tests/ui/ui_test_main.h"
 #include "tests/ui/url_recorder.h"
 #include "ui/About.h"
 #include "ui/MakerWebAddress.h"
@@ -168,5 +169,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAbout)
+QUILLET_UI_TEST_MAIN(TestAbout)
 #include "tst_about.moc"

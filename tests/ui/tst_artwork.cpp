@@ -1,3 +1,4 @@
+#include "tests/ui/ui_test_main.h"
 #include "ui/Artwork.h"
 
 #include <QSet>
@@ -25,18 +26,18 @@ class TestArtwork : public QObject
 private slots:
     void logoIsDrawnAtItsSize()
     {
-        const QPixmap logo = ProductLogo();
+        const QPixmap logo = productLogo();
         QCOMPARE(logo.size(), QSize(275, 96));
         QVERIFY(colourCount(logo) > 16);
     }
 
     void bannerIsDrawnAtItsSize()
     {
-        const QPixmap banner = Banner();
+        const QPixmap banner = bannerPicture();
         QCOMPARE(banner.size(), QSize(361, 24));
         QVERIFY(colourCount(banner) > 16);
     }
 };
 
-QTEST_MAIN(TestArtwork)
+QUILLET_UI_TEST_MAIN(TestArtwork)
 #include "tst_artwork.moc"

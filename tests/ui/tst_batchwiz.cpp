@@ -1,3 +1,7 @@
+#include "tests/ui/dialog_watcher.h"
+#include "tests/ui/temp_folder.h"
+#include "tests/ui/typing.h"
+#include "tests/ui/ui_test_main.h"
 #include "ui/batchWiz.h"
 
 #include <QtTest>
@@ -17,94 +21,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-AddressRange Range(Octets start, Octets end)
+AddressRange rangeOf(Octets start, Octets end)
 {
     return AddressRange{start, end};
 }
 
-// Answers the next modal dialog of type Dialog as a user would, once it shows. It watches
-// for as long as it lives, so a dialog that comes up unexpectedly is answered too and can
-// be told by answered().
-template <typename Dialog> class Answer
-{
-public:
-    explicit Answer(std::function<void(Dialog *)> act)
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [this, act] {
-            if (auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget())) {
-                timer_.stop();
-                answered_ = true;
-                text_ = dialog->property("text").toString();
-                title_ = dialog->windowTitle();
-                act(dialog);
-            }
-        });
-        timer_.start(10);
-    }
-
-    bool answered() const { return answered_; }
-    // The text and the caption of a message box that was answered.
-    QString text() const { return text_; }
-    QString title() const { return title_; }
-
-private:
-    QTimer timer_;
-    bool answered_ = false;
-    QString text_;
-    QString title_;
-};
-
-std::function<void(QMessageBox *)> Click(QMessageBox::StandardButton button)
-{
-    return [button](QMessageBox *box) { QTest::mouseClick(box->button(button), Qt::LeftButton); };
-}
-
-// Types a file name into the save dialog and clicks Save, or Cancel for an empty name.
-std::function<void(QFileDialog *)> SaveAs(const QString &fileName)
-{
-    return [fileName](QFileDialog *dialog) {
-        auto *buttons = dialog->findChild<QDialogButtonBox *>();
-        if (fileName.isEmpty()) {
-            QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
-        } else {
-            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(fileName);
-            QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
-        }
-        // Checked once the dialog is answered, so that a failure cannot leave it open.
-        QCOMPARE(dialog->windowTitle(), QStringLiteral("Export Batch File"));
-        QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("Batch File (*.bat)")});
-    };
-}
-
-// Types text key by key; QTest::keyClicks takes ASCII only.
-void TypeText(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
-// Replaces what a one-line box holds, as with Ctrl+A and typing.
-void Retype(QLineEdit *box, const QString &text)
-{
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(box, Qt::Key_Delete);
-    QTest::keyClicks(box, text);
-}
-
 // Types lines at the end of the text area, each after an Enter.
-void TypeLinesAtEnd(QPlainTextEdit *area, const QStringList &lines)
+void typeLinesAtEnd(QPlainTextEdit *area, const QStringList &lines)
 {
     QTest::keyClick(area, Qt::Key_End, Qt::ControlModifier);
     for (const QString &line : lines) {
         QTest::keyClick(area, Qt::Key_Return);
-        TypeText(area, line);
+        typeText(area, line);
     }
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(not there)");
 }
 
 } // namespace
@@ -133,11 +62,9 @@ class TestBatchWiz : public QObject
     };
 
 private slots:
-    void initTestCase() { QApplication::setApplicationDisplayName(QStringLiteral("Quillet 2.0")); }
-
     void everyUseStartsFromTheDesignState()
     {
-        const auto range = Range({10, 0, 0, 1}, {10, 0, 0, 1});
+        const auto range = rangeOf({10, 0, 0, 1}, {10, 0, 0, 1});
         for (int use = 1; use <= 2; ++use) {
             TForm2 wizard(QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.1"), range);
             Controls c(wizard);
@@ -147,8 +74,8 @@ private slots:
             QVERIFY(c.Edit2->isReadOnly());
             QCOMPARE(c.Memo1->toPlainText(), QString());
             // The first use changes everything it can.
-            Retype(c.eCommand, QStringLiteral("tracert"));
-            Retype(c.eSwitch, QStringLiteral("-h 5"));
+            retype(c.eCommand, QStringLiteral("tracert"));
+            retype(c.eSwitch, QStringLiteral("-h 5"));
             QTest::mouseClick(c.bGo, Qt::LeftButton);
             QVERIFY(!c.Memo1->toPlainText().isEmpty());
         }
@@ -216,14 +143,14 @@ private slots:
         TForm2 wizard(start, end, *range);
         Controls c(wizard);
         if (!command.isNull())
-            Retype(c.eCommand, command);
+            retype(c.eCommand, command);
         if (!switches.isNull())
-            Retype(c.eSwitch, switches);
+            retype(c.eSwitch, switches);
 
         QTest::mouseClick(c.bGo, Qt::LeftButton);
         QCOMPARE(c.Memo1->toPlainText(), expected);
         // A second Generate replaces everything, what the user typed too.
-        TypeLinesAtEnd(c.Memo1, {QStringLiteral("echo typed")});
+        typeLinesAtEnd(c.Memo1, {QStringLiteral("echo typed")});
         QTest::mouseClick(c.bGo, Qt::LeftButton);
         QCOMPARE(c.Memo1->toPlainText(), expected);
     }
@@ -231,11 +158,11 @@ private slots:
     void generateAfterNewCommandReplacesEveryLine()
     {
         TForm2 wizard(QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.2"),
-                      Range({10, 0, 0, 1}, {10, 0, 0, 2}));
+                      rangeOf({10, 0, 0, 1}, {10, 0, 0, 2}));
         Controls c(wizard);
         QTest::mouseClick(c.bGo, Qt::LeftButton);
-        Retype(c.eCommand, QStringLiteral("tracert"));
-        Retype(c.eSwitch, QStringLiteral("-h 5"));
+        retype(c.eCommand, QStringLiteral("tracert"));
+        retype(c.eSwitch, QStringLiteral("-h 5"));
         QTest::mouseClick(c.bGo, Qt::LeftButton);
         QCOMPARE(c.Memo1->toPlainText(),
                  QStringLiteral("echo off\ntracert 10.0.0.1 -h 5\ntracert 10.0.0.2 -h 5\npause"));
@@ -244,7 +171,7 @@ private slots:
     void textAreaGrowsWithTheWindowBelowTheStrip()
     {
         TForm2 wizard(QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.1"),
-                      Range({10, 0, 0, 1}, {10, 0, 0, 1}));
+                      rangeOf({10, 0, 0, 1}, {10, 0, 0, 1}));
         wizard.show();
         QVERIFY(QTest::qWaitForWindowExposed(&wizard));
         for (const QSize size : {QSize(386, 293), QSize(600, 450)}) {
@@ -258,7 +185,7 @@ private slots:
     void tabGoesThroughTheStripThenTheTextArea()
     {
         TForm2 wizard(QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.1"),
-                      Range({10, 0, 0, 1}, {10, 0, 0, 1}));
+                      rangeOf({10, 0, 0, 1}, {10, 0, 0, 1}));
         wizard.show();
         QVERIFY(QTest::qWaitForWindowActive(&wizard));
         QStringList visited{QApplication::focusWidget()->objectName()};
@@ -307,59 +234,58 @@ private slots:
         QFETCH(QString, savedName);
         QFETCH(QByteArray, bytes);
 
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        if (!existing.isNull()) {
-            QFile file(dir.filePath(fileName));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(existing);
-        }
+        TempFolder folder;
+        QVERIFY(folder.isValid());
+        if (!existing.isNull())
+            folder.write(fileName, existing);
         TForm2 wizard(QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.1"),
-                      Range({10, 0, 0, 1}, {10, 0, 0, 1}));
+                      rangeOf({10, 0, 0, 1}, {10, 0, 0, 1}));
         Controls c(wizard);
         if (generate)
             QTest::mouseClick(c.bGo, Qt::LeftButton);
-        TypeLinesAtEnd(c.Memo1, typedLines);
+        typeLinesAtEnd(c.Memo1, typedLines);
 
-        Answer<QFileDialog> saveAs(SaveAs(fileName.isEmpty() ? u""_s : dir.filePath(fileName)));
-        Answer<QMessageBox> question(Click(QMessageBox::Yes));
+        DialogWatcher dialogs;
+        SeenSave seen;
+        dialogs.answerNext(saveAs(fileName.isEmpty() ? u""_s : folder.path(fileName), &seen));
         QTest::mouseClick(c.bSave, Qt::LeftButton);
 
-        QVERIFY(saveAs.answered());
-        QVERIFY2(!question.answered(), qPrintable(question.text()));
-        const QStringList files = QDir(dir.path()).entryList(QDir::Files);
-        QCOMPARE(files, savedName.isEmpty() ? QStringList() : QStringList{savedName});
+        QCOMPARE(dialogs.titles, QStringList{u"Export Batch File"_s});
+        QCOMPARE(seen.filters, QStringList{u"Batch File (*.bat)"_s});
+        QVERIFY2(dialogs.boxes.isEmpty(), qPrintable(dialogs.boxes.value(0).text));
+        QCOMPARE(folder.files(), savedName.isEmpty() ? QStringList() : QStringList{savedName});
         if (!savedName.isEmpty())
-            QCOMPARE(ReadFile(dir.filePath(savedName)), bytes);
+            QCOMPARE(folder.read(savedName), bytes);
     }
 
     void saveIntoAMissingFolderShowsTheErrorAndKeepsTheText()
     {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString path = dir.filePath(QStringLiteral("missing/x.bat"));
+        TempFolder folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.path(QStringLiteral("missing/x.bat"));
         TForm2 wizard(QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.1"),
-                      Range({10, 0, 0, 1}, {10, 0, 0, 1}));
+                      rangeOf({10, 0, 0, 1}, {10, 0, 0, 1}));
         wizard.show();
         Controls c(wizard);
         QTest::mouseClick(c.bGo, Qt::LeftButton);
-        TypeLinesAtEnd(c.Memo1, {QStringLiteral("echo done")});
+        typeLinesAtEnd(c.Memo1, {QStringLiteral("echo done")});
         const QString text = c.Memo1->toPlainText();
 
-        Answer<QFileDialog> saveAs(SaveAs(path));
-        Answer<QMessageBox> error(Click(QMessageBox::Ok));
+        DialogWatcher dialogs;
+        dialogs.answerNext(saveAs(path));
+        dialogs.answerNext(press(QMessageBox::Ok));
         QTest::mouseClick(c.bSave, Qt::LeftButton);
 
-        QVERIFY(error.answered());
-        QCOMPARE(error.title(), QStringLiteral("Quillet 2.0"));
-        QCOMPARE(error.text(),
+        QCOMPARE(dialogs.boxes.size(), 1);
+        QCOMPARE(dialogs.boxes[0].title, QStringLiteral("Quillet 2.0"));
+        QCOMPARE(dialogs.boxes[0].text,
                  QStringLiteral("Cannot create file \"%1\". No such file or directory").arg(path));
         QVERIFY(wizard.isVisible());
         QCOMPARE(c.Memo1->toPlainText(), text);
         // The command can be given again.
-        Answer<QFileDialog> again(SaveAs(dir.filePath(QStringLiteral("x.bat"))));
+        dialogs.answerNext(saveAs(folder.path(QStringLiteral("x.bat"))));
         QTest::mouseClick(c.bSave, Qt::LeftButton);
-        QCOMPARE(ReadFile(dir.filePath(QStringLiteral("x.bat"))),
+        QCOMPARE(folder.read(QStringLiteral("x.bat")),
                  QByteArray("echo off\r\nping 10.0.0.1 -n 1 -w 50\r\npause\r\necho done\r\n"));
     }
 
@@ -371,19 +297,19 @@ private slots:
         QTest::addColumn<int>("answer");
 
         QTest::newRow("100,001 addresses, No")
-            << Range({10, 0, 0, 1}, {10, 0, 10, 9091}) << "Quillet 2.0"
+            << rangeOf({10, 0, 0, 1}, {10, 0, 10, 9091}) << "Quillet 2.0"
             << "This range holds 100001 addresses. Generate 100001 lines?" << int(QMessageBox::No);
         QTest::newRow("10,000,000 addresses, No")
-            << Range({10, 0, 1, 1}, {10, 0, 1000, 10000}) << "Quillet 2.0"
+            << rangeOf({10, 0, 1, 1}, {10, 0, 1000, 10000}) << "Quillet 2.0"
             << "This range holds 10000000 addresses. Generate 10000000 lines?"
             << int(QMessageBox::No);
         QTest::newRow("10,000,001 addresses refused")
-            << Range({10, 0, 0, 1}, {10, 0, 10, 909091}) << "Warning"
+            << rangeOf({10, 0, 0, 1}, {10, 0, 10, 909091}) << "Warning"
             << "This range holds 10000001 addresses. Generate makes at most 10000000 lines; "
                "please choose a smaller range."
             << int(QMessageBox::Ok);
         QTest::newRow("a count beyond 64 bits refused")
-            << Range({0, 0, INT_MIN, INT_MIN}, {0, 0, INT_MAX, INT_MAX}) << "Warning"
+            << rangeOf({0, 0, INT_MIN, INT_MIN}, {0, 0, INT_MAX, INT_MAX}) << "Warning"
             << "This range holds more than 18446744073709551615 addresses. Generate makes at "
                "most 10000000 lines; please choose a smaller range."
             << int(QMessageBox::Ok);
@@ -399,12 +325,13 @@ private slots:
         TForm2 wizard(QStringLiteral("start"), QStringLiteral("end"), range);
         Controls c(wizard);
         QTest::keyClicks(c.Memo1, QStringLiteral("my notes"));
-        Answer<QMessageBox> box(Click(QMessageBox::StandardButton(answer)));
+        DialogWatcher dialogs;
+        dialogs.answerNext(press(QMessageBox::StandardButton(answer)));
         QTest::mouseClick(c.bGo, Qt::LeftButton);
 
-        QVERIFY(box.answered());
-        QCOMPARE(box.title(), title);
-        QCOMPARE(box.text(), message);
+        QCOMPARE(dialogs.boxes.size(), 1);
+        QCOMPARE(dialogs.boxes[0].title, title);
+        QCOMPARE(dialogs.boxes[0].text, message);
         QVERIFY(!wizard.findChild<QProgressDialog *>());
         QCOMPARE(c.Memo1->toPlainText(), QStringLiteral("my notes"));
     }
@@ -415,8 +342,9 @@ private slots:
         QTest::addColumn<bool>("asks");
 
         QTest::newRow("100,000 addresses, no question")
-            << Range({10, 0, 1, 1}, {10, 0, 10, 10000}) << false;
-        QTest::newRow("100,001 addresses, Yes") << Range({10, 0, 0, 1}, {10, 0, 10, 9091}) << true;
+            << rangeOf({10, 0, 1, 1}, {10, 0, 10, 10000}) << false;
+        QTest::newRow("100,001 addresses, Yes")
+            << rangeOf({10, 0, 0, 1}, {10, 0, 10, 9091}) << true;
     }
 
     void largeRangesGenerateEveryLineInSteps()
@@ -427,12 +355,13 @@ private slots:
         TForm2 wizard(QStringLiteral("start"), QStringLiteral("end"), range);
         wizard.show();
         Controls c(wizard);
-        Retype(c.eCommand, QStringLiteral("tracert"));
+        retype(c.eCommand, QStringLiteral("tracert"));
         QTest::keyClicks(c.Memo1, QStringLiteral("my notes"));
-        Answer<QMessageBox> question(Click(QMessageBox::Yes));
+        DialogWatcher dialogs;
+        dialogs.answerNext(press(QMessageBox::Yes));
         QTest::mouseClick(c.bGo, Qt::LeftButton);
 
-        QCOMPARE(question.answered(), asks);
+        QCOMPARE(dialogs.boxes.size(), asks ? 1 : 0);
         QVERIFY(qobject_cast<QProgressDialog *>(QApplication::activeModalWidget()));
         QTRY_VERIFY_WITH_TIMEOUT(!wizard.findChild<QProgressDialog *>(), 600'000);
         QCOMPARE(c.Memo1->toPlainText(),
@@ -443,11 +372,12 @@ private slots:
     void cancelOfTheProgressLeavesTheAreaEmpty()
     {
         TForm2 wizard(QStringLiteral("start"), QStringLiteral("end"),
-                      Range({10, 0, 1, 1}, {10, 0, 500, 10000})); // 5,000,000 addresses
+                      rangeOf({10, 0, 1, 1}, {10, 0, 500, 10000})); // 5,000,000 addresses
         wizard.show();
         Controls c(wizard);
         QTest::keyClicks(c.Memo1, QStringLiteral("my notes"));
-        Answer<QMessageBox> question(Click(QMessageBox::Yes));
+        DialogWatcher dialogs;
+        dialogs.answerNext(press(QMessageBox::Yes));
         QTest::mouseClick(c.bGo, Qt::LeftButton);
 
         auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
@@ -459,5 +389,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBatchWiz)
+QUILLET_UI_TEST_MAIN(TestBatchWiz)
 #include "tst_batchwiz.moc"

@@ -2,6 +2,7 @@
 // take what the program can use.
 #include "core/address_range.h"
 #include "tests/ui/form_driver.h"
+#include "tests/ui/ui_test_main.h"
 #include "ui/Unit1.h"
 #include "ui/batchWiz.h"
 
@@ -97,5 +98,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestComforts)
+QUILLET_UI_TEST_MAIN(TestComforts)
 #include "tst_comforts.moc"

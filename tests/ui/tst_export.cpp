@@ -1,4 +1,6 @@
 #include "tests/ui/form_driver.h"
+#include "tests/ui/temp_folder.h"
+#include "tests/ui/ui_test_main.h"
 #include "ui/Unit1.h"
 
 #include <QtTest>
@@ -8,40 +10,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Answers the save dialog as a user would: notes the name it proposes, types a file name
-// (a bare name lands in the folder the dialog shows) and presses Enter; or cancels.
-DialogWatcher::Answer saveAs(const QString &name, QString *proposed = nullptr,
-                             QString *filter = nullptr)
-{
-    return [=](QDialog *dialog) {
-        auto *files = qobject_cast<QFileDialog *>(dialog);
-        if (!files)
-            qFatal("expected the save dialog, got %s", qPrintable(dialog->windowTitle()));
-        auto *nameEdit = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        if (proposed)
-            *proposed = QDir(files->directory()).filePath(nameEdit->text());
-        if (filter)
-            *filter = files->selectedNameFilter();
-        if (name.isEmpty()) {
-            files->reject();
-            return;
-        }
-        nameEdit->setText(name);
-        QTest::keyClick(nameEdit, Qt::Key_Return);
-    };
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void addRow(TForm1 &form, const QStringList &cells)
-{
-    child<QTreeWidget>(form, "ListView1")->addTopLevelItem(new QTreeWidgetItem(cells));
-}
 
 void appendLog(TForm1 &form, const QString &line)
 {
@@ -54,12 +22,7 @@ class TestExport : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir dir_;
-
-    QString path(const QString &name) const { return dir_.filePath(name); }
-
 private slots:
-    void initTestCase() { QApplication::setApplicationName(QStringLiteral("Quillet 2.0")); }
 
     void exportsFromButtonsAndMenuItems_data()
     {
@@ -94,29 +57,36 @@ private slots:
         appendLog(form, QStringLiteral("ICMP: Sending:56 bytes to (localhost)"));
         appendLog(form, QStringLiteral("ICMP: Cannot ping host: Status = 0"));
 
-        const QString target = path(command + QStringLiteral(".out"));
-        QFile(target).open(QIODevice::WriteOnly); // replaced without a question
+        TempFolder folder;
+        const QString target = command + QStringLiteral(".out");
+        folder.write(target, "old"); // replaced without a question
         DialogWatcher dialogs;
-        QString shownFilter;
-        dialogs.answerNext(saveAs(target, nullptr, &shownFilter));
+        SeenSave seen;
+        dialogs.answerNext(saveAs(folder.path(target), &seen));
         give(form, command);
-        QCOMPARE(shownFilter, filter);
+        QCOMPARE(seen.filters, QStringList{filter});
         QCOMPARE(dialogs.titles.size(), 1);
-        QCOMPARE(contents(target), expected);
+        QCOMPARE(folder.read(target), expected);
     }
 
     void cancelWritesNothing()
     {
         TForm1 form;
         show(form);
+        TempFolder folder;
         DialogWatcher dialogs;
+        // After an export the dialogs propose its file, which a Cancel must leave alone.
+        dialogs.answerNext(saveAs(folder.path(QStringLiteral("kept.csv"))));
+        give(form, QStringLiteral("bEXcsv"));
+        addRow(form, {u"127.0.0.1"_s, u"n/a"_s, u"n/a"_s});
+        appendLog(form, QStringLiteral("a line"));
         dialogs.answerNext(saveAs({}));
         dialogs.answerNext(saveAs({}));
-        const QStringList before = QDir(dir_.path()).entryList(QDir::Files);
         give(form, QStringLiteral("bEXcsv"));
         give(form, QStringLiteral("bEXtxt"));
-        QCOMPARE(dialogs.titles.size(), 2);
-        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), before);
+        QCOMPARE(dialogs.titles.size(), 3);
+        QCOMPARE(folder.files(), QStringList{u"kept.csv"_s});
+        QCOMPARE(folder.read(QStringLiteral("kept.csv")), QByteArray());
     }
 
     void emptyTableAndLogGiveEmptyFilesWithTheirExtension_data()
@@ -135,11 +105,12 @@ private slots:
         QFETCH(QString, file);
         TForm1 form;
         show(form);
+        TempFolder folder;
         DialogWatcher dialogs;
-        dialogs.answerNext(saveAs(path(QFileInfo(file).completeBaseName())));
+        dialogs.answerNext(saveAs(folder.path(QFileInfo(file).completeBaseName())));
         give(form, command);
-        QVERIFY(QFileInfo::exists(path(file)));
-        QCOMPARE(QFileInfo(path(file)).size(), 0);
+        QCOMPARE(folder.files(), QStringList{file});
+        QCOMPARE(folder.read(file), QByteArray());
     }
 
     void bothExportsProposeTheFileChosenLast()
@@ -148,9 +119,10 @@ private slots:
         show(form);
         addRow(form, {u"127.0.0.1"_s, u"Unknown"_s, u"localhost"_s});
         QTest::keyClicks(child<QPlainTextEdit>(form, "Memo1"), QStringLiteral("typed by me"));
+        TempFolder folder;
         DialogWatcher dialogs;
-        QString firstProposal, secondProposal;
-        dialogs.answerNext(saveAs(path(QStringLiteral("shared.csv")), &firstProposal));
+        QString secondProposal;
+        dialogs.answerNext(saveAs(folder.path(QStringLiteral("shared.csv"))));
         give(form, QStringLiteral("bEXcsv"));
         // Confirming the proposal as it stands writes the log into the same file.
         dialogs.answerNext([&](QDialog *dialog) {
@@ -160,15 +132,16 @@ private slots:
             QTest::keyClick(nameEdit, Qt::Key_Return);
         });
         give(form, QStringLiteral("bEXtxt"));
-        QCOMPARE(secondProposal, path(QStringLiteral("shared.csv")));
-        QCOMPARE(contents(path(QStringLiteral("shared.csv"))), QByteArray("typed by me\r\n"));
+        QCOMPARE(secondProposal, folder.path(QStringLiteral("shared.csv")));
+        QCOMPARE(folder.read(QStringLiteral("shared.csv")), QByteArray("typed by me\r\n"));
     }
 
     // A folder that may not be written, even by root: a read-only file system mounted in a
     // mount namespace of this test's own (see tests/ui/CMakeLists.txt).
     void readOnlyFolderGivesEachCommandsMessage()
     {
-        const QString folder = path(QStringLiteral("read-only"));
+        TempFolder temp;
+        const QString folder = temp.path(QStringLiteral("read-only"));
         QDir().mkpath(folder);
         if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_RDONLY, nullptr) !=
             0)
@@ -196,10 +169,10 @@ private slots:
         QCOMPARE(dialogs.boxes[1].text,
                  QStringLiteral("Cannot create file \"%1\". Read-only file system").arg(txt));
         // The window goes on as it was.
-        QCOMPARE(child<QTreeWidget>(form, "ListView1")->topLevelItemCount(), 1);
-        QCOMPARE(child<QPlainTextEdit>(form, "Memo1")->toPlainText(), QStringLiteral("a line"));
+        QCOMPARE(tableRows(form), QStringList{u"127.0.0.1|n/a|n/a"_s});
+        QCOMPARE(logLines(form), QStringList{u"a line"_s});
     }
 };
 
-QTEST_MAIN(TestExport)
+QUILLET_UI_TEST_MAIN(TestExport)
 #include "tst_export.moc"

@@ -1,3 +1,5 @@
+#include "tests/ui/form_driver.h"
+#include "tests/ui/ui_test_main.h"
 #include "ui/HandOverReceiver.h"
 
 #include <QPlainTextEdit>
@@ -10,7 +12,7 @@
 namespace {
 
 // What one answering address hands over with both lookups off.
-void HandOverAnswer(HandOverQueue &queue, int n)
+void handOverAnswer(HandOverQueue &queue, int n)
 {
     const std::string host = "10.0." + std::to_string(n / 250) + "." + std::to_string(n % 250);
     queue.push(handover::LogLine{"send " + host});
@@ -21,7 +23,7 @@ void HandOverAnswer(HandOverQueue &queue, int n)
     queue.push(handover::CellSet{row, handover::Cell::HostName, "name " + host});
 }
 
-QStringList ExpectedLines(int first, int count)
+QStringList expectedLines(int first, int count)
 {
     QStringList lines;
     for (int n = first; n < first + count; ++n) {
@@ -31,28 +33,12 @@ QStringList ExpectedLines(int first, int count)
     return lines;
 }
 
-QStringList ExpectedRows(int first, int count)
+QStringList expectedRows(int first, int count)
 {
     QStringList rows;
     for (int n = first; n < first + count; ++n) {
         const QString host = QStringLiteral("10.0.%1.%2").arg(n / 250).arg(n % 250);
         rows << host + QStringLiteral("|mac ") + host + QStringLiteral("|name ") + host;
-    }
-    return rows;
-}
-
-QStringList Lines(const QPlainTextEdit &log)
-{
-    const QString text = log.toPlainText();
-    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
-}
-
-QStringList Rows(const QTreeWidget &table)
-{
-    QStringList rows;
-    for (int i = 0; i < table.topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *item = table.topLevelItem(i);
-        rows << item->text(0) + u'|' + item->text(1) + u'|' + item->text(2);
     }
     return rows;
 }
@@ -86,13 +72,13 @@ private slots:
         constexpr int Count = 20'000;
         std::thread worker([&] {
             for (int n = 0; n < Count; ++n)
-                HandOverAnswer(window.queue, n);
+                handOverAnswer(window.queue, n);
             window.queue.push(handover::SweepEnded{1});
         });
         QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 60'000);
         worker.join();
-        QCOMPARE(Lines(window.log), ExpectedLines(0, Count));
-        QCOMPARE(Rows(window.table), ExpectedRows(0, Count));
+        QCOMPARE(logLines(window.log), expectedLines(0, Count));
+        QCOMPARE(tableRows(window.table), expectedRows(0, Count));
     }
 
     void theEndComesAfterEveryLineAndRowBeforeIt()
@@ -101,59 +87,59 @@ private slots:
         QStringList linesAtEnd;
         QStringList rowsAtEnd;
         connect(window.receiver.get(), &HandOverReceiver::sweepEnded, this, [&] {
-            linesAtEnd = Lines(window.log);
-            rowsAtEnd = Rows(window.table);
+            linesAtEnd = logLines(window.log);
+            rowsAtEnd = tableRows(window.table);
         });
         for (int n = 0; n < 3000; ++n)
-            HandOverAnswer(window.queue, n);
+            handOverAnswer(window.queue, n);
         window.queue.push(handover::SweepEnded{1});
-        HandOverAnswer(window.queue, 3000); // a sweep started right after
-        QTRY_COMPARE_WITH_TIMEOUT(Rows(window.table).size(), 3001, 30'000);
-        QCOMPARE(linesAtEnd, ExpectedLines(0, 3000));
-        QCOMPARE(rowsAtEnd, ExpectedRows(0, 3000));
-        QCOMPARE(Lines(window.log), ExpectedLines(0, 3001));
+        handOverAnswer(window.queue, 3000); // a sweep started right after
+        QTRY_COMPARE_WITH_TIMEOUT(tableRows(window.table).size(), 3001, 30'000);
+        QCOMPARE(linesAtEnd, expectedLines(0, 3000));
+        QCOMPARE(rowsAtEnd, expectedRows(0, 3000));
+        QCOMPARE(logLines(window.log), expectedLines(0, 3001));
     }
 
     void aLoneRowShowsWithoutFurtherChanges()
     {
         Window window;
-        HandOverAnswer(window.queue, 0);
-        QTRY_COMPARE(Rows(window.table), ExpectedRows(0, 1));
-        HandOverAnswer(window.queue, 1); // soon after the first: waits for the row interval
-        QTRY_COMPARE(Rows(window.table), ExpectedRows(0, 2));
-        QCOMPARE(Lines(window.log), ExpectedLines(0, 2));
+        handOverAnswer(window.queue, 0);
+        QTRY_COMPARE(tableRows(window.table), expectedRows(0, 1));
+        handOverAnswer(window.queue, 1); // soon after the first: waits for the row interval
+        QTRY_COMPARE(tableRows(window.table), expectedRows(0, 2));
+        QCOMPARE(logLines(window.log), expectedLines(0, 2));
     }
 
     void applyPendingAppliesEverythingAtOnce()
     {
         Window window;
         for (int n = 0; n < 5000; ++n)
-            HandOverAnswer(window.queue, n);
+            handOverAnswer(window.queue, n);
         window.receiver->applyPending();
-        QCOMPARE(Lines(window.log), ExpectedLines(0, 5000));
-        QCOMPARE(Rows(window.table), ExpectedRows(0, 5000));
+        QCOMPARE(logLines(window.log), expectedLines(0, 5000));
+        QCOMPARE(tableRows(window.table), expectedRows(0, 5000));
     }
 
     void clearedRowsNeverComeBackNorTakeCells()
     {
         Window window;
-        HandOverAnswer(window.queue, 0);
-        QTRY_COMPARE(Rows(window.table).size(), 1);
+        handOverAnswer(window.queue, 0);
+        QTRY_COMPARE(tableRows(window.table).size(), 1);
         // Cleared as soon as the next answer's lines show, most likely while its row still
         // waits for the row interval; either way it must not come back.
-        HandOverAnswer(window.queue, 1);
+        handOverAnswer(window.queue, 1);
         QDeadlineTimer deadline(30'000);
-        while (Lines(window.log).size() < 4 && !deadline.hasExpired())
+        while (logLines(window.log).size() < 4 && !deadline.hasExpired())
             QTest::qWait(1);
-        QCOMPARE(Lines(window.log).size(), 4);
+        QCOMPARE(logLines(window.log).size(), 4);
         window.table.clear();
         window.receiver->forgetRows();
-        HandOverAnswer(window.queue, 2);
-        QTRY_COMPARE(Rows(window.table), ExpectedRows(2, 1));
+        handOverAnswer(window.queue, 2);
+        QTRY_COMPARE(tableRows(window.table), expectedRows(2, 1));
         QTest::qWait(200); // longer than the row interval: nothing else shows up
-        QCOMPARE(Rows(window.table), ExpectedRows(2, 1));
+        QCOMPARE(tableRows(window.table), expectedRows(2, 1));
     }
 };
 
-QTEST_MAIN(TestHandOver)
+QUILLET_UI_TEST_MAIN(TestHandOver)
 #include "tst_handover.moc"

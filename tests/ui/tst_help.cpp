@@ -1,3 +1,4 @@
+#include "tests/ui/ui_test_main.h"
 #include "ui/MakerWebAddress.h"
 #include "ui/OKCANCL2.h"
 
@@ -168,5 +169,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHelp)
+QUILLET_UI_TEST_MAIN(TestHelp)
 #include "tst_help.moc"

@@ -1,5 +1,6 @@
 #include "tests/lab/lab_hosts.h"
 #include "tests/ui/form_driver.h"
+#include "tests/ui/ui_test_main.h"
 #include "ui/Unit1.h"
 
 #include <QtTest>
@@ -15,17 +16,6 @@ QInputDialog *inputBox(QDialog *dialog)
     return input;
 }
 
-// Answers the input box by typing over its proposal and pressing OK.
-DialogWatcher::Answer typeAndOk(const QString &text)
-{
-    return [text](QDialog *dialog) {
-        auto *entry = inputBox(dialog)->findChild<QLineEdit *>();
-        entry->clear();
-        QTest::keyClicks(entry, text);
-        QTest::keyClick(entry, Qt::Key_Return);
-    };
-}
-
 const QString NoReply = QStringLiteral("ICMP: Cannot ping host: Status = 0");
 
 } // namespace
@@ -35,8 +25,6 @@ class TestPingHost : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QApplication::setApplicationName(QStringLiteral("Quillet 2.0")); }
-
     void init()
     {
         if (!lab::Present())
@@ -121,7 +109,7 @@ private slots:
         TForm1 form;
         show(form);
         DialogWatcher dialogs;
-        dialogs.answerNext(typeAndOk(entered));
+        dialogs.answerNext(enterText(entered, true));
         give(form, QStringLiteral("bPingHost"));
 
         QCOMPARE(logLines(form),
@@ -134,7 +122,7 @@ private slots:
         QVERIFY(tableRows(form).isEmpty());
         QVERIFY(isEnabled(form, "bPingHost") && isEnabled(form, "bPing"));
 
-        dialogs.answerNext(typeAndOk(QLatin1String(lab::EchoHostName)));
+        dialogs.answerNext(enterText(QLatin1String(lab::EchoHostName), true));
         give(form, QStringLiteral("bPingHost"));
         QCOMPARE(tableRows(form),
                  QStringList{QLatin1String(lab::EchoHost) + u'|' + QLatin1String(lab::EchoHostMac) +
@@ -145,9 +133,9 @@ private slots:
     {
         TForm1 form;
         show(form);
-        form.idPing1.SetReceiveTimeout(2000);
+        enterTimeout(form, 2000);
         DialogWatcher dialogs;
-        dialogs.answerNext(typeAndOk(QLatin1String(lab::SilentHost)));
+        dialogs.answerNext(enterText(QLatin1String(lab::SilentHost), true));
 
         // Looks at the window from its own event loop while the echo waits.
         bool looked = false;
@@ -173,24 +161,41 @@ private slots:
         QVERIFY(tableRows(form).isEmpty());
     }
 
+    void lookupTogglesChangeOnlyLaterRows_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("rowWithout"); // the row of an echo with the item off
+        const QString host = QLatin1String(lab::EchoHost);
+        QTest::newRow("Retrieve MAC")
+            << u"RetrieveMAC1"_s << host + u"|n/a|"_s + QLatin1String(lab::EchoHostName);
+        QTest::newRow("Retrieve Hostname")
+            << u"RetrieveHOST"_s << host + u'|' + QLatin1String(lab::EchoHostMac) + u"|n/a"_s;
+    }
+
+    // A fresh window looks both up; each item turns off only its own lookup, and back on.
     void lookupTogglesChangeOnlyLaterRows()
     {
+        QFETCH(QString, item);
+        QFETCH(QString, rowWithout);
         TForm1 form;
         show(form);
         DialogWatcher dialogs;
-        dialogs.answerNext(typeAndOk(QLatin1String(lab::EchoHost)));
-        give(form, QStringLiteral("bPingHost"));
-        child<QAction>(form, "RetrieveMAC1")->trigger();
-        dialogs.answerNext(typeAndOk(QLatin1String(lab::EchoHost)));
-        give(form, QStringLiteral("bPingHost"));
+        const auto pingEchoHost = [&] {
+            dialogs.answerNext(enterText(QLatin1String(lab::EchoHost), true));
+            give(form, QStringLiteral("bPingHost"));
+        };
+        pingEchoHost();
+        child<QAction>(form, item.toLatin1().constData())->trigger();
+        pingEchoHost();
+        child<QAction>(form, item.toLatin1().constData())->trigger();
+        pingEchoHost();
 
-        const QString host = QLatin1String(lab::EchoHost);
-        QCOMPARE(tableRows(form),
-                 (QStringList{host + u'|' + QLatin1String(lab::EchoHostMac) + u'|' +
-                                  QLatin1String(lab::EchoHostName),
-                              host + u'|' + u"n/a"_s + u'|' + QLatin1String(lab::EchoHostName)}));
+        const QString whole = QLatin1String(lab::EchoHost) + u'|' +
+                              QLatin1String(lab::EchoHostMac) + u'|' +
+                              QLatin1String(lab::EchoHostName);
+        QCOMPARE(tableRows(form), (QStringList{whole, rowWithout, whole}));
     }
 };
 
-QTEST_MAIN(TestPingHost)
+QUILLET_UI_TEST_MAIN(TestPingHost)
 #include "tst_pinghost.moc"

@@ -2,6 +2,7 @@
 // network lab.
 #include "tests/lab/lab_hosts.h"
 #include "tests/ui/form_driver.h"
+#include "tests/ui/ui_test_main.h"
 #include "ui/Unit1.h"
 
 #include <QtTest>
@@ -248,5 +249,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProgress)
+QUILLET_UI_TEST_MAIN(TestProgress)
 #include "tst_progress.moc"

@@ -1,5 +1,6 @@
 #include "tests/lab/lab_hosts.h"
 #include "tests/ui/form_driver.h"
+#include "tests/ui/ui_test_main.h"
 #include "ui/Unit1.h"
 
 #include <QtTest>
@@ -40,8 +41,7 @@ void turnLookupsOff(TForm1 &form)
 
 void sweep(TForm1 &form, const QString &start, const QString &end)
 {
-    child<QLineEdit>(form, "eSIP")->setText(start);
-    child<QLineEdit>(form, "eEIP")->setText(end);
+    typeRange(form, start, end);
     give(form, QStringLiteral("bPing"));
 }
 
@@ -89,7 +89,7 @@ private slots:
     {
         TForm1 form;
         show(form);
-        form.idPing1.SetReceiveTimeout(300);
+        enterTimeout(form, 300);
         sweep(form, QLatin1String(lab::Client), QLatin1String(lab::SilentHost));
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
 
@@ -150,12 +150,11 @@ private slots:
     {
         TForm1 form;
         show(form);
-        form.idPing1.SetReceiveTimeout(1500);
+        enterTimeout(form, 1500);
         sweep(form, QLatin1String(lab::SilentHost), QLatin1String(lab::Vacant));
         QTRY_VERIFY(logLines(form).contains(sending(QLatin1String(lab::SilentHost))));
         give(form, QStringLiteral("bStop"));
         QVERIFY(isIdle(form));
-        QVERIFY(!form.Running.isRaised());
 
         const QString noReply = QStringLiteral("ICMP: Cannot ping host: Status = 0");
         QTRY_VERIFY_WITH_TIMEOUT(logLines(form).contains(noReply), 5000);
@@ -168,7 +167,7 @@ private slots:
     {
         TForm1 form;
         show(form);
-        form.idPing1.SetReceiveTimeout(1500);
+        enterTimeout(form, 1500);
         turnLookupsOff(form);
         sweep(form, QLatin1String(lab::SilentHost), QLatin1String(lab::Vacant));
         QTRY_VERIFY(logLines(form).contains(sending(QLatin1String(lab::SilentHost))));
@@ -236,5 +235,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSweep)
+QUILLET_UI_TEST_MAIN(TestSweep)
 #include "tst_sweep.moc"

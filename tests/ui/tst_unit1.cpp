@@ -1,4 +1,5 @@
 #include "tests/ui/form_driver.h"
+#include "tests/ui/ui_test_main.h"
 #include "tests/ui/url_recorder.h"
 #include "ui/MakerWebAddress.h"
 #include "ui/Unit1.h"
@@ -8,29 +9,41 @@
 
 #include <functional>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 namespace {
 
-// The main window with its hooks watched: counts the sweeps and wizards that the range
-// commands start and the closings, and can make the start of a sweep fail.
-class WatchedForm : public TForm1
+// The sweep workers of a window under test: held instead of run, so that nothing is sent
+// and the window stays sweeping until "Stop". A test counts them, runs one itself, or makes
+// the start of a worker fail with an error.
+struct HeldSweeps
 {
-public:
-    int sweepsStarted = 0;
-    int wizardsOpened = 0;
-    int closings = 0;
-    std::string sweepError; // thrown by the start of a sweep unless empty
+    int starts = 0;
+    std::vector<std::function<void()>> workers;
+    std::string error; // thrown by the start of a worker unless empty
 
-private:
-    void startSweep() override
+    SweepThreads::Starter starter()
     {
-        ++sweepsStarted;
-        if (!sweepError.empty())
-            throw std::runtime_error(sweepError);
+        return [this](std::function<void()> worker) {
+            ++starts;
+            if (!error.empty())
+                throw std::runtime_error(error);
+            workers.push_back(std::move(worker));
+            return std::thread([] {});
+        };
     }
-    void openBatchWizard() override { ++wizardsOpened; }
-    void stopSweepOnClose() override { ++closings; }
 };
+
+// Answers the batch wizard: clicks Generate, notes the text area and closes it.
+DialogWatcher::Answer generateInWizard(QString *generated)
+{
+    return [generated](QDialog *wizard) {
+        QTest::mouseClick(child<QPushButton>(*wizard, "bGo"), Qt::LeftButton);
+        *generated = child<QPlainTextEdit>(*wizard, "Memo1")->toPlainText();
+        wizard->reject();
+    };
+}
 
 const char *const SteadyCommands[] = {"eSIP",   "eEIP",  "bClear", "bBatch", "bEXcsv",
                                       "bEXtxt", "File1", "Help1",  "Image1", "Memo1"};
@@ -44,12 +57,6 @@ class TestUnit1 : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        // As the program's start-up sets it.
-        QApplication::setApplicationName(QStringLiteral("Quillet 2.0"));
-    }
-
     void startsIdleEmptyWithBothLookupsAndTheDefaultTimeout()
     {
         TForm1 form;
@@ -60,12 +67,11 @@ private slots:
             QVERIFY2(isEnabled(form, name), name);
         QVERIFY(child<QLineEdit>(form, "eSIP")->text().isEmpty());
         QVERIFY(child<QLineEdit>(form, "eEIP")->text().isEmpty());
-        QCOMPARE(child<QTreeWidget>(form, "ListView1")->topLevelItemCount(), 0);
-        QVERIFY(child<QPlainTextEdit>(form, "Memo1")->toPlainText().isEmpty());
+        QVERIFY(tableRows(form).isEmpty());
+        QVERIFY(logLines(form).isEmpty());
+        // That both lookups run from the start shows in the rows of the lab's Ping Host test.
         QVERIFY(child<QAction>(form, "RetrieveMAC1")->isChecked());
         QVERIFY(child<QAction>(form, "RetrieveHOST")->isChecked());
-        QVERIFY(form.lookupOptions.retrieveMac);
-        QVERIFY(form.lookupOptions.retrieveHostName);
 
         DialogWatcher dialogs;
         QString proposal, prompt;
@@ -308,7 +314,8 @@ private slots:
         QFETCH(QString, command);
         QFETCH(QString, start);
         QFETCH(QString, end);
-        WatchedForm form;
+        HeldSweeps sweeps;
+        TForm1 form(nullptr, sweeps.starter());
         show(form);
         typeRange(form, start, end);
         DialogWatcher dialogs;
@@ -319,78 +326,90 @@ private slots:
         QCOMPARE(dialogs.boxes[0].text, RangeWarning);
         QCOMPARE(dialogs.boxes[0].icon, QMessageBox::Warning);
         QCOMPARE(dialogs.boxes[0].buttons, QMessageBox::Ok);
-        QCOMPARE(form.sweepsStarted, 0);
-        QCOMPARE(form.wizardsOpened, 0);
-        QCOMPARE(form.StartOctet, Octets{});
-        QCOMPARE(form.EndOctet, Octets{});
+        QCOMPARE(sweeps.starts, 0);
         QCOMPARE(child<QLineEdit>(form, "eSIP")->text(), start);
         QCOMPARE(child<QLineEdit>(form, "eEIP")->text(), end);
         QVERIFY(!isEnabled(form, "bStop"));
         QVERIFY(isEnabled(form, "bPing"));
     }
 
-    void acceptedRangeIsStoredAndGoesOn_data()
+    void acceptedRangeGoesOn_data()
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("end");
-        QTest::addColumn<Octets>("startOctets");
-        QTest::addColumn<Octets>("endOctets");
-        QTest::addColumn<bool>("sweeps"); // else the wizard opens
+        // The first and last lines that Generate makes from the range the wizard was given;
+        // none for the range button, which starts a sweep instead. That a sweep walks the
+        // accepted range shows in the lab's sweep test.
+        QTest::addColumn<QStringList>("wizardLines");
         const auto row = [](const char *name, const char *command, const char *start,
-                            const char *end, Octets startOctets, Octets endOctets, bool sweeps) {
+                            const char *end, QStringList wizardLines) {
             QTest::newRow(name) << QString::fromLatin1(command) << QString::fromLatin1(start)
-                                << QString::fromLatin1(end) << startOctets << endOctets << sweeps;
+                                << QString::fromLatin1(end) << wizardLines;
         };
-        row("range button", "bPing", "192.168.1.1", "192.168.1.254", {192, 168, 1, 1},
-            {192, 168, 1, 254}, true);
-        row("Batch Wizard button", "bBatch", "010.0.0.5", "10.0.1.300", {10, 0, 0, 5},
-            {10, 0, 1, 300}, false);
-        row("Batch Wizard item", "BatchWizard1", "10.0.0.1", "10.0.0.1", {10, 0, 0, 1},
-            {10, 0, 0, 1}, false);
+        row("range button", "bPing", "192.168.1.1", "192.168.1.254", {});
+        row("Batch Wizard button", "bBatch", "010.0.0.5", "10.0.1.300",
+            {u"ping 10.0.0.5 -n 1 -w 50"_s, u"ping 10.0.1.300 -n 1 -w 50"_s});
+        row("Batch Wizard item", "BatchWizard1", "10.0.0.1", "10.0.0.1",
+            {u"ping 10.0.0.1 -n 1 -w 50"_s, u"ping 10.0.0.1 -n 1 -w 50"_s});
     }
 
-    void acceptedRangeIsStoredAndGoesOn()
+    void acceptedRangeGoesOn()
     {
         QFETCH(QString, command);
         QFETCH(QString, start);
         QFETCH(QString, end);
-        QFETCH(Octets, startOctets);
-        QFETCH(Octets, endOctets);
-        QFETCH(bool, sweeps);
-        WatchedForm form;
+        QFETCH(QStringList, wizardLines);
+        HeldSweeps sweeps;
+        TForm1 form(nullptr, sweeps.starter());
         show(form);
         typeRange(form, start, end);
         DialogWatcher dialogs;
+        QString generated;
+        dialogs.answerNext(generateInWizard(&generated));
         give(form, command);
-        QVERIFY(dialogs.titles.isEmpty());
-        QCOMPARE(form.StartOctet, startOctets);
-        QCOMPARE(form.EndOctet, endOctets);
-        QCOMPARE(form.sweepsStarted, sweeps ? 1 : 0);
-        QCOMPARE(form.wizardsOpened, sweeps ? 0 : 1);
+        QVERIFY(dialogs.boxes.isEmpty());
+        if (wizardLines.isEmpty()) {
+            QVERIFY(dialogs.titles.isEmpty());
+            QCOMPARE(sweeps.starts, 1);
+            QVERIFY(isEnabled(form, "bStop"));
+            return;
+        }
+        QCOMPARE(sweeps.starts, 0);
+        QCOMPARE(dialogs.titles, QStringList{u"Batch Wizard [%1 - %2]"_s.arg(start, end)});
+        const QStringList lines = generated.split(u'\n');
+        QCOMPARE((QStringList{lines.value(1), lines.value(lines.size() - 2)}), wizardLines);
     }
 
     void pastedRangeIsCheckedAsItStands()
     {
-        WatchedForm form;
+        HeldSweeps sweeps;
+        TForm1 form(nullptr, sweeps.starter());
         show(form);
         auto *start = child<QLineEdit>(form, "eSIP");
         QGuiApplication::clipboard()->setText(QStringLiteral(" 1.2.3.4"));
         QTest::keyClick(start, Qt::Key_V, Qt::ControlModifier);
         QTest::keyClicks(child<QLineEdit>(form, "eEIP"), QStringLiteral("1.2.3.9"));
         DialogWatcher dialogs;
+        QString generated;
+        dialogs.answerNext(generateInWizard(&generated));
+        give(form, QStringLiteral("bBatch"));
+        QCOMPARE(dialogs.titles, QStringList{u"Batch Wizard [ 1.2.3.4 - 1.2.3.9]"_s});
+        QVERIFY2(generated.startsWith(u"echo off\nping 1.2.3.4 -n 1 -w 50\n"_s),
+                 qPrintable(generated));
         give(form, QStringLiteral("bPing"));
-        QVERIFY(dialogs.titles.isEmpty());
-        QCOMPARE(form.StartOctet, (Octets{1, 2, 3, 4}));
+        QCOMPARE(dialogs.titles.size(), 1);
+        QCOMPARE(sweeps.starts, 1);
+        give(form, QStringLiteral("bStop"));
 
         // A blank after the address is not skipped.
-        start->clear();
+        retype(start, {});
         QGuiApplication::clipboard()->setText(QStringLiteral("1.2.3.4 "));
         QTest::keyClick(start, Qt::Key_V, Qt::ControlModifier);
         give(form, QStringLiteral("bPing"));
         QCOMPARE(dialogs.boxes.size(), 1);
         QCOMPARE(dialogs.boxes[0].text, RangeWarning);
-        QCOMPARE(form.sweepsStarted, 1);
+        QCOMPARE(sweeps.starts, 1);
     }
 
     void editTimeout_data()
@@ -419,17 +438,20 @@ private slots:
         QFETCH(bool, warns);
         TForm1 form;
         show(form);
-        form.idPing1.SetReceiveTimeout(2000);
-        DialogWatcher dialogs;
-        dialogs.answerNext(enterText(entered, ok));
-        child<QAction>(form, "Pingtimeout1")->trigger();
-        QCOMPARE(form.idPing1.ReceiveTimeout(), expected);
-        QCOMPARE(dialogs.boxes.size(), warns ? 1 : 0);
-        if (warns) {
-            QCOMPARE(dialogs.boxes[0].title, QStringLiteral("Warning"));
-            QCOMPARE(dialogs.boxes[0].text, QStringLiteral("Please choose a valid timeout value"));
-            QCOMPARE(dialogs.boxes[0].icon, QMessageBox::Warning);
+        enterTimeout(form, 2000);
+        {
+            DialogWatcher dialogs;
+            dialogs.answerNext(enterText(entered, ok));
+            child<QAction>(form, "Pingtimeout1")->trigger();
+            QCOMPARE(dialogs.boxes.size(), warns ? 1 : 0);
+            if (warns) {
+                QCOMPARE(dialogs.boxes[0].title, QStringLiteral("Warning"));
+                QCOMPARE(dialogs.boxes[0].text,
+                         QStringLiteral("Please choose a valid timeout value"));
+                QCOMPARE(dialogs.boxes[0].icon, QMessageBox::Warning);
+            }
         }
+        // The next Edit Timeout proposes the time-out in force.
         QCOMPARE(proposedTimeout(form), QString::number(expected));
     }
 
@@ -450,21 +472,14 @@ private slots:
         TForm1 form;
         auto *toggle = child<QAction>(form, item.toLatin1().constData());
         auto *untouched = child<QAction>(form, other.toLatin1().constData());
-        const auto options = [&form] {
-            return std::pair<bool, bool>(form.lookupOptions.retrieveMac,
-                                         form.lookupOptions.retrieveHostName);
-        };
-        const bool isMac = item == QLatin1String("RetrieveMAC1");
-
+        // What each mark does to the rows shows in the lab's Ping Host test.
         toggle->trigger();
         QVERIFY(!toggle->isChecked());
         QVERIFY(untouched->isChecked());
-        QCOMPARE(options(), isMac ? std::pair(false, true) : std::pair(true, false));
 
         toggle->trigger();
         QVERIFY(toggle->isChecked());
         QVERIFY(untouched->isChecked());
-        QCOMPARE(options(), std::pair(true, true));
     }
 
     void clearEmptiesTheLogAndTheTable()
@@ -472,21 +487,21 @@ private slots:
         TForm1 form;
         show(form);
         auto *log = child<QPlainTextEdit>(form, "Memo1");
-        auto *table = child<QTreeWidget>(form, "ListView1");
         log->appendPlainText(QStringLiteral("ICMP: Sending:56 bytes to (10.0.0.1)"));
         QTest::keyClicks(log, QStringLiteral(" typed by the user"));
-        table->addTopLevelItem(new QTreeWidgetItem({u"10.0.0.1"_s, u"n/a"_s, u"n/a"_s}));
-        table->addTopLevelItem(new QTreeWidgetItem({u"10.0.0.2"_s, u"n/a"_s, u"n/a"_s}));
+        addRow(form, {u"10.0.0.1"_s, u"n/a"_s, u"n/a"_s});
+        addRow(form, {u"10.0.0.2"_s, u"n/a"_s, u"n/a"_s});
         DialogWatcher dialogs;
 
         give(form, QStringLiteral("bClear"));
-        QVERIFY(log->toPlainText().isEmpty());
-        QCOMPARE(table->topLevelItemCount(), 0);
-        QCOMPARE(table->headerItem()->text(0), QStringLiteral("IP Address"));
+        QVERIFY(logLines(form).isEmpty());
+        QVERIFY(tableRows(form).isEmpty());
+        QCOMPARE(child<QTreeWidget>(form, "ListView1")->headerItem()->text(0),
+                 QStringLiteral("IP Address"));
 
         give(form, QStringLiteral("bClear")); // nothing left: nothing happens
-        QVERIFY(log->toPlainText().isEmpty());
-        QCOMPARE(table->topLevelItemCount(), 0);
+        QVERIFY(logLines(form).isEmpty());
+        QVERIFY(tableRows(form).isEmpty());
         QVERIFY(dialogs.titles.isEmpty());
     }
 
@@ -500,9 +515,13 @@ private slots:
     void sweepingStateSwitchesOnlyItsFourCommands()
     {
         QFETCH(bool, sweeping);
-        TForm1 form;
-        form.setSweeping(true);
-        form.setSweeping(sweeping);
+        HeldSweeps sweeps;
+        TForm1 form(nullptr, sweeps.starter());
+        show(form);
+        typeRange(form, QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.9"));
+        give(form, QStringLiteral("bPing"));
+        if (!sweeping)
+            give(form, QStringLiteral("bStop"));
         QCOMPARE(isEnabled(form, "bStop"), sweeping);
         for (const char *name : {"bPing", "bPingHost", "Options1"})
             QVERIFY2(isEnabled(form, name) == !sweeping, name);
@@ -520,24 +539,32 @@ private slots:
     void exitAndCloseBoxCloseAtOnceWithoutAQuestion()
     {
         QFETCH(bool, byExit);
-        WatchedForm form;
+        HeldSweeps sweeps;
+        TForm1 form(nullptr, sweeps.starter());
         show(form);
-        form.setSweeping(true);
+        typeRange(form, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"));
+        give(form, QStringLiteral("bPing"));
+        QCOMPARE(sweeps.workers.size(), 1u);
         DialogWatcher dialogs;
         if (byExit)
             child<QAction>(form, "Exit1")->trigger();
         else
             QVERIFY(form.close());
         QVERIFY(!form.isVisible());
-        QCOMPARE(form.closings, 1);
         QVERIFY(dialogs.titles.isEmpty());
+
+        // Closing stopped the sweep: its worker, run only now, sends nothing.
+        sweeps.workers[0]();
+        QTest::qWait(300); // long enough for anything handed over to reach the log
+        QCOMPARE(logLines(form), QStringList{});
     }
 
     void errorInACommandShowsTheErrorBoxAndTheWindowGoesOn()
     {
-        WatchedForm form;
+        HeldSweeps sweeps;
+        TForm1 form(nullptr, sweeps.starter());
         show(form);
-        form.sweepError = "Host not found.";
+        sweeps.error = "Host not found.";
         typeRange(form, QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.3"));
         DialogWatcher dialogs;
         give(form, QStringLiteral("bPing"));
@@ -548,13 +575,15 @@ private slots:
         QCOMPARE(dialogs.boxes[0].buttons, QMessageBox::Ok);
         QVERIFY(form.isVisible());
 
-        // The window takes the next command as before.
-        form.sweepError.clear();
+        // The window takes the next commands as before.
+        give(form, QStringLiteral("bStop"));
+        sweeps.error.clear();
         give(form, QStringLiteral("bPing"));
-        QCOMPARE(form.sweepsStarted, 2);
+        QCOMPARE(sweeps.starts, 2);
         QCOMPARE(dialogs.boxes.size(), 1);
         give(form, QStringLiteral("bBatch"));
-        QCOMPARE(form.wizardsOpened, 1);
+        QCOMPARE(dialogs.titles.size(), 2);
+        QCOMPARE(dialogs.titles[1], QStringLiteral("Batch Wizard [10.0.0.1 - 10.0.0.3]"));
     }
 
     void bannerOpensTheMakersWebAddress()
@@ -586,12 +615,7 @@ private slots:
         typeRange(form, QStringLiteral("010.0.0.1"), QStringLiteral("10.0.0.3"));
         DialogWatcher dialogs;
         QString generated;
-        dialogs.answerNext([&](QDialog *wizard) {
-            QTest::mouseClick(wizard->findChild<QPushButton *>(QStringLiteral("bGo")),
-                              Qt::LeftButton);
-            generated = wizard->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))->toPlainText();
-            wizard->reject();
-        });
+        dialogs.answerNext(generateInWizard(&generated));
         give(form, command);
         QCOMPARE(dialogs.titles,
                  QStringList{QStringLiteral("Batch Wizard [010.0.0.1 - 10.0.0.3]")});
@@ -624,5 +648,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUnit1)
+QUILLET_UI_TEST_MAIN(TestUnit1)
 #include "tst_unit1.moc"
