@@ -35,10 +35,15 @@ std::string resultsFileErrorMessage(int error)
     }
 }
 
+std::string resultsLine(const ResultRow &row)
+{
+    return row.address + ',' + row.macAddress + ',' + row.hostName;
+}
+
 void writeResultsFile(const std::string &path, const std::vector<ResultRow> &rows)
 {
     OutputFile file(path, kResultsFileMessages);
     for (const auto &row : rows)
-        file.write(row.address + ',' + row.macAddress + ',' + row.hostName + "\r\n");
+        file.write(resultsLine(row) + "\r\n");
     file.close();
 }

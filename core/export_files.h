@@ -11,6 +11,9 @@ struct ResultRow
     std::string hostName;
 };
 
+// One row as the results file has it: "address,mac,name", without quoting or line end.
+std::string resultsLine(const ResultRow &row);
+
 // Writes the results table as comma-separated lines "address,mac,name" with CR LF after
 // every line; no header, no quoting. The file is created or replaced. On failure throws
 // FileError, and the file keeps the lines written before it.

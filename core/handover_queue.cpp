@@ -28,6 +28,5 @@ std::vector<handover::Change> HandOverQueue::takeAll()
 
 std::uint64_t HandOverQueue::newRowId()
 {
-    std::lock_guard lock(mutex_);
-    return nextRowId_++;
+    return nextRowId_.fetch_add(1);
 }

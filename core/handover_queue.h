@@ -85,10 +85,13 @@ public:
     // A fresh id for a row that is about to be handed over.
     std::uint64_t newRowId();
 
+    // How many row ids were given out so far: one for every host that answered.
+    std::uint64_t rowsMade() const { return nextRowId_.load() - 1; }
+
 private:
     std::mutex mutex_;
     std::vector<handover::Change> changes_;
     WakeUp wakeUp_;
-    std::uint64_t nextRowId_ = 1;
+    std::atomic<std::uint64_t> nextRowId_{1};
     std::atomic<std::size_t> lastTaken_{0}; // the size of the last batch taken
 };

@@ -12,10 +12,43 @@ std::string errorLine(const std::exception &error)
     return std::string("ICMP: Error: ") + error.what();
 }
 
+// Tells the progress, if any, what the worker does; the progress learns that the worker
+// returned whichever way it returns.
+class ProgressReport
+{
+public:
+    explicit ProgressReport(const SweepJob &job) : progress_(job.progress), queue_(job.queue)
+    {
+        if (progress_)
+            progress_->begin();
+    }
+    ~ProgressReport()
+    {
+        if (progress_)
+            progress_->finish();
+    }
+    ProgressReport(const ProgressReport &) = delete;
+    ProgressReport &operator=(const ProgressReport &) = delete;
+
+    void beforeEcho() { rowsBefore_ = queue_.rowsMade(); }
+    // The reply handling makes a row for every host that answered.
+    void afterEcho()
+    {
+        if (progress_)
+            progress_->addressDone(queue_.rowsMade() != rowsBefore_);
+    }
+
+private:
+    SweepProgress *progress_;
+    const HandOverQueue &queue_;
+    std::uint64_t rowsBefore_ = 0;
+};
+
 } // namespace
 
 int SweepThreadProc(SweepJob job)
 {
+    ProgressReport report(job);
     RangeWalker walker(job.range);
     Octets address;
     while (walker.next(address)) {
@@ -23,6 +56,7 @@ int SweepThreadProc(SweepJob job)
             return 0;
         const std::string host = dottedText(address);
         job.queue.push(handover::LogLine{sendingLine(job.client.PacketSize(), host)});
+        report.beforeEcho();
         try {
             job.client.Ping(host);
         } catch (const IcmpSocketUnavailable &error) {
@@ -32,6 +66,7 @@ int SweepThreadProc(SweepJob job)
         } catch (const std::exception &error) {
             job.queue.push(handover::LogLine{errorLine(error)});
         }
+        report.afterEcho();
     }
     if (job.running.lowerIfStill(job.token))
         job.queue.push(handover::SweepEnded{job.token});

@@ -4,6 +4,7 @@
 #include "core/handover_queue.h"
 #include "core/icmp_client.h"
 #include "core/running_flag.h"
+#include "core/sweep_progress.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,6 +20,7 @@ struct SweepJob
     RunningFlag &running;
     IcmpClient &client; // bound to its ReplyHandler
     HandOverQueue &queue;
+    SweepProgress *progress = nullptr; // where the worker counts its addresses, if anywhere
 };
 
 // The worker: one echo per address of the range, in range order, checking before each

@@ -2,9 +2,15 @@
 
 #include "ui/MakerWebAddress.h"
 
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextDocument>
 #include <QTextEdit>
+
+#include <algorithm>
 
 namespace {
 
@@ -46,6 +52,38 @@ QStringList helpLines()
     };
 }
 
+// Below this the text is too small to read; the lines then keep this size and the box
+// scrolls sideways instead of wrapping them.
+constexpr qreal SmallestPointSize = 6.5;
+constexpr qreal PointSizeStep = 0.25;
+
+// The lines are broken by hand. At a wide default font some of them are wider than the box
+// and would wrap again, leaving a word or two alone on a line. So the box takes the largest
+// font size, at most the default one, at which the widest line fits the width it wraps at.
+void fitFontToLines(QTextEdit *box, const QStringList &lines)
+{
+    box->ensurePolished();
+    const int scrollBar =
+        box->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box->verticalScrollBar());
+    const qreal wrapWidth =
+        box->width() - 2 * box->frameWidth() - scrollBar - 2 * box->document()->documentMargin();
+    QFont font = box->font();
+    const auto widest = [&] {
+        const QFontMetricsF metrics(font, box);
+        qreal width = 0;
+        for (const QString &line : lines)
+            width = std::max(width, metrics.horizontalAdvance(line));
+        return width;
+    };
+    while (widest() > wrapWidth && font.pointSizeF() - PointSizeStep >= SmallestPointSize)
+        font.setPointSizeF(font.pointSizeF() - PointSizeStep);
+    box->setFont(font);
+    if (widest() > wrapWidth) {
+        box->setLineWrapMode(QTextEdit::NoWrap);
+        box->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
+}
+
 } // namespace
 
 TOKRightDlg2::TOKRightDlg2(QWidget *parent)
@@ -74,7 +112,9 @@ TOKRightDlg2::TOKRightDlg2(QWidget *parent)
     RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     RichEdit1->setLineWrapMode(QTextEdit::WidgetWidth);
     RichEdit1->setTabChangesFocus(true);
-    RichEdit1->setPlainText(helpLines().join(QLatin1Char('\n')));
+    const QStringList lines = helpLines();
+    fitFontToLines(RichEdit1, lines);
+    RichEdit1->setPlainText(lines.join(QLatin1Char('\n')));
 
     setTabOrder(OKBtn, RichEdit1);
     OKBtn->setFocus();

@@ -9,6 +9,8 @@
 #include "ui/MakerWebAddress.h"
 #include "ui/OKCANCL2.h"
 #include "ui/ResultsModel.h"
+#include "ui/SweepStatusLine.h"
+#include "ui/TableCopy.h"
 #include "ui/batchWiz.h"
 
 #include <QCloseEvent>
@@ -22,6 +24,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QTreeView>
 
 #include <algorithm>
 #include <system_error>
@@ -62,6 +66,8 @@ TForm1::TForm1(QWidget *parent, SweepThreads::Starter threadStarter)
     // Our own dialog, so that it behaves the same on every desktop; an existing file is
     // replaced without a question.
     SaveDialog1->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+
+    addCopyAndTips(ListView1);
 
     receiver_ = std::make_unique<HandOverReceiver>(handOver_, Memo1, results_);
     connect(receiver_.get(), &HandOverReceiver::sweepEnded, this, &TForm1::sweepEnded);
@@ -146,18 +152,14 @@ void TForm1::bClearClick()
 {
     Memo1->clear();
     receiver_->clearRows();
+    sweepStatus_->dropSummary();
 }
 
 void TForm1::Pingtimeout1Click()
 {
-    const QString current = QString::number(idPing1.ReceiveTimeout());
-    bool ok = false;
-    QString entered =
-        QInputDialog::getText(this, tr("Ping Timeout"), tr("Enter a timeout value (ms):"),
-                              QLineEdit::Normal, current, &ok);
     // Cancel gives back the proposal, which converts to the time-out it came from.
-    if (!ok)
-        entered = current;
+    const QString entered = askForText(tr("Ping Timeout"), tr("Enter a timeout value (ms):"),
+                                       QString::number(idPing1.ReceiveTimeout()));
     // No range check: 0 and negative values are kept as typed.
     const auto timeout = StrToInt32(entered.toStdString());
     if (!timeout) {
@@ -196,10 +198,12 @@ void TForm1::bStopClick()
     // The worker finishes the echo under way and then ends at its next address.
     Running.lower();
     setSweeping(false);
+    sweepStatus_->stopped();
 }
 
 void TForm1::bPingHostClick()
 {
+    sweepStatus_->dropSummary(); // the status bar tells of sweeps only
     const std::string target = askForSingleHost().toStdString();
 
     // The echo waits on its own thread while this one keeps the window going; "Quillet"
@@ -219,17 +223,23 @@ void TForm1::bPingHostClick()
 
 QString TForm1::askForSingleHost()
 {
-    const QString byDefault = QStringLiteral("localhost");
+    // Cancel, Esc and the close box ping the default; OK takes the text as it stands.
+    return askForText(tr("Ping Single Address"),
+                      tr("Please enter the IP-Address or Hostname of the target device:"),
+                      QStringLiteral("localhost"));
+}
+
+QString TForm1::askForText(const QString &title, const QString &prompt, const QString &proposal)
+{
     QInputDialog dialog(this);
-    dialog.setWindowTitle(tr("Ping Single Address"));
-    dialog.setLabelText(tr("Please enter the IP-Address or Hostname of the target device:"));
-    dialog.setTextValue(byDefault);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(proposal);
     if (auto *entry = dialog.findChild<QLineEdit *>()) {
         entry->setMaxLength(255);
         entry->selectAll();
     }
-    // Cancel, Esc and the close box ping the default; OK takes the text as it stands.
-    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : byDefault;
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : proposal;
 }
 
 std::exception_ptr TForm1::pingWhileWindowRuns(const std::string &host,
@@ -316,10 +326,14 @@ void TForm1::startSweep()
     const std::uint64_t token = Running.raise();
     setSweeping(true);
     const AddressRange range{StartOctet, EndOctet}; // the worker's own copy
-    const bool started = sweepThreads_.start([this, range, token] {
-        SweepThreadProc(SweepJob{range, token, Running, idPing1, handOver_});
+    // Each sweep counts into a progress of its own, which a stopped worker may still finish.
+    auto progress = std::make_shared<SweepProgress>();
+    sweepStatus_->started(progress, addressCount(range));
+    const bool started = sweepThreads_.start([this, range, token, progress] {
+        SweepThreadProc(SweepJob{range, token, Running, idPing1, handOver_, progress.get()});
     });
     if (!started) {
+        progress->finish();
         // Stays in the sweeping state with no worker behind it until "Stop".
         appendToLog(QStringLiteral("ERROR: Ping Thread Failed"));
     }
@@ -334,8 +348,10 @@ void TForm1::appendToLog(const QString &line)
 void TForm1::sweepEnded()
 {
     // A sweep that was started after this one ended keeps the window sweeping.
-    if (!Running.isRaised())
+    if (!Running.isRaised()) {
         setSweeping(false);
+        sweepStatus_->ended();
+    }
 }
 
 void TForm1::openBatchWizard()

@@ -27,6 +27,7 @@ class QPushButton;
 class QSplitter;
 class QTreeView;
 class ResultsModel;
+class SweepStatusLine;
 
 // The main window: the address boxes and the commands at the top, the results table and
 // the activity log below. Every command is one of its handlers; it owns the echo client,
@@ -84,6 +85,9 @@ private:
     void appendToLog(const QString &line);
     // The input box of "Ping Host".
     QString askForSingleHost();
+    // The platform's input box: at most 255 characters; Cancel, Esc and the close box give
+    // back the proposal.
+    QString askForText(const QString &title, const QString &prompt, const QString &proposal);
     // One echo on a thread of its own while the window goes on taking events, its log
     // lines after firstLine; gives the error that the echo ended in, if any.
     std::exception_ptr pingWhileWindowRuns(const std::string &host, const std::string &firstLine);
@@ -145,6 +149,8 @@ private:
     QPushButton *bEXtxt = nullptr;
     QPlainTextEdit *Memo1 = nullptr;
     ClickableLabel *Image1 = nullptr;
+
+    SweepStatusLine *sweepStatus_ = nullptr;
 
     QFileDialog *SaveDialog1 = nullptr;
     QString lastExportFile_;

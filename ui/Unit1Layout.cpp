@@ -8,6 +8,7 @@
 #include "ui/Panel.h"
 #include "ui/Placement.h"
 #include "ui/ResultsModel.h"
+#include "ui/SweepStatusLine.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -32,6 +34,9 @@ constexpr int HeaderStripHeight = 14;
 constexpr int BannerHeight = 24;
 // The export buttons keep this gap to the right edge of their region.
 constexpr int ExportButtonRightGap = 10;
+// The narrowest window leaves this much room right of the command strip's last button, as
+// much as left of its first.
+constexpr int CommandStripRightGap = 4;
 
 // The coloured strip with the region's name across the top of a region.
 QLabel *headerStrip(const char *name, const QString &text, const QColor &background,
@@ -91,10 +96,14 @@ void TForm1::createLayout()
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
+    // Below the client area, which keeps its design size: the window grows by the bar.
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    sweepStatus_ = new SweepStatusLine(statusBar());
+
     int menuHeight = menuBar()->heightForWidth(ClientWidth);
     if (menuHeight < 0)
         menuHeight = menuBar()->sizeHint().height();
-    resize(ClientWidth, menuHeight + ClientHeight);
+    resize(ClientWidth, menuHeight + ClientHeight + statusBar()->sizeHint().height());
 }
 
 void TForm1::createMenus()
@@ -151,6 +160,8 @@ QWidget *TForm1::createCommandStrip()
     bClear = placedButton("bClear", tr("Clear"), {4, 44, 121, 25}, MenuPan);
     bPingHost = placedButton("bPingHost", tr("Ping Host"), {131, 44, 121, 25}, MenuPan);
     bBatch = placedButton("bBatch", tr("Batch Wizard"), {258, 44, 121, 25}, MenuPan);
+    // However narrow the window, every command stays whole.
+    MenuPan->setMinimumWidth(MenuPan->childrenRect().right() + 1 + CommandStripRightGap);
     return MenuPan;
 }
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -34,6 +35,10 @@ constexpr std::uint64_t MostLines = 10'000'000;
 // loop after a short while, so that the window keeps painting and Cancel keeps working.
 constexpr std::size_t LinesPerAppend = 1'000;
 constexpr std::chrono::milliseconds StepLength{25};
+// The narrowest wizard leaves this much room right of its last box and button, as much as
+// left of its first; the text area keeps at least a few lines.
+constexpr int StripRightGap = 4;
+constexpr int LeastTextLines = 3;
 
 QString tooManyAddressesText(std::optional<std::uint64_t> count)
 {
@@ -75,12 +80,15 @@ TForm2::TForm2(const QString &startText, const QString &endText, const AddressRa
     // No default button, so that Enter in a box does not start Generate.
     for (QPushButton *button : {bGo, bSave})
         button->setAutoDefault(false);
+    Panel1->setMinimumWidth(Panel1->childrenRect().right() + 1 + StripRightGap);
 
     Memo1 = named(new QPlainTextEdit(this), "Memo1");
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setTabChangesFocus(true);
+    Memo1->setMinimumHeight(Memo1->minimumSizeHint().height() +
+                            LeastTextLines * Memo1->fontMetrics().lineSpacing());
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -103,6 +111,16 @@ TForm2::TForm2(const QString &startText, const QString &endText, const AddressRa
 }
 
 TForm2::~TForm2() = default;
+
+void TForm2::keyPressEvent(QKeyEvent *event)
+{
+    // A dialog closes on Esc; the wizard keeps its text until the user closes it.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 void TForm2::bGoClick()
 {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -18,7 +19,8 @@ class QWidget;
 
 // The batch wizard: turns a range into a batch file with one command line per address,
 // which the user may edit before saving it. The main window makes a fresh one for every
-// use and shows it modally; only its close box or Esc closes it.
+// use and shows it modally; only its close box or the system menu closes it, never Esc, so
+// that what was generated or typed is not lost by a stray key.
 class TForm2 : public QDialog
 {
     Q_OBJECT
@@ -39,6 +41,9 @@ public slots:
     // Asks for a file and writes the text area into it; throws std::runtime_error when the
     // file cannot be created or written.
     void bSaveClick();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private slots:
     void generateStep();

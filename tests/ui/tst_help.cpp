@@ -2,10 +2,13 @@
 #include "ui/MakerWebAddress.h"
 #include "ui/OKCANCL2.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QtTest>
 
 namespace {
@@ -68,6 +71,29 @@ private slots:
         QVERIFY(box->verticalScrollBar()->maximum() > 0);
         QCOMPARE(box->verticalScrollBar()->value(), 0);
         QCOMPARE(dialog.focusWidget(), dialog.findChild<QPushButton *>(QStringLiteral("OKBtn")));
+    }
+
+    // Also run with QT_SCALE_FACTOR=1.5 (see CMakeLists.txt).
+    void everyLineOfTheHelpTextShowsOnOneLine()
+    {
+        TOKRightDlg2 dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+        auto *box = dialog.findChild<QTextEdit *>(QStringLiteral("RichEdit1"));
+        QTextDocument *text = box->document();
+        QStringList wrapped;
+        int shownLines = 0;
+        for (QTextBlock line = text->begin(); line.isValid(); line = line.next()) {
+            text->documentLayout()->blockBoundingRect(line); // lays it out
+            shownLines += line.layout()->lineCount();
+            if (line.layout()->lineCount() != 1)
+                wrapped << line.text();
+        }
+        QCOMPARE(wrapped, QStringList());
+        QCOMPARE(shownLines, expectedHelp.size());
+        // Readable without scrolling sideways.
+        QCOMPARE(box->horizontalScrollBar()->maximum(), 0);
     }
 
     void tabGoesFromOkToTheHelpBox()

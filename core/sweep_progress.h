@@ -1,0 +1,42 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+
+// How far one sweep is, as its worker publishes it for the window to read whenever it likes.
+// Only atomic counters: the worker never waits for a reader, and a reader that looks a few
+// times a second costs the worker nothing per address.
+class SweepProgress
+{
+public:
+    using Clock = std::chrono::steady_clock;
+    using Duration = std::chrono::nanoseconds;
+
+    struct Reading
+    {
+        std::uint64_t done = 0;     // addresses whose echo and reply handling are over
+        std::uint64_t answered = 0; // of those, the ones that answered
+        Duration lastDoneAt{};      // when the last of them was done, after the start
+        Duration now{};             // when this reading was taken, after the start
+        bool started = false;       // the worker has begun with the first address
+        bool finished = false;      // the worker has returned
+    };
+
+    // Worker: right before the first address.
+    void begin();
+    // Worker: after each address, once its reply handling is over.
+    void addressDone(bool answered);
+    // Worker: when it returns, whatever the reason.
+    void finish();
+
+    // Any thread.
+    Reading read() const;
+
+private:
+    std::atomic<Clock::rep> startedAt_{0}; // 0 until begin()
+    std::atomic<std::int64_t> lastDoneAt_{0};
+    std::atomic<std::uint64_t> done_{0};
+    std::atomic<std::uint64_t> answered_{0};
+    std::atomic<bool> finished_{false};
+};

@@ -1,0 +1,253 @@
+// The status line of a sweep and copying from the results table, against the hosts of the
+// network lab.
+#include "tests/lab/lab_hosts.h"
+#include "tests/ui/form_driver.h"
+#include "tests/ui/ui_test_main.h"
+#include "ui/Unit1.h"
+
+#include <QtTest>
+#include <QtWidgets>
+
+namespace {
+
+QString statusLine(TForm1 &form)
+{
+    return child<QLabel>(form, "SweepStatus")->text();
+}
+
+QAbstractItemView *resultsTable(TForm1 &form)
+{
+    return child<QAbstractItemView>(form, "ListView1");
+}
+
+bool isIdle(TForm1 &form)
+{
+    return !isEnabled(form, "bStop") && isEnabled(form, "bPing");
+}
+
+void setTimeout(TForm1 &form, int milliseconds)
+{
+    DialogWatcher dialogs;
+    dialogs.answerNext(enterText(QString::number(milliseconds), true));
+    give(form, u"Pingtimeout1"_s);
+}
+
+void sweep(TForm1 &form, const char *start, const char *end)
+{
+    child<QLineEdit>(form, "eSIP")->setText(QLatin1String(start));
+    child<QLineEdit>(form, "eEIP")->setText(QLatin1String(end));
+    give(form, u"bPing"_s);
+}
+
+// The whole lab segment, 198.18.0.1 to 198.18.0.5: three hosts answer.
+void sweepTheSegment(TForm1 &form)
+{
+    setTimeout(form, 400);
+    sweep(form, lab::Client, lab::NamelessHost);
+    QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
+}
+
+QString exportedCsv(TForm1 &form)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"results.csv"_s);
+    DialogWatcher dialogs;
+    dialogs.answerNext([path](QDialog *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        auto *name = files->findChild<QLineEdit *>(u"fileNameEdit"_s);
+        name->setText(path);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    give(form, u"bEXcsv"_s);
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : u"<missing>"_s;
+}
+
+// The log with its round-trip times blanked, which differ from run to run.
+QString logWithoutTimes(TForm1 &form)
+{
+    QString log = child<QPlainTextEdit>(form, "Memo1")->toPlainText();
+    return log.replace(QRegularExpression(u" in \\d+ msecs"_s), u" in # msecs"_s);
+}
+
+// The segment's rows as the results file has them; \n ends each line.
+QString segmentRows()
+{
+    return QStringLiteral("%1,%2,%3\n%4,%5,%6\n%7,%8,Unknown\n")
+        .arg(QLatin1String(lab::Client), QLatin1String(lab::ClientMac),
+             QLatin1String(lab::ClientName), QLatin1String(lab::EchoHost),
+             QLatin1String(lab::EchoHostMac), QLatin1String(lab::EchoHostName),
+             QLatin1String(lab::NamelessHost), QLatin1String(lab::NamelessHostMac));
+}
+
+QString clipboardAfter(const std::function<void()> &keys)
+{
+    QGuiApplication::clipboard()->setText(u"<untouched>"_s);
+    keys();
+    return QGuiApplication::clipboard()->text();
+}
+
+} // namespace
+
+class TestProgress : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        if (!lab::Present())
+            QSKIP("needs the network lab");
+    }
+
+    void showsHowFarTheSweepIsAndThenASummaryThatStays()
+    {
+        TForm1 form;
+        show(form);
+        QVERIFY(statusLine(form).isEmpty());
+        setTimeout(form, 700);
+        sweep(form, lab::Client, lab::NamelessHost);
+        // While the silent and the vacant host keep it waiting.
+        const QRegularExpression running(
+            u"^Sweeping [1-4] of 5 \\(\\d\\d? %\\) \u00b7 [12] answered \u00b7 about \\d s left$"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(running.match(statusLine(form)).hasMatch(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
+        const QRegularExpression summary(u"^5 addresses in \\d\\.\\d s \u00b7 3 answered$"_s);
+        QVERIFY2(summary.match(statusLine(form)).hasMatch(), qPrintable(statusLine(form)));
+
+        // Other commands leave it; a single echo clears it and shows nothing of its own.
+        const QString ended = statusLine(form);
+        {
+            DialogWatcher dialogs; // closes Help
+            give(form, u"Help2"_s);
+        }
+        exportedCsv(form);
+        QCOMPARE(statusLine(form), ended);
+        DialogWatcher dialogs;
+        dialogs.answerNext(enterText(u"localhost"_s, true));
+        give(form, u"bPingHost"_s);
+        QVERIFY(statusLine(form).isEmpty());
+    }
+
+    void afterStopItTellsHowFarTheSweepGot()
+    {
+        TForm1 form;
+        show(form);
+        setTimeout(form, 1500);
+        sweep(form, lab::SilentHost, lab::Vacant);
+        QTRY_VERIFY(logLines(form).contains(u"ICMP: Sending:56 bytes to (198.18.0.3)"_s));
+        give(form, u"bStop"_s);
+        QCOMPARE(statusLine(form), u"Stopped after 0 of 2 \u00b7 0 answered"_s);
+        // The echo under way still ends, and counts.
+        QTRY_COMPARE_WITH_TIMEOUT(statusLine(form), u"Stopped after 1 of 2 \u00b7 0 answered"_s,
+                                  5000);
+        give(form, u"bClear"_s);
+        QVERIFY(statusLine(form).isEmpty());
+    }
+
+    void logTableAndCsvAreAsWithoutTheStatusLine()
+    {
+        TForm1 form;
+        show(form);
+        sweepTheSegment(form);
+        const QString log = u"ICMP: Sending:56 bytes to (198.18.0.1)\n"
+                            "ICMP: Received 76 bytes from 198.18.0.1 in # msecs\n"
+                            "Detecting MAC Address...\nFound: 02-1A-00-00-00-01\n"
+                            "Detecting Device Name...\nFound: client.lab.test\n"
+                            "ICMP: Sending:56 bytes to (198.18.0.2)\n"
+                            "ICMP: Received 76 bytes from 198.18.0.2 in # msecs\n"
+                            "Detecting MAC Address...\nFound: 02-1A-2B-3C-4D-5E\n"
+                            "Detecting Device Name...\nFound: echo-host.lab.test\n"
+                            "ICMP: Sending:56 bytes to (198.18.0.3)\n"
+                            "ICMP: Cannot ping host: Status = 0\n"
+                            "ICMP: Sending:56 bytes to (198.18.0.4)\n"
+                            "ICMP: Cannot ping host: Status = 0\n"
+                            "ICMP: Sending:56 bytes to (198.18.0.5)\n"
+                            "ICMP: Received 76 bytes from 198.18.0.5 in # msecs\n"
+                            "Detecting MAC Address...\nFound: 02-1A-00-00-00-05\n"
+                            "Detecting Device Name...\nFailed"_s;
+        QCOMPARE(logWithoutTimes(form), log);
+        QCOMPARE(resultsTable(form)->model()->rowCount(), 3);
+        QCOMPARE(exportedCsv(form), QString(segmentRows()).replace(u"\n"_s, u"\r\n"_s));
+    }
+
+    void copiesTheSelectedRowsAsTheResultsFileHasThem()
+    {
+        TForm1 form;
+        show(form);
+        sweepTheSegment(form);
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QAbstractItemView *table = resultsTable(form);
+        table->setFocus();
+        const QStringList rows = segmentRows().split(u'\n', Qt::SkipEmptyParts);
+
+        const auto rowCentre = [table](int row) {
+            return table->visualRect(table->model()->index(row, 0)).center();
+        };
+        const auto click = [&](int row, Qt::KeyboardModifiers modifiers) {
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, modifiers, rowCentre(row));
+        };
+        const auto ctrlC = [table] { QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier); };
+
+        QCOMPARE(clipboardAfter([&] {
+                     QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
+                     ctrlC();
+                 }),
+                 segmentRows());
+        // Picked out of order with Ctrl, the rows still come in table order.
+        QCOMPARE(clipboardAfter([&] {
+                     click(2, Qt::NoModifier);
+                     click(0, Qt::ControlModifier);
+                     ctrlC();
+                 }),
+                 rows[0] + u'\n' + rows[2] + u'\n');
+        QCOMPARE(clipboardAfter([&] {
+                     click(1, Qt::NoModifier);
+                     click(2, Qt::ShiftModifier);
+                     ctrlC();
+                 }),
+                 rows[1] + u'\n' + rows[2] + u'\n');
+        // The context menu's item does the same.
+        QCOMPARE(table->contextMenuPolicy(), Qt::ActionsContextMenu);
+        const QList<QAction *> menu = table->actions();
+        QCOMPARE(menu.size(), 1);
+        QCOMPARE(menu.first()->text(), u"Copy"_s);
+        QCOMPARE(clipboardAfter([&] {
+                     click(0, Qt::NoModifier);
+                     menu.first()->trigger();
+                 }),
+                 rows[0] + u'\n');
+        // Still no sorting by a click on a header.
+        auto *header = child<QTreeView>(form, "ListView1")->header();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+        QCOMPARE(clipboardAfter([&] {
+                     QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
+                     ctrlC();
+                 }),
+                 segmentRows());
+    }
+
+    void aCellTooNarrowForItsTextShowsItAsATooltip()
+    {
+        TForm1 form;
+        show(form);
+        sweepTheSegment(form);
+        auto *table = child<QTreeView>(form, "ListView1");
+        const QModelIndex name = table->model()->index(1, 2); // echo-host.lab.test
+        const auto tipAt = [table](const QModelIndex &cell) {
+            QToolTip::hideText();
+            const QPoint at = table->visualRect(cell).center();
+            QHelpEvent hover(QEvent::ToolTip, at, table->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(table->viewport(), &hover);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QCOMPARE(tipAt(name), QString()); // wide enough: no tip
+        table->header()->resizeSection(2, 40);
+        QCOMPARE(tipAt(name), QLatin1String(lab::EchoHostName));
+    }
+};
+
+QUILLET_UI_TEST_MAIN(TestProgress)
+#include "tst_progress.moc"
