@@ -151,7 +151,7 @@ int main(int argc, char *argv[])
             return 2;
         }
     }
-    if (!lab::Present()) {
+    if (!lab::present()) {
         std::cerr << "quillet_bench: runs only inside the network lab: bench/run.sh\n";
         return 2;
     }

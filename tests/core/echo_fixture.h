@@ -21,7 +21,7 @@ public:
 protected:
     void SetUp() override
     {
-        if (!lab::Present())
+        if (!lab::present())
             GTEST_SKIP() << "needs the network lab";
         client.OnReply = [this](const TReplyStatus &reply) { replies.push_back(reply); };
     }

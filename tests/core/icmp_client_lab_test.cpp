@@ -312,7 +312,7 @@ TEST_P(EchoTest, ALateAnswerDoesNotCountForTheNextEcho)
 
 TEST(IcmpClientAutomatic, ChoosesAPingSocketWhereAllowed)
 {
-    if (!lab::Present())
+    if (!lab::present())
         GTEST_SKIP() << "needs the network lab";
     IcmpClient client;
     EXPECT_EQ(client.openSocketKind(), Kind::Automatic);

@@ -78,7 +78,7 @@ std::string echoWithoutPermission(Kind kind)
 // Without either permission the error tells the user what to grant, and how.
 TEST(IcmpClientPermission, ErrorSaysWhatIsMissingAndHowToGrantIt)
 {
-    if (!lab::Present())
+    if (!lab::present())
         GTEST_SKIP() << "needs the network lab";
     struct Case
     {
@@ -106,7 +106,7 @@ TEST(IcmpClientPermission, ErrorSaysWhatIsMissingAndHowToGrantIt)
 // for every address of the range.
 TEST(IcmpClientPermission, ASweepWithoutPermissionSaysSoOnceAndEnds)
 {
-    if (!lab::Present())
+    if (!lab::present())
         GTEST_SKIP() << "needs the network lab";
     const std::string seen = runWithoutPermission([] {
         const auto range = ParseAddressRange("127.0.0.1", "127.0.0.50");

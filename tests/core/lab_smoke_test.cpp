@@ -9,7 +9,7 @@
 // gives its name, and a name outside the lab resolves to nothing.
 TEST(Lab, ResolverStaysInsideTheLab)
 {
-    if (!lab::Present())
+    if (!lab::present())
         GTEST_SKIP() << "needs the network lab";
     addrinfo hints{};
     hints.ai_family = AF_INET;

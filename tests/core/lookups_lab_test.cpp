@@ -95,7 +95,7 @@ class LookupsInLab : public testing::Test
 protected:
     void SetUp() override
     {
-        if (!lab::Present())
+        if (!lab::present())
             GTEST_SKIP() << "needs the network lab";
     }
 };

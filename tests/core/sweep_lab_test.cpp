@@ -18,7 +18,7 @@ class SweepFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!lab::Present())
+        if (!lab::present())
             GTEST_SKIP() << "needs the network lab";
         options.retrieveMac = false;
         options.retrieveHostName = false;

@@ -26,7 +26,7 @@ inline constexpr const char *Router = "198.18.0.254";
 inline constexpr const char *FarHost = "198.18.1.2";
 inline constexpr const char *FarHostName = "far-host.lab.test";
 
-inline bool Present()
+inline bool present()
 {
     return std::getenv("QUILLET_LAB") != nullptr;
 }

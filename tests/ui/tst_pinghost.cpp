@@ -27,7 +27,7 @@ class TestPingHost : public QObject
 private slots:
     void init()
     {
-        if (!lab::Present())
+        if (!lab::present())
             QSKIP("needs the network lab");
     }
 

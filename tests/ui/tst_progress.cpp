@@ -96,7 +96,7 @@ class TestProgress : public QObject
 private slots:
     void init()
     {
-        if (!lab::Present())
+        if (!lab::present())
             QSKIP("needs the network lab");
     }
 

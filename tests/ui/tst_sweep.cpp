@@ -54,7 +54,7 @@ class TestSweep : public QObject
 private slots:
     void init()
     {
-        if (!lab::Present())
+        if (!lab::present())
             QSKIP("needs the network lab");
     }
 
