@@ -206,6 +206,11 @@ private slots:
             give(form, QStringLiteral("bClear"));
             QTest::qWait(1);
         }
+        // Once more now that the first address's lines are surely in: a Clear can only
+        // empty what has reached the window, and a busy machine may hand the first half
+        // over in one go.
+        if (!isIdle(form))
+            give(form, QStringLiteral("bClear"));
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 30000);
 
         // The sweep went on adding after the last Clear.
@@ -216,8 +221,13 @@ private slots:
         // Every row left is whole: no cell went astray into another row.
         const QStringList rows = tableRows(form);
         QVERIFY(!rows.isEmpty());
-        for (const QString &row : rows)
-            QCOMPARE(row, row.section(u'|', 0, 0) + QStringLiteral("|Unknown|Unknown"));
+        for (const QString &row : rows) {
+            const QString address = row.section(u'|', 0, 0);
+            const QString name = address == QStringLiteral("127.0.0.1")
+                                     ? QStringLiteral("localhost")
+                                     : QStringLiteral("Unknown");
+            QCOMPARE(row, address + QStringLiteral("|Unknown|") + name);
+        }
     }
 
     void aSecondSweepAddsToWhatIsThere()
