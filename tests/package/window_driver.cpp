@@ -152,9 +152,9 @@ class WindowDriverPlugin : public QGenericPlugin
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "window_driver.json")
 
 public:
-    QObject *create(const QString &, const QString &specification) override
+    QObject *create(const QString &, const QString &arguments) override
     {
-        return new WindowDriver(specification);
+        return new WindowDriver(arguments);
     }
 };
 
