@@ -106,7 +106,7 @@ int main(int argc, char *argv[])
 
     auto *bPing = child<QPushButton>(form, "bPing");
     auto *log = child<QPlainTextEdit>(form, "Memo1");
-    auto *table = child<QTreeView>(form, "ListView1");
+    auto *table = child<QAbstractItemView>(form, "ListView1");
     UserScrolling user(table, log);
     QEventLoop untilIdle;
     EnabledWatch idleAgain(bPing, untilIdle);

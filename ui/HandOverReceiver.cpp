@@ -1,8 +1,9 @@
 #include "ui/HandOverReceiver.h"
 
+#include "ui/ActivityLog.h"
+
 #include <QPlainTextEdit>
 
-#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -12,20 +13,12 @@ namespace {
 constexpr qint64 SliceBudgetNs = 8'000'000;
 // Lines that go to the log in one append, between two looks at the clock. Every append
 // also scrolls the log to its end and lays out the lines that then show, so fewer and
-// larger appends cost less.
+// larger appends cost less; much larger ones keep the event loop waiting too long.
 constexpr qsizetype LinesPerAppend = 512;
-// New rows go into the table at most every RowIntervalMs, and more seldom as the table
-// grows: after every addition the view lays out all its rows again, some milliseconds per
-// hundred thousand rows. An interval that grows with the rows keeps that work in
-// proportion to the rows added, and each addition short.
+// New rows go into the table at most every RowIntervalMs, all that came meanwhile in one
+// addition: the user sees them in good time, and the view updates once per addition rather
+// than once per row.
 constexpr qint64 RowIntervalMs = 100;
-constexpr qint64 RowsPerExtraMs = 1000;
-constexpr qint64 LongestRowIntervalMs = 1000;
-
-qint64 rowInterval(int rowsShown)
-{
-    return std::min(RowIntervalMs + rowsShown / RowsPerExtraMs, LongestRowIntervalMs);
-}
 
 template <typename... Handlers> struct Overloaded : Handlers...
 {
@@ -108,14 +101,13 @@ void HandOverReceiver::applyBacklog(bool withinBudget)
 {
     QElapsedTimer clock;
     clock.start();
-    QStringList lines;
     while (!backlog_.empty()) {
         bool ended = false;
-        while (lines.size() < LinesPerAppend && !backlog_.empty() && !ended) {
-            applyChange(backlog_.front(), lines, ended);
+        while (lineCount_ < LinesPerAppend && !backlog_.empty() && !ended) {
+            applyChange(backlog_.front(), ended);
             backlog_.pop_front();
         }
-        appendLines(lines);
+        appendLines();
         if (ended) {
             // The window turns idle with every line and row of the sweep in place.
             showNewRows();
@@ -127,10 +119,14 @@ void HandOverReceiver::applyBacklog(bool withinBudget)
     scheduleNewRows();
 }
 
-void HandOverReceiver::applyChange(const handover::Change &change, QStringList &lines, bool &ended)
+void HandOverReceiver::applyChange(const handover::Change &change, bool &ended)
 {
     std::visit(Overloaded{
-                   [&](const handover::LogLine &line) { lines << fromUtf8(line.text); },
+                   [&](const handover::LogLine &line) {
+                       if (lineCount_++ > 0)
+                           lines_ += '\n';
+                       lines_ += line.text;
+                   },
                    [&](const handover::RowAdded &row) {
                        openRows_[row.row] = table_->rowCount() + static_cast<int>(newRows_.size());
                        newRows_.push_back({fromUtf8(row.caption), {}, {}});
@@ -164,12 +160,13 @@ QString HandOverReceiver::cellText(int column, const std::string &text)
     return lastCell;
 }
 
-void HandOverReceiver::appendLines(QStringList &lines)
+void HandOverReceiver::appendLines()
 {
-    if (lines.isEmpty())
+    if (lineCount_ == 0)
         return;
-    log_->appendPlainText(lines.join(QLatin1Char('\n')));
-    lines.clear();
+    appendOwnLines(*log_, fromUtf8(lines_));
+    lines_.clear();
+    lineCount_ = 0;
 }
 
 void HandOverReceiver::showNewRows()
@@ -186,7 +183,7 @@ void HandOverReceiver::scheduleNewRows()
 {
     if (newRows_.empty() || rowTimer_.isActive())
         return;
-    const qint64 interval = rowInterval(table_->rowCount());
+    const qint64 interval = RowIntervalMs;
     const qint64 waited = msSince(sinceRowsShown_, interval);
     if (waited >= interval)
         showNewRows();

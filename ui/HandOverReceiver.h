@@ -24,8 +24,7 @@ class QPlainTextEdit;
 // table can take in one go without freezing the window. So the receiver takes from the
 // queue at most once per HandOverInterval, applies what it took in slices of a few
 // milliseconds with the event loop running in between, and adds new rows to the table at
-// most every RowInterval, longer as the table grows, in one batch, since the view lays out
-// all its rows again after every addition.
+// most every RowInterval, in one batch.
 class HandOverReceiver : public QObject
 {
     Q_OBJECT
@@ -50,10 +49,10 @@ private:
     // Applies changes from the backlog until it is empty or the time budget is spent.
     void applyBacklog(bool withinBudget);
     void takeFromQueue();
-    void applyChange(const handover::Change &change, QStringList &lines, bool &ended);
+    void applyChange(const handover::Change &change, bool &ended);
     // The text for a cell of the column, sharing the copy made last when it is the same.
     QString cellText(int column, const std::string &text);
-    void appendLines(QStringList &lines);
+    void appendLines();
     void showNewRows();
     void scheduleNewRows();
 
@@ -62,6 +61,9 @@ private:
     ResultsModel *table_;
     // Taken from the queue, not applied yet.
     std::deque<handover::Change> backlog_;
+    // Log lines taken for the next append, joined as they come; the buffer is kept.
+    std::string lines_;
+    qsizetype lineCount_ = 0;
     // Rows made but not yet in the table; their cells are filled in meanwhile.
     std::vector<ResultsModel::Row> newRows_;
     // Rows whose cells may still come, by the id their reply gave them: the row number each

@@ -3,6 +3,7 @@
 #include "core/export_files.h"
 #include "core/text_file.h"
 #include "ui/About.h"
+#include "ui/ActivityLog.h"
 #include "ui/ClickableLabel.h"
 #include "ui/CommandErrors.h"
 #include "ui/HandOverReceiver.h"
@@ -25,7 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTreeView>
+#include <QTableView>
 
 #include <algorithm>
 #include <system_error>
@@ -342,7 +343,7 @@ void TForm1::startSweep()
 void TForm1::appendToLog(const QString &line)
 {
     receiver_->applyPending(); // after whatever was handed over before it
-    Memo1->appendPlainText(line);
+    appendOwnLines(*Memo1, line);
 }
 
 void TForm1::sweepEnded()

@@ -25,7 +25,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
-class QTreeView;
+class QTableView;
 class ResultsModel;
 class SweepStatusLine;
 
@@ -141,7 +141,7 @@ private:
     Panel *PanelResult = nullptr;
     QLabel *Label4 = nullptr;
     QPushButton *bEXcsv = nullptr;
-    QTreeView *ListView1 = nullptr;
+    QTableView *ListView1 = nullptr;
     ResultsModel *results_ = nullptr; // the rows ListView1 shows
 
     Panel *PanelActivity = nullptr;

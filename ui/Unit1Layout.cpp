@@ -18,7 +18,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QTreeView>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -174,15 +174,24 @@ QWidget *TForm1::createResults()
     Label4 = headerStrip("Label4", tr("  Results"), palette::SkyBlue, QColor());
     layout->addWidget(Label4);
 
-    ListView1 = named(new QTreeView, "ListView1");
+    ListView1 = named(new QTableView, "ListView1");
     results_ = new ResultsModel({tr("IP Address"), tr("MAC Address"), tr("Hostname")}, ListView1);
     ListView1->setModel(results_);
-    ListView1->setRootIsDecorated(false);
-    ListView1->setItemsExpandable(false);
     ListView1->setSortingEnabled(false);
-    // Every row is one line of text: the view need not measure rows one by one.
-    ListView1->setUniformRowHeights(true);
-    QHeaderView *header = ListView1->header();
+    // A plain list of rows: no grid, no row numbers, one line of text per row, Tab moves on
+    // to the next control. A table view rather than a tree: it lays out only the rows it
+    // shows, where a tree walks all of them whenever rows are added.
+    ListView1->setShowGrid(false);
+    ListView1->setWordWrap(false);
+    ListView1->setTabKeyNavigation(false);
+    QHeaderView *rows = ListView1->verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setMinimumSectionSize(0);
+    rows->setDefaultSectionSize(ListView1->fontMetrics().height());
+    QHeaderView *header = ListView1->horizontalHeader();
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setHighlightSections(false);
     header->setSectionsClickable(false);
     header->setSectionsMovable(false);
     header->setStretchLastSection(false);

@@ -95,13 +95,13 @@ inline QStringList tableRows(const QAbstractItemModel &table)
 
 inline QStringList tableRows(TForm1 &form)
 {
-    return tableRows(*child<QTreeView>(form, "ListView1")->model());
+    return tableRows(*child<QAbstractItemView>(form, "ListView1")->model());
 }
 
 // Puts a row into the results table as if a reply had filled it; missing cells stay empty.
 inline void addRow(TForm1 &form, const QStringList &cells)
 {
-    QAbstractItemModel *table = child<QTreeView>(form, "ListView1")->model();
+    QAbstractItemModel *table = child<QAbstractItemView>(form, "ListView1")->model();
     const int row = table->rowCount();
     QVERIFY(table->insertRow(row));
     for (int column = 0; column < cells.size(); ++column)

@@ -167,6 +167,40 @@ private slots:
         window.receiver->applyPending();
         QCOMPARE(tableRows(window.table), QStringList{u"10.0.0.3||"_s});
     }
+
+    // The program's lines are no edit of the user's: Ctrl+Z does not take them back.
+    void ctrlZLeavesTheProgramsLinesAlone()
+    {
+        Window window;
+        handOverAnswer(window.queue, 0);
+        window.receiver->applyPending();
+        QTest::keyClick(&window.log, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(logLines(window.log), expectedLines(0, 1));
+        QVERIFY(!window.log.document()->isUndoAvailable());
+    }
+
+    // What the user typed stays undoable and redoable while lines keep coming in.
+    void theUsersTypingCanBeUndoneAndRedoneAmongNewLines()
+    {
+        Window window;
+        handOverAnswer(window.queue, 0);
+        window.receiver->applyPending();
+        QTest::keyClick(&window.log, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(&window.log, Qt::Key_Return);
+        QTest::keyClicks(&window.log, u"checked"_s);
+        handOverAnswer(window.queue, 1);
+        window.receiver->applyPending();
+        const QStringList typedAmongLines =
+            expectedLines(0, 1) + QStringList{u"checked"_s} + expectedLines(1, 1);
+        QCOMPARE(logLines(window.log), typedAmongLines);
+
+        while (window.log.document()->isUndoAvailable())
+            QTest::keyClick(&window.log, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(logLines(window.log), expectedLines(0, 1));
+        while (window.log.document()->isRedoAvailable())
+            QTest::keyClick(&window.log, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(logLines(window.log), typedAmongLines);
+    }
 };
 
 QUILLET_UI_TEST_MAIN(TestHandOver)

@@ -219,7 +219,7 @@ private slots:
                  }),
                  rows[0] + u'\n');
         // Still no sorting by a click on a header.
-        auto *header = child<QTreeView>(form, "ListView1")->header();
+        auto *header = child<QTableView>(form, "ListView1")->horizontalHeader();
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
         QCOMPARE(clipboardAfter([&] {
@@ -234,7 +234,7 @@ private slots:
         TForm1 form;
         show(form);
         sweepTheSegment(form);
-        auto *table = child<QTreeView>(form, "ListView1");
+        auto *table = child<QTableView>(form, "ListView1");
         const QModelIndex name = table->model()->index(1, 2); // echo-host.lab.test
         const auto tipAt = [table](const QModelIndex &cell) {
             QToolTip::hideText();
@@ -244,7 +244,7 @@ private slots:
             return QToolTip::isVisible() ? QToolTip::text() : QString();
         };
         QCOMPARE(tipAt(name), QString()); // wide enough: no tip
-        table->header()->resizeSection(2, 40);
+        table->horizontalHeader()->resizeSection(2, 40);
         QCOMPARE(tipAt(name), QLatin1String(lab::EchoHostName));
     }
 };

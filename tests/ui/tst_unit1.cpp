@@ -125,7 +125,7 @@ private slots:
     void resultsTableHasItsThreeColumnsAndNoSorting()
     {
         TForm1 form;
-        auto *table = child<QTreeView>(form, "ListView1");
+        auto *table = child<QTableView>(form, "ListView1");
         QCOMPARE(table->model()->columnCount(), 3);
         const QList<std::pair<QString, int>> columns{
             {u"IP Address"_s, 108}, {u"MAC Address"_s, 132}, {u"Hostname"_s, 138}};
@@ -134,7 +134,7 @@ private slots:
             QCOMPARE(table->columnWidth(i), columns[i].second);
         }
         QVERIFY(!table->isSortingEnabled());
-        QVERIFY(!table->header()->sectionsClickable());
+        QVERIFY(!table->horizontalHeader()->sectionsClickable());
     }
 
     void menusHoldTheirItemsWithoutShortcuts()
@@ -496,8 +496,9 @@ private slots:
         give(form, QStringLiteral("bClear"));
         QVERIFY(logLines(form).isEmpty());
         QVERIFY(tableRows(form).isEmpty());
-        QCOMPARE(child<QTreeView>(form, "ListView1")->model()->headerData(0, Qt::Horizontal),
-                 QStringLiteral("IP Address"));
+        QCOMPARE(
+            child<QAbstractItemView>(form, "ListView1")->model()->headerData(0, Qt::Horizontal),
+            QStringLiteral("IP Address"));
 
         give(form, QStringLiteral("bClear")); // nothing left: nothing happens
         QVERIFY(logLines(form).isEmpty());
