@@ -10,6 +10,7 @@
 #include "ui/ResultsModel.h"
 #include "ui/SweepStatusLine.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -188,7 +189,8 @@ QWidget *TForm1::createResults()
     rows->hide();
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setMinimumSectionSize(0);
-    rows->setDefaultSectionSize(ListView1->fontMetrics().height());
+    // The table takes the window's font only once it is placed in the window.
+    rows->setDefaultSectionSize(QFontMetrics(font()).height());
     QHeaderView *header = ListView1->horizontalHeader();
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setHighlightSections(false);

@@ -135,6 +135,9 @@ private slots:
         }
         QVERIFY(!table->isSortingEnabled());
         QVERIFY(!table->horizontalHeader()->sectionsClickable());
+        // A row is one line of the window's text, as in a list.
+        addRow(form, {u"10.0.0.1"_s});
+        QCOMPARE(table->rowHeight(0), table->fontMetrics().height());
     }
 
     void menusHoldTheirItemsWithoutShortcuts()
