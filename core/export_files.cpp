@@ -6,7 +6,7 @@
 
 namespace {
 
-const FileMessages kResultsFileMessages = {
+const FileMessages ResultsFileMessages = {
     [](const std::string &, int error) { return resultsFileErrorMessage(error); },
     resultsFileErrorMessage,
 };
@@ -29,7 +29,7 @@ std::string resultsFileErrorMessage(int error)
     case ENFILE:
         return "Too many open files";
     case ENXIO:
-        return std::string(kPipeWithoutReader);
+        return std::string(PipeWithoutReader);
     default:
         return "I/O error " + std::to_string(error);
     }
@@ -42,7 +42,7 @@ std::string resultsLine(const ResultRow &row)
 
 void writeResultsFile(const std::string &path, const std::vector<ResultRow> &rows)
 {
-    OutputFile file(path, kResultsFileMessages);
+    OutputFile file(path, ResultsFileMessages);
     for (const auto &row : rows)
         file.write(resultsLine(row) + "\r\n");
     file.close();

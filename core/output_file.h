@@ -61,4 +61,4 @@ private:
 };
 
 // Why opening for writing failed with ENXIO: a pipe that no program reads from.
-inline constexpr std::string_view kPipeWithoutReader = "No program is reading from the pipe";
+inline constexpr std::string_view PipeWithoutReader = "No program is reading from the pipe";

@@ -7,9 +7,9 @@
 
 namespace {
 
-const FileMessages kTextFileMessages = {
+const FileMessages TextFileMessages = {
     [](const std::string &path, int error) {
-        const std::string reason = error == ENXIO ? std::string(kPipeWithoutReader)
+        const std::string reason = error == ENXIO ? std::string(PipeWithoutReader)
                                                   : std::generic_category().message(error);
         return "Cannot create file \"" + path + "\". " + reason;
     },
@@ -20,7 +20,7 @@ const FileMessages kTextFileMessages = {
 
 void writeTextFile(const std::string &path, std::string_view text)
 {
-    OutputFile file(path, kTextFileMessages);
+    OutputFile file(path, TextFileMessages);
     // Written line by line through the file's buffer, so that a large text is not copied
     // once more just to change its line breaks. A text that ends with a break has an empty
     // last line, which gets its CR LF like any other.

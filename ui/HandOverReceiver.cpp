@@ -183,10 +183,9 @@ void HandOverReceiver::scheduleNewRows()
 {
     if (newRows_.empty() || rowTimer_.isActive())
         return;
-    const qint64 interval = RowIntervalMs;
-    const qint64 waited = msSince(sinceRowsShown_, interval);
-    if (waited >= interval)
+    const qint64 waited = msSince(sinceRowsShown_, RowIntervalMs);
+    if (waited >= RowIntervalMs)
         showNewRows();
     else
-        rowTimer_.start(static_cast<int>(interval - waited));
+        rowTimer_.start(static_cast<int>(RowIntervalMs - waited));
 }

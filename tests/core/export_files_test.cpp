@@ -1,48 +1,23 @@
 #include "core/export_files.h"
 #include "core/output_file.h"
+#include "tests/core/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
-namespace {
-
-class ExportFiles : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        dir =
-            std::filesystem::temp_directory_path() /
-            ("quillet-export-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
-    static std::string readFile(const std::filesystem::path &path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-
-    std::filesystem::path dir;
-};
-
-} // namespace
+using ExportFiles = TempFolderTest;
 
 TEST_F(ExportFiles, ResultsAreOneCrLfLinePerRowWithoutHeaderOrQuoting)
 {
-    const auto path = (dir / "results.csv").string();
+    const auto path = (dir_ / "results.csv").string();
     writeResultsFile(path, {{"192.168.1.10", "00-1A-2B-3C-4D-5E", "Unknown"},
                             {"192.168.1.11", "n/a", "n/a"},
                             {"10.0.0.1", "Unknown", "a,b host"}});
-    EXPECT_EQ(readFile(path), "192.168.1.10,00-1A-2B-3C-4D-5E,Unknown\r\n"
-                              "192.168.1.11,n/a,n/a\r\n"
-                              "10.0.0.1,Unknown,a,b host\r\n");
+    EXPECT_EQ(readBytes(path), "192.168.1.10,00-1A-2B-3C-4D-5E,Unknown\r\n"
+                               "192.168.1.11,n/a,n/a\r\n"
+                               "10.0.0.1,Unknown,a,b host\r\n");
 
     writeResultsFile(path, {}); // replaces the file without a question
     EXPECT_TRUE(std::filesystem::exists(path));
@@ -51,7 +26,7 @@ TEST_F(ExportFiles, ResultsAreOneCrLfLinePerRowWithoutHeaderOrQuoting)
 
 TEST_F(ExportFiles, FailuresCarryTheMessagesUsersKnow)
 {
-    const auto missing = (dir / "no-such-folder" / "x.csv").string();
+    const auto missing = (dir_ / "no-such-folder" / "x.csv").string();
     try {
         writeResultsFile(missing, {{"1.2.3.4", "n/a", "n/a"}});
         FAIL() << "no error";
@@ -59,7 +34,7 @@ TEST_F(ExportFiles, FailuresCarryTheMessagesUsersKnow)
         EXPECT_STREQ(error.what(), "Invalid filename");
     }
     try {
-        writeResultsFile(dir.string(), {}); // a folder cannot be replaced by a file
+        writeResultsFile(dir_.string(), {}); // a folder cannot be replaced by a file
         FAIL() << "no error";
     } catch (const FileError &error) {
         EXPECT_STREQ(error.what(), "File access denied");

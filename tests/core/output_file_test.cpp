@@ -1,6 +1,7 @@
 #include "core/export_files.h"
 #include "core/output_file.h"
 #include "core/text_file.h"
+#include "tests/core/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -47,18 +47,16 @@ std::vector<Writer> Writers()
 }
 
 // A named pipe in a fresh folder, removed with the folder afterwards.
-class NamedPipe : public testing::Test
+class NamedPipe : public TempFolderTest
 {
 protected:
     void SetUp() override
     {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "quillet-pipeXXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        TempFolderTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(mkfifo(path().c_str(), 0600), 0);
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
     std::string path() const { return (dir_ / "pipe").string(); }
 
@@ -76,7 +74,6 @@ protected:
     }
     void writerDone() { ::close(heldOpen_); }
 
-    std::filesystem::path dir_;
     int heldOpen_ = -1;
 };
 

@@ -1,39 +1,12 @@
 #include "core/text_file.h"
+#include "tests/core/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
-namespace {
-
-std::string readBytes(const std::filesystem::path &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
-
-// A fresh folder for each test, removed with everything in it afterwards.
-class TextFileTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "quillet-textXXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
-    std::filesystem::path dir_;
-};
-
-} // namespace
+using TextFileTest = TempFolderTest;
 
 TEST_F(TextFileTest, EndsEveryLineWithCrLfAndWritesNothingElse)
 {
