@@ -3,6 +3,7 @@
 #include "ui/HandOverReceiver.h"
 #include "ui/ResultsModel.h"
 
+#include <QClipboard>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QtTest>
@@ -177,6 +178,30 @@ private slots:
         QTest::keyClick(&window.log, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(logLines(window.log), expectedLines(0, 1));
         QVERIFY(!window.log.document()->isUndoAvailable());
+    }
+
+    // However the log stores the lines, the user reads, walks and copies them one by one.
+    void everyLineIsALineToTheUser()
+    {
+        Window window;
+        window.log.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window.log));
+        for (int n = 0; n < 3; ++n)
+            handOverAnswer(window.queue, n);
+        window.receiver->applyPending();
+        const QStringList lines = expectedLines(0, 3);
+
+        QTest::keyClick(&window.log, Qt::Key_Home, Qt::ControlModifier);
+        for (const QString &line : lines) {
+            QTest::keyClick(&window.log, Qt::Key_End, Qt::ShiftModifier);
+            QCOMPARE(window.log.textCursor().selectedText(), line);
+            QTest::keyClick(&window.log, Qt::Key_Down);
+            QTest::keyClick(&window.log, Qt::Key_Home);
+        }
+
+        QTest::keyClick(&window.log, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&window.log, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), lines.join(u'\n'));
     }
 
     // What the user typed stays undoable and redoable while lines keep coming in.
