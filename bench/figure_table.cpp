@@ -48,18 +48,18 @@ void printFigureTable(const FigureResults &r, std::ostream &out)
     TextTable table(
         {"Figure", "Runs", "Median", "Reference", "Reference median", "Ratio", "Target", "Met"});
 
-    const double toBare = r.coreSweep.median() / r.bareEchoLoop.median();
+    const double toBare = medianRatio(r.coreSweep, r.bareEchoLoop);
     table.addRow({"core sweep, " + sweep, runs, secondsText(r.coreSweep.median()),
                   "(a) bare echo loop", secondsText(r.bareEchoLoop.median()), ratioText(toBare),
                   "≤ 1.50×", verdict(toBare <= 1.5, r.coreSweep, r.bareEchoLoop)});
 
-    const double toFping = r.coreSweep.median() / r.fping.median();
+    const double toFping = medianRatio(r.coreSweep, r.fping);
     table.addRow({"core sweep, " + sweep, runs, secondsText(r.coreSweep.median()),
                   "(b) fping -c1 -i0 -t500 -q -f", secondsText(r.fping.median()),
                   ratioText(toFping), "< 1.00×", verdict(toFping < 1, r.coreSweep, r.fping)});
 
     const WindowSweepFigures &base = r.windowSweeps.front();
-    const double wholeToFping = base.seconds.median() / r.fping.median();
+    const double wholeToFping = medianRatio(base.seconds, r.fping);
     table.addRow({"whole program, " + sweep, runs, secondsText(base.seconds.median()),
                   "fping, the same runs", secondsText(r.fping.median()), ratioText(wholeToFping),
                   "≤ 2.00×", verdict(wholeToFping <= 2, base.seconds, r.fping)});
@@ -69,7 +69,7 @@ void printFigureTable(const FigureResults &r, std::ostream &out)
             // Linear time, with a sixteenth to spare.
             const double scale =
                 static_cast<double>(window.addresses) / static_cast<double>(base.addresses);
-            const double toBase = window.seconds.median() / base.seconds.median();
+            const double toBase = medianRatio(window.seconds, base.seconds);
             table.addRow({"whole program, " + size, runs, secondsText(window.seconds.median()),
                           "whole program, " + sweep, secondsText(base.seconds.median()),
                           ratioText(toBase), "≤ " + ratioText(scale * 17 / 16),
@@ -85,8 +85,7 @@ void printFigureTable(const FigureResults &r, std::ostream &out)
                           megabytesText(window.peakGrowth.median()) + ", " +
                           kilobytesText(kbPerAddress) + "/address)",
                       "peak right after start-up", megabytesText(window.startupPeak.median()),
-                      ratioText(window.peak.median() / window.startupPeak.median()),
-                      "≤ +1.00 KB/address",
+                      ratioText(medianRatio(window.peak, window.startupPeak)), "≤ +1.00 KB/address",
                       verdict(kbPerAddress <= 1, window.peak, window.startupPeak)});
     }
 
@@ -99,7 +98,7 @@ void printFigureTable(const FigureResults &r, std::ostream &out)
                   ratioText(fidelity, 3), "1.00× ± 2 %",
                   verdict(fidelity >= 0.98 && fidelity <= 1.02, r.silentSweep)});
 
-    const double generateRatio = r.generate.median() / r.setPlainText.median();
+    const double generateRatio = medianRatio(r.generate, r.setPlainText);
     table.addRow({"Generate, " + std::to_string(r.generateAddresses) + " addresses", runs,
                   secondsText(r.generate.median()), "setPlainText, the same text",
                   secondsText(r.setPlainText.median()), ratioText(generateRatio), "≤ 2.00×",

@@ -39,6 +39,6 @@ struct FigureResults
     bool complete() const;
 };
 
-// One Markdown table: each figure's median, its reference's median, their ratio, the target
-// and whether it was met.
+// One Markdown table: each figure's median, its reference's median, the median of their
+// ratios round by round (see medianRatio), the target and whether it was met.
 void printFigureTable(const FigureResults &results, std::ostream &out);

@@ -18,6 +18,15 @@ double Measurements::worst() const
     return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
+double medianRatio(const Measurements &figure, const Measurements &reference)
+{
+    Measurements ratios;
+    const std::size_t rounds = std::min(figure.values.size(), reference.values.size());
+    for (std::size_t round = 0; round < rounds; ++round)
+        ratios.values.push_back(figure.values[round] / reference.values[round]);
+    return ratios.median();
+}
+
 namespace {
 
 std::string printed(const char *format, double value)

@@ -19,6 +19,11 @@ struct Measurements
     double worst() const; // the largest value
 };
 
+// The median over the rounds of figure / reference, each run set against the reference's run
+// of the same round. A round's runs follow one another, so the machine's ups and downs fall on
+// both; a ratio of the two medians would set runs from different moments against each other.
+double medianRatio(const Measurements &figure, const Measurements &reference);
+
 // "1.234 s", "12.3 ms", "123 MB", "1.23 KB", "1.23×" (or "1.234×" with three decimals).
 std::string secondsText(double seconds);
 std::string millisecondsText(double milliseconds);
