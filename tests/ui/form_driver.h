@@ -10,6 +10,8 @@
 #include <QtTest>
 #include <QtWidgets>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 template <typename T> T *child(const QObject &form, const char *name)
@@ -24,6 +26,14 @@ inline void show(QWidget &form)
 {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+}
+
+// What the clipboard holds after the keys; "<untouched>" when they put nothing there.
+inline QString clipboardAfter(const std::function<void()> &keys)
+{
+    QGuiApplication::clipboard()->setText(u"<untouched>"_s);
+    keys();
+    return QGuiApplication::clipboard()->text();
 }
 
 // Triggers a command by its button (clicked) or its menu item (triggered).

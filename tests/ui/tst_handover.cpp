@@ -3,7 +3,6 @@
 #include "ui/HandOverReceiver.h"
 #include "ui/ResultsModel.h"
 
-#include <QClipboard>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QtTest>
@@ -184,8 +183,7 @@ private slots:
     void everyLineIsALineToTheUser()
     {
         Window window;
-        window.log.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window.log));
+        show(window.log);
         for (int n = 0; n < 3; ++n)
             handOverAnswer(window.queue, n);
         window.receiver->applyPending();
@@ -199,9 +197,11 @@ private slots:
             QTest::keyClick(&window.log, Qt::Key_Home);
         }
 
-        QTest::keyClick(&window.log, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(&window.log, Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(QGuiApplication::clipboard()->text(), lines.join(u'\n'));
+        QCOMPARE(clipboardAfter([&] {
+                     QTest::keyClick(&window.log, Qt::Key_A, Qt::ControlModifier);
+                     QTest::keyClick(&window.log, Qt::Key_C, Qt::ControlModifier);
+                 }),
+                 lines.join(u'\n'));
     }
 
     // What the user typed stays undoable and redoable while lines keep coming in.

@@ -80,13 +80,6 @@ QString segmentRows()
              QLatin1String(lab::NamelessHost), QLatin1String(lab::NamelessHostMac));
 }
 
-QString clipboardAfter(const std::function<void()> &keys)
-{
-    QGuiApplication::clipboard()->setText(u"<untouched>"_s);
-    keys();
-    return QGuiApplication::clipboard()->text();
-}
-
 } // namespace
 
 class TestProgress : public QObject
