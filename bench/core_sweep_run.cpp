@@ -2,8 +2,8 @@
 
 #include "bench/queue_drainer.h"
 #include "bench/stopwatch.h"
-#include "core/reply_handling.h"
-#include "core/sweep.h"
+#include "core/sweep/reply_handling.h"
+#include "core/sweep/sweep.h"
 
 CoreSweepOutcome runCoreSweep(const AddressRange &range, int timeoutMs)
 {

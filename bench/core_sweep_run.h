@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/address_range.h"
+#include "core/range/address_range.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/handover_queue.h"
+#include "core/sweep/handover_queue.h"
 #include "ui/ResultsModel.h"
 
 #include <QElapsedTimer>

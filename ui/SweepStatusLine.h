@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/sweep_progress.h"
-#include "core/sweep_status.h"
+#include "core/sweep/sweep_progress.h"
+#include "core/sweep/sweep_status.h"
 
 #include <QObject>
 #include <QTimer>

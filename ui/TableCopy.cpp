@@ -1,6 +1,6 @@
 #include "ui/TableCopy.h"
 
-#include "core/export_files.h"
+#include "core/output/export_files.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "ui/Unit1.h"
 
-#include "core/export_files.h"
-#include "core/text_file.h"
+#include "core/output/export_files.h"
+#include "core/output/text_file.h"
 #include "ui/About.h"
 #include "ui/ActivityLog.h"
 #include "ui/ClickableLabel.h"

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "core/address_range.h"
-#include "core/handover_queue.h"
-#include "core/icmp_client.h"
-#include "core/lookup_options.h"
-#include "core/reply_handling.h"
-#include "core/running_flag.h"
-#include "core/sweep.h"
+#include "core/range/address_range.h"
+#include "core/sweep/handover_queue.h"
+#include "core/probe/icmp_client.h"
+#include "core/lookup/lookup_options.h"
+#include "core/sweep/reply_handling.h"
+#include "core/sweep/running_flag.h"
+#include "core/sweep/sweep.h"
 
 #include <QMainWindow>
 

@@ -1,6 +1,6 @@
 #include "ui/batchWiz.h"
 
-#include "core/text_file.h"
+#include "core/output/text_file.h"
 #include "ui/CommandErrors.h"
 #include "ui/Placement.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/icmp_client.h"
+#include "core/probe/icmp_client.h"
 #include "tests/lab/lab_hosts.h"
 
 #include <gtest/gtest.h>

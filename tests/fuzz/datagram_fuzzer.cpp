@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the parsing of a received datagram: the IPv4 header that a raw
 // socket hands over, the echo header inside it, and the checksum of an echo request.
 
-#include "core/icmp_packet.h"
+#include "core/probe/icmp_packet.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes as one datagram from the kernel's routing socket to the walk over
 // its messages and over the attributes of each message.
 
-#include "core/route_netlink.h"
+#include "core/lookup/route_netlink.h"
 
 #include <linux/neighbour.h>
 #include <linux/rtnetlink.h>

@@ -2,7 +2,7 @@
 // compares both with a small model written from their rules, the model kept as plain as
 // possible rather than fast.
 
-#include "core/address_range.h"
+#include "core/range/address_range.h"
 
 #include <cstdint>
 #include <cstdlib>

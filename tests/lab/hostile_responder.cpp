@@ -6,7 +6,7 @@
 //
 // Creates READY_FILE once it listens, then runs until it is killed.
 
-#include "core/icmp_packet.h"
+#include "core/probe/icmp_packet.h"
 #include "tests/lab/hostile_modes.h"
 
 #include <arpa/inet.h>

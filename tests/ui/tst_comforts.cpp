@@ -1,6 +1,6 @@
 // Nothing cut off in the narrowest windows, the wizard kept from Esc, and input boxes that
 // take what the program can use.
-#include "core/address_range.h"
+#include "core/range/address_range.h"
 #include "tests/ui/form_driver.h"
 #include "tests/ui/ui_test_main.h"
 #include "ui/Unit1.h"

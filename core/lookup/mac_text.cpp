@@ -1,0 +1,26 @@
+#include "core/lookup/mac_text.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+std::optional<std::string> macText(std::span<const std::uint8_t> reported)
+{
+    if (reported.empty())
+        return std::nullopt;
+
+    std::array<std::uint8_t, 6> bytes{};
+    std::copy_n(reported.begin(), std::min(reported.size(), bytes.size()), bytes.begin());
+    if (std::all_of(bytes.begin(), bytes.begin() + 4, [](std::uint8_t b) { return b == 0; }))
+        return std::nullopt;
+
+    constexpr std::string_view digits = "0123456789ABCDEF";
+    std::string text;
+    for (const std::uint8_t byte : bytes) {
+        if (!text.empty())
+            text += '-';
+        text += digits[byte >> 4];
+        text += digits[byte & 0x0F];
+    }
+    return text;
+}

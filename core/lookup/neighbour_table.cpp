@@ -1,0 +1,45 @@
+#include "core/lookup/neighbour_table.h"
+
+#include "core/lookup/route_netlink.h"
+
+#include <linux/neighbour.h>
+#include <linux/rtnetlink.h>
+
+namespace {
+
+constexpr std::uint16_t TrustedStates =
+    NUD_REACHABLE | NUD_STALE | NUD_DELAY | NUD_PROBE | NUD_PERMANENT;
+
+} // namespace
+
+std::optional<std::vector<std::uint8_t>> findNeighbourHardwareAddress(const in_addr &address)
+{
+    ndmsg request{};
+    request.ndm_family = AF_INET;
+
+    std::optional<std::vector<std::uint8_t>> found;
+    const auto visitEntry = [&](std::uint16_t type, std::span<const std::byte> payload) {
+        const auto entry = splitRouteMessage<ndmsg>(payload);
+        if (type != RTM_NEWNEIGH || !entry || entry->header.ndm_family != AF_INET ||
+            (entry->header.ndm_state & TrustedStates) == 0)
+            return true;
+
+        bool forAddress = false;
+        std::span<const std::byte> hardware;
+        const auto visitAttribute = [&](std::uint16_t attribute, std::span<const std::byte> value) {
+            if (attribute == NDA_DST)
+                forAddress = attributeHolds(value, address);
+            else if (attribute == NDA_LLADDR)
+                hardware = value;
+        };
+        forEachRouteAttribute(entry->attributes, visitAttribute);
+        if (!forAddress || hardware.empty())
+            return true;
+        found = attributeBytes(hardware);
+        return false;
+    };
+
+    // A dump that breaks off after the entry was seen still found it.
+    dumpRouteTable(RTM_GETNEIGH, std::as_bytes(std::span(&request, 1)), visitEntry);
+    return found;
+}

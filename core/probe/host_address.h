@@ -1,0 +1,19 @@
+#pragma once
+
+#include <netinet/in.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The address of text made of exactly four decimal numbers from 0 to 255 joined by dots
+// ("010" counts as ten), or nothing for any other text.
+std::optional<in_addr> parseDottedAddress(std::string_view text);
+
+// The IPv4 address of an echo target: a dotted address is taken as it is, without asking
+// the resolver; any other text, the empty one included, goes to the system's resolver.
+// Nothing when that finds no IPv4 address.
+std::optional<in_addr> resolveHost(const std::string &host);
+
+// The dotted text of an address, as the reply record carries it.
+std::string addressText(const in_addr &address);

@@ -1,0 +1,131 @@
+#include "core/probe/icmp_client.h"
+
+#include "core/probe/host_address.h"
+#include "core/probe/icmp_packet.h"
+#include "core/probe/icmp_socket.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <optional>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t RequestSize = 56; // what PacketSize() reports
+
+std::uint32_t wholeMilliseconds(Clock::duration elapsed)
+{
+    return static_cast<std::uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
+
+} // namespace
+
+// The open socket with the request that goes out through it. Everything an echo needs is
+// made here once: an echo to a dotted address that answers at once costs three system
+// calls (send, poll, receive) and allocates nothing.
+struct IcmpClient::Socket
+{
+    explicit Socket(SocketKind kind) : icmp(kind) { fillEchoPayload(request); }
+
+    TReplyStatus echo(const in_addr &target, int timeoutMs);
+    bool answersThisEcho(const IcmpSocket::Datagram &datagram, const in_addr &target) const;
+
+    IcmpSocket icmp;
+    std::array<std::uint8_t, RequestSize> request{};
+    std::uint16_t sequence = 0;
+};
+
+TReplyStatus IcmpClient::Socket::echo(const in_addr &target, int timeoutMs)
+{
+    ++sequence; // a reply that comes after its echo timed out no longer matches
+    writeEchoRequestHeader(request, icmp.identifier(), sequence);
+
+    const Clock::time_point sent = Clock::now();
+    icmp.send(target, request);
+    const Clock::time_point deadline = sent + std::chrono::milliseconds(std::max(timeoutMs, 0));
+
+    // Takes in what has arrived until the reply is there or the time is up; the clock is
+    // read after every datagram that is not the reply, so that a flood of them cannot
+    // stretch the wait. A time-out of 0 or below takes one look and does not wait.
+    for (;;) {
+        while (const auto datagram = icmp.receiveNow()) {
+            if (answersThisEcho(*datagram, target)) {
+                TReplyStatus reply;
+                reply.RoundTripTime = wholeMilliseconds(Clock::now() - sent);
+                reply.ByteCount = datagram->bytes;
+                reply.SourceAddress = addressText(datagram->source);
+                reply.MsgType = IcmpEchoReply;
+                return reply;
+            }
+            if (Clock::now() >= deadline)
+                break;
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            break;
+        icmp.waitReadable(static_cast<int>(left.count()));
+    }
+
+    TReplyStatus none;
+    none.RoundTripTime = wholeMilliseconds(Clock::now() - sent);
+    return none;
+}
+
+// Whether the datagram is the reply to the echo under way, and not a reply to an earlier
+// echo that came late, to another socket, from another host, or anything else.
+bool IcmpClient::Socket::answersThisEcho(const IcmpSocket::Datagram &datagram,
+                                         const in_addr &target) const
+{
+    return datagram.source.s_addr == target.s_addr &&
+           answersEchoRequest(datagram.icmp, request, icmp.kernelChecks());
+}
+
+IcmpClient::IcmpClient(SocketKind kind) : wantedKind_(kind) {}
+
+IcmpClient::~IcmpClient() = default;
+
+std::string IcmpClient::Host() const
+{
+    std::lock_guard lock(hostMutex_);
+    return host_;
+}
+
+void IcmpClient::Ping(const std::string &host)
+{
+    std::lock_guard lock(echoMutex_);
+    {
+        std::lock_guard hostLock(hostMutex_);
+        host_ = host;
+    }
+    const TReplyStatus reply = echo(host);
+    if (OnReply)
+        OnReply(reply);
+}
+
+TReplyStatus IcmpClient::echo(const std::string &host)
+{
+    const std::optional<in_addr> target = resolveHost(host);
+    if (!target)
+        throw IcmpError("Cannot resolve \"" + host + "\": Host not found.");
+    if (!socket_) {
+        socket_ = std::make_unique<Socket>(wantedKind_);
+        openKind_.store(socket_->icmp.kind());
+    }
+    try {
+        return socket_->echo(*target, ReceiveTimeout());
+    } catch (const IcmpError &) {
+        if (socket_->icmp.broken()) { // the next echo opens a new one
+            socket_.reset();
+            openKind_.store(SocketKind::Automatic);
+        }
+        throw;
+    }
+}
+
+IcmpClient::SocketKind IcmpClient::openSocketKind() const
+{
+    return openKind_.load();
+}

@@ -1,0 +1,82 @@
+#include "core/probe/icmp_packet.h"
+
+#include <algorithm>
+
+namespace {
+
+std::uint16_t readU16(std::span<const std::uint8_t> bytes, std::size_t at)
+{
+    return static_cast<std::uint16_t>(bytes[at] << 8 | bytes[at + 1]);
+}
+
+void writeU16(std::span<std::uint8_t> bytes, std::size_t at, std::uint16_t value)
+{
+    bytes[at] = static_cast<std::uint8_t>(value >> 8);
+    bytes[at + 1] = static_cast<std::uint8_t>(value & 0xFF);
+}
+
+} // namespace
+
+std::uint16_t internetChecksum(std::span<const std::uint8_t> bytes)
+{
+    std::uint32_t sum = 0;
+    std::size_t at = 0;
+    for (; at + 1 < bytes.size(); at += 2)
+        sum += readU16(bytes, at);
+    if (at < bytes.size())
+        sum += static_cast<std::uint32_t>(bytes[at]) << 8;
+    while (sum >> 16)
+        sum = (sum & 0xFFFF) + (sum >> 16);
+    return static_cast<std::uint16_t>(~sum & 0xFFFF);
+}
+
+void fillEchoPayload(std::span<std::uint8_t> message)
+{
+    // A running byte pattern, so that a reply that echoes it is easy to spot in a capture.
+    for (std::size_t at = IcmpEchoHeaderSize; at < message.size(); ++at)
+        message[at] = static_cast<std::uint8_t>(at - IcmpEchoHeaderSize);
+}
+
+void writeEchoRequestHeader(std::span<std::uint8_t> message, std::uint16_t identifier,
+                            std::uint16_t sequence)
+{
+    message[0] = IcmpEchoRequest;
+    message[1] = 0;
+    writeU16(message, 2, 0);
+    writeU16(message, 4, identifier);
+    writeU16(message, 6, sequence);
+    writeU16(message, 2, internetChecksum(message));
+}
+
+std::optional<IcmpEchoHeader> readEchoHeader(std::span<const std::uint8_t> message)
+{
+    if (message.size() < IcmpEchoHeaderSize)
+        return std::nullopt;
+    return IcmpEchoHeader{message[0], message[1], readU16(message, 4), readU16(message, 6)};
+}
+
+bool answersEchoRequest(std::span<const std::uint8_t> message,
+                        std::span<const std::uint8_t> request, KernelChecks checkedByKernel)
+{
+    const auto reply = readEchoHeader(message);
+    const auto asked = readEchoHeader(request);
+    if (!reply || !asked || reply->type != IcmpEchoReply || reply->code != 0 ||
+        reply->sequence != asked->sequence)
+        return false;
+    if (!checkedByKernel.identifier && reply->identifier != asked->identifier)
+        return false;
+    if (!checkedByKernel.checksum && internetChecksum(message) != 0)
+        return false;
+    return std::ranges::equal(message.subspan(IcmpEchoHeaderSize),
+                              request.subspan(IcmpEchoHeaderSize));
+}
+
+std::span<const std::uint8_t> icmpMessageOfDatagram(std::span<const std::uint8_t> datagram)
+{
+    if (datagram.size() < Ipv4MinHeaderSize || datagram[0] >> 4 != 4)
+        return {};
+    const std::size_t headerSize = static_cast<std::size_t>(datagram[0] & 0x0F) * 4;
+    if (headerSize < Ipv4MinHeaderSize || headerSize > datagram.size())
+        return {};
+    return datagram.subspan(headerSize);
+}

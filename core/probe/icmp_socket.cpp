@@ -1,0 +1,216 @@
+#include "core/probe/icmp_socket.h"
+
+#include "core/probe/host_address.h"
+#include "core/probe/icmp_packet.h"
+
+#include <linux/icmp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <string>
+#include <system_error>
+
+namespace {
+
+using Kind = SocketKind;
+
+constexpr std::size_t MaxDatagramSize = 65535;
+constexpr std::size_t MaxIpOptionsSize = 40; // a header of at most 60 bytes
+
+// What a user can do about a socket that cannot be opened, in a line.
+constexpr const char *PermissionFix =
+    " (allow ICMP with sysctl net.ipv4.ping_group_range or setcap cap_net_raw+ep on the program)";
+
+std::string errorText(int error)
+{
+    return std::system_category().message(error);
+}
+
+// The path that setcap needs, as the user would type it.
+std::string programPath()
+{
+    char path[PATH_MAX] = {};
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : "PROGRAM";
+}
+
+std::string pingSocketAdvice()
+{
+    return "ping sockets are open to the groups in net.ipv4.ping_group_range; allow every "
+           "group with: sysctl -w net.ipv4.ping_group_range=\"0 2147483647\"";
+}
+
+std::string rawSocketAdvice()
+{
+    return "raw sockets need the capability CAP_NET_RAW; grant it with: setcap cap_net_raw+ep " +
+           programPath();
+}
+
+// Returns the descriptor, or -1 with errno set. A ping socket hands over the ICMP message
+// alone; asked for them, it adds the IP options of the datagram as ancillary data, so that
+// the whole datagram can be counted.
+int openPingSocket()
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
+    if (fd < 0)
+        return -1;
+    const int on = 1;
+    if (setsockopt(fd, SOL_IP, IP_RECVOPTS, &on, sizeof on) != 0) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+// The length of the IP options that came with a datagram of a ping socket.
+std::size_t ipOptionsSize(msghdr &message)
+{
+    for (cmsghdr *entry = CMSG_FIRSTHDR(&message); entry != nullptr;
+         entry = CMSG_NXTHDR(&message, entry)) {
+        if (entry->cmsg_level == SOL_IP && entry->cmsg_type == IP_RECVOPTS)
+            return entry->cmsg_len - CMSG_LEN(0);
+    }
+    return 0;
+}
+
+// Returns the descriptor, or -1 with errno set. The filter drops every ICMP type but the
+// echo reply in the kernel, so our own requests on loopback and the error reports that
+// routers send never reach us.
+int openRawSocket()
+{
+    const int fd = socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
+    if (fd < 0)
+        return -1;
+    icmp_filter filter{};
+    filter.data = ~(1U << IcmpEchoReply); // a set bit drops that type
+    if (setsockopt(fd, SOL_RAW, ICMP_FILTER, &filter, sizeof filter) != 0) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+IcmpSocket::IcmpSocket(SocketKind wanted)
+    : buffer_(MaxDatagramSize), control_(CMSG_SPACE(MaxIpOptionsSize))
+{
+    int pingError = 0;
+    if (wanted != Kind::RawSocket) {
+        fd_ = openPingSocket();
+        if (fd_ >= 0) {
+            kind_ = Kind::PingSocket;
+            return;
+        }
+        pingError = errno;
+        if (wanted == Kind::PingSocket)
+            throw IcmpSocketUnavailable("Cannot open an ICMP ping socket: " + errorText(pingError) +
+                                        "; " + pingSocketAdvice() + ".");
+    }
+
+    fd_ = openRawSocket();
+    if (fd_ < 0) {
+        const int rawError = errno;
+        if (wanted == Kind::RawSocket)
+            throw IcmpSocketUnavailable("Cannot open a raw ICMP socket: " + errorText(rawError) +
+                                        "; " + rawSocketAdvice() + ".");
+        // The raw socket's reason is the last one met; where the ping socket is closed to
+        // the user's group, both have the same cause.
+        throw IcmpSocketUnavailable("Cannot open an ICMP socket: " + errorText(rawError) +
+                                    PermissionFix);
+    }
+    kind_ = Kind::RawSocket;
+    // Every raw socket sees every echo reply on the machine. Descriptors open at the same
+    // time differ, so two clients of this process never share an identifier, and the
+    // process id sets ours apart from other programs'.
+    identifier_ = static_cast<std::uint16_t>(getpid() + fd_);
+}
+
+IcmpSocket::~IcmpSocket()
+{
+    if (fd_ >= 0)
+        close(fd_);
+}
+
+void IcmpSocket::send(const in_addr &target, std::span<const std::uint8_t> message)
+{
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr = target;
+    while (sendto(fd_, message.data(), message.size(), 0, reinterpret_cast<const sockaddr *>(&to),
+                  sizeof to) < 0) {
+        const int error = errno;
+        if (error == EINTR)
+            continue;
+        // Unreachable networks, refused broadcasts and the like concern the destination.
+        const bool breaksSocket = error == EBADF || error == ENOTSOCK;
+        fail("Cannot send an echo request to " + addressText(target), error, breaksSocket);
+    }
+}
+
+bool IcmpSocket::waitReadable(int timeoutMs)
+{
+    pollfd watched{fd_, POLLIN, 0};
+    const int ready = poll(&watched, 1, timeoutMs);
+    if (ready < 0) {
+        if (errno == EINTR)
+            return false;
+        fail("Cannot wait for the echo reply", errno, true);
+    }
+    if (ready == 0)
+        return false;
+    if (watched.revents & POLLNVAL)
+        fail("Cannot wait for the echo reply", EBADF, true);
+    return true; // readable, or an error that the next receive reports
+}
+
+std::optional<IcmpSocket::Datagram> IcmpSocket::receiveNow()
+{
+    sockaddr_in from{};
+    iovec into{buffer_.data(), buffer_.size()};
+    msghdr message{};
+    message.msg_name = &from;
+    message.msg_iov = &into;
+    message.msg_iovlen = 1;
+    ssize_t received = 0;
+    for (;;) {
+        message.msg_namelen = sizeof from;
+        message.msg_control = control_.data();
+        message.msg_controllen = control_.size();
+        received = recvmsg(fd_, &message, MSG_DONTWAIT);
+        if (received >= 0)
+            break;
+        const int error = errno;
+        if (error == EINTR)
+            continue;
+        if (error == EAGAIN || error == EWOULDBLOCK)
+            return std::nullopt;
+        fail("Cannot receive the echo reply", error, true);
+    }
+
+    const std::span<const std::uint8_t> bytes(buffer_.data(), static_cast<std::size_t>(received));
+    Datagram datagram;
+    datagram.source = from.sin_addr;
+    if (kind_ == Kind::PingSocket) {
+        datagram.icmp = bytes;
+        datagram.bytes =
+            static_cast<std::int32_t>(Ipv4MinHeaderSize + ipOptionsSize(message) + bytes.size());
+    } else {
+        datagram.icmp = icmpMessageOfDatagram(bytes);
+        datagram.bytes = static_cast<std::int32_t>(received);
+    }
+    return datagram;
+}
+
+void IcmpSocket::fail(const std::string &what, int error, bool breaksSocket)
+{
+    broken_ = broken_ || breaksSocket;
+    throw IcmpError(what + ": " + errorText(error) + ".");
+}

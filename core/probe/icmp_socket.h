@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/probe/icmp_packet.h"
+#include "core/probe/icmp_types.h"
+
+#include <netinet/in.h>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+// One open ICMP socket of either kind. A ping socket (SOCK_DGRAM) needs no privilege
+// where net.ipv4.ping_group_range admits the user's group; the kernel then sets the
+// identifier of each request, hands over only echo replies that carry it, and strips the
+// IPv4 header. A raw socket needs CAP_NET_RAW and hands over whole datagrams; its filter
+// lets only echo replies through, but those of every program on the machine.
+class IcmpSocket
+{
+public:
+    // A datagram as it arrived. Icmp points into the socket's buffer and stays valid
+    // until the next receive; it is empty when the datagram could not be taken apart.
+    struct Datagram
+    {
+        std::span<const std::uint8_t> icmp;
+        in_addr source{};
+        std::int32_t bytes = 0; // the whole IPv4 datagram, header and options included
+    };
+
+    // Opens a socket; Automatic tries a ping socket first, then a raw one. Throws
+    // IcmpSocketUnavailable telling which permission is missing and how to grant it.
+    explicit IcmpSocket(SocketKind wanted);
+    ~IcmpSocket();
+    IcmpSocket(const IcmpSocket &) = delete;
+    IcmpSocket &operator=(const IcmpSocket &) = delete;
+
+    // PingSocket or RawSocket, never Automatic.
+    SocketKind kind() const { return kind_; }
+
+    // The identifier to write into requests. A ping socket overwrites it with its own.
+    std::uint16_t identifier() const { return identifier_; }
+
+    // A ping socket hands over only replies with its identifier and a valid checksum; a
+    // raw socket hands over whatever echo reply arrived.
+    KernelChecks kernelChecks() const
+    {
+        const bool ping = kind_ == SocketKind::PingSocket;
+        return {.identifier = ping, .checksum = ping};
+    }
+
+    // Whether a failure showed that the socket itself is unusable, so that it must be
+    // replaced; a failure that concerns only the destination leaves it usable.
+    bool broken() const { return broken_; }
+
+    // Sends one ICMP message. Throws IcmpError with the system's reason.
+    void send(const in_addr &target, std::span<const std::uint8_t> message);
+
+    // Waits at most timeoutMs milliseconds for something to read: false when nothing came
+    // or the wait was interrupted. Throws IcmpError.
+    bool waitReadable(int timeoutMs);
+
+    // Takes one datagram that has arrived, without waiting; nothing when none is there.
+    // Throws IcmpError.
+    std::optional<Datagram> receiveNow();
+
+private:
+    [[noreturn]] void fail(const std::string &what, int error, bool breaksSocket);
+
+    int fd_ = -1;
+    SocketKind kind_ = SocketKind::PingSocket;
+    std::uint16_t identifier_ = 0;
+    bool broken_ = false;
+    std::vector<std::uint8_t> buffer_;  // room for the largest IPv4 datagram
+    std::vector<std::uint8_t> control_; // room for the IP options of a ping socket's datagram
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/sweep/handover_queue.h"
+#include "core/probe/icmp_client.h"
+#include "core/lookup/lookup_options.h"
+
+#include <functional>
+#include <string>
+
+// The two neighbour lookups the reply handling runs; tests may put others in their place.
+struct NeighbourLookups
+{
+    std::function<bool(std::string &address)> macAddress;
+    std::function<std::string(const std::string &address)> hostName;
+
+    // The real lookups of the kernel's neighbour table and the resolver.
+    static NeighbourLookups system();
+};
+
+// The reply handling of one echo client. From construction on, every reply of the client
+// becomes log lines and, for a host that answered, a results row with its MAC address and
+// host name as the options ask. It runs on the thread that made the echo and hands every
+// change over through the queue, in order. The client, the options and the queue must
+// outlive it.
+class ReplyHandler
+{
+public:
+    ReplyHandler(IcmpClient &client, const LookupOptions &options, HandOverQueue &queue,
+                 NeighbourLookups lookups = NeighbourLookups::system());
+    // Unbinds the client: its replies go nowhere afterwards.
+    ~ReplyHandler();
+    ReplyHandler(const ReplyHandler &) = delete;
+    ReplyHandler &operator=(const ReplyHandler &) = delete;
+
+    // Handles one reply as if the client had just brought it back.
+    void operator()(const TReplyStatus &reply) const;
+
+private:
+    IcmpClient &client_;
+    const LookupOptions &options_;
+    HandOverQueue &queue_;
+    const NeighbourLookups lookups_;
+};
+
+// The line written before every echo: "ICMP: Sending:56 bytes to (host)".
+std::string sendingLine(int packetSize, const std::string &host);
+
+// The line of an answer: "ICMP: Received 76 bytes from 10.0.0.1 in 3 msecs".
+std::string receivedLine(const TReplyStatus &reply);

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/range/address_range.h"
+#include "core/sweep/handover_queue.h"
+#include "core/probe/icmp_client.h"
+#include "core/sweep/running_flag.h"
+#include "core/sweep/sweep_progress.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <thread>
+
+// What one sweep worker works on. The range is the worker's own copy; everything else
+// belongs to the main window, which outlives every worker.
+struct SweepJob
+{
+    AddressRange range;
+    std::uint64_t token; // the sweep's token in running
+    RunningFlag &running;
+    IcmpClient &client; // bound to its ReplyHandler
+    HandOverQueue &queue;
+    SweepProgress *progress = nullptr; // where the worker counts its addresses, if anywhere
+};
+
+// The worker: one echo per address of the range, in range order, checking before each
+// address that its sweep is still the one running. An echo that fails is logged and the
+// sweep goes on, unless no ICMP socket can be opened at all: that is logged once and the
+// sweep ends there. At its end it lowers the flag and hands over SweepEnded.
+int SweepThreadProc(SweepJob job);
+
+// Starts the threads that use the echo client: sweep workers and single echoes. A new one
+// first waits for the one before it, so that a sweep or an echo started right after "Stop"
+// never shares the echo client with the stopped worker and its lines follow the stopped
+// worker's last ones.
+class SweepThreads
+{
+public:
+    // Starts a thread on a task; gives a thread that is not joinable when it cannot.
+    using Starter = std::function<std::thread(std::function<void()> task)>;
+
+    explicit SweepThreads(Starter starter = defaultStarter);
+    ~SweepThreads();
+    SweepThreads(const SweepThreads &) = delete;
+    SweepThreads &operator=(const SweepThreads &) = delete;
+
+    // False when the thread could not be started; nothing runs then.
+    bool start(std::function<void()> work);
+
+    // Waits until every worker has returned.
+    void joinAll();
+
+    static std::thread defaultStarter(std::function<void()> task);
+
+private:
+    Starter starter_;
+    std::shared_ptr<std::thread> last_;
+};

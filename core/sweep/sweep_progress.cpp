@@ -1,0 +1,48 @@
+#include "core/sweep/sweep_progress.h"
+
+namespace {
+
+SweepProgress::Clock::rep ticksNow()
+{
+    // Never 0, which stands for "not started".
+    const auto ticks = SweepProgress::Clock::now().time_since_epoch().count();
+    return ticks == 0 ? 1 : ticks;
+}
+
+} // namespace
+
+void SweepProgress::begin()
+{
+    startedAt_.store(ticksNow(), std::memory_order_release);
+}
+
+void SweepProgress::addressDone(bool answered)
+{
+    // The time first and the count last, so that a reader that sees a count sees a time at
+    // least as new as that count's.
+    const auto since = ticksNow() - startedAt_.load(std::memory_order_relaxed);
+    lastDoneAt_.store(Duration(Clock::duration(since)).count(), std::memory_order_relaxed);
+    if (answered)
+        answered_.fetch_add(1, std::memory_order_relaxed);
+    done_.fetch_add(1, std::memory_order_release);
+}
+
+void SweepProgress::finish()
+{
+    finished_.store(true, std::memory_order_release);
+}
+
+SweepProgress::Reading SweepProgress::read() const
+{
+    Reading reading;
+    reading.finished = finished_.load(std::memory_order_acquire);
+    const auto startedAt = startedAt_.load(std::memory_order_acquire);
+    reading.started = startedAt != 0;
+    if (!reading.started)
+        return reading;
+    reading.done = done_.load(std::memory_order_acquire);
+    reading.answered = answered_.load(std::memory_order_relaxed);
+    reading.lastDoneAt = Duration(lastDoneAt_.load(std::memory_order_relaxed));
+    reading.now = Duration(Clock::duration(ticksNow() - startedAt));
+    return reading;
+}

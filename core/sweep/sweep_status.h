@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/sweep/sweep_progress.h"
+#include "core/sweep/time_left.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The one-line texts that tell the user how far a sweep is, built from the worker's readings:
+//   "Sweeping 130 of 254 (51 %) · 2 answered · about 25 s left"
+//   "254 addresses in 50.9 s · 2 answered"
+//   "Stopped after 130 of 254 · 2 answered"
+// A range may hold more addresses than 64 bits count; its total then reads
+// "more than 18 quintillion".
+class SweepStatus
+{
+public:
+    // total: the addresses of the range, nothing when they do not fit in 64 bits.
+    explicit SweepStatus(std::optional<std::uint64_t> total);
+
+    // While the sweep runs; every reading also feeds the estimate of the time left.
+    std::string running(const SweepProgress::Reading &reading);
+    // After the worker went through the whole range.
+    std::string ended(const SweepProgress::Reading &reading) const;
+    // After Stop.
+    std::string stopped(const SweepProgress::Reading &reading) const;
+
+private:
+    std::optional<std::uint64_t> total_;
+    TimeLeftEstimator estimator_;
+};
+
+// A count with its thousands grouped: "65,024".
+std::string countText(std::uint64_t count);
+// A range's size: the count, or "more than 18 quintillion" when it does not fit.
+std::string totalText(std::optional<std::uint64_t> total);
+// Whole percent done, never 100 before the end: "51 %".
+std::string percentText(std::uint64_t done, std::optional<std::uint64_t> total);
+// A time that passed: "0.4 s", "50.9 s", "2 min 5 s", "3 h 12 min".
+std::string elapsedText(double seconds);
+// A time still to come, rounded as an estimate deserves: "about 25 s left",
+// "about 4 min left", "about 3 h left", "about 12 days left", "about 9,000 years left";
+// "more than ..." in place of "about" for a lower bound.
+std::string timeLeftText(double seconds, bool atLeast = false);

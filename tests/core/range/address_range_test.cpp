@@ -1,0 +1,170 @@
+#include "core/range/address_range.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+namespace {
+
+struct RangeCase
+{
+    const char *start;
+    const char *end;
+    std::optional<AddressRange> expected;
+};
+
+AddressRange rangeOf(Octets start, Octets end)
+{
+    return AddressRange{start, end};
+}
+
+std::vector<std::string> walk(const AddressRange &range)
+{
+    std::vector<std::string> texts;
+    RangeWalker walker(range);
+    Octets address;
+    while (walker.next(address))
+        texts.push_back(dottedText(address));
+    return texts;
+}
+
+} // namespace
+
+TEST(ParseAddressRange, AcceptsAndRefusesAsTheBoxesAreTyped)
+{
+    const std::vector<RangeCase> cases = {
+        {"192.168.1.1", "192.168.1.254", rangeOf({192, 168, 1, 1}, {192, 168, 1, 254})},
+        {"10.0.0.5", "10.0.1.9", rangeOf({10, 0, 0, 5}, {10, 0, 1, 9})},
+        {"10.0.0.250", "10.0.1.5", std::nullopt}, // octet 4 falls although the address rises
+        {"10.0.0.1", "10.0.0.1", rangeOf({10, 0, 0, 1}, {10, 0, 0, 1})},
+        {"1.1.1.1", "1.1.1.300", rangeOf({1, 1, 1, 1}, {1, 1, 1, 300})}, // no bound at 255
+        {"1.2.3.4", "1.2.3.4", rangeOf({1, 2, 3, 4}, {1, 2, 3, 4})},     // 7 characters
+        {"1.2.34", "1.2.3.4", std::nullopt},                             // 6 characters
+        {"1.2.3.4", "1.2.34", std::nullopt},
+        {"255.255.255.255", "255.255.255.255", rangeOf({255, 255, 255, 255}, {255, 255, 255, 255})},
+        {"0255.255.255.255", "255.255.255.255", std::nullopt}, // 16 characters
+        {"010.000.000.001", "10.0.0.1", rangeOf({10, 0, 0, 1}, {10, 0, 0, 1})},
+        {"", "1.2.3.4", std::nullopt},
+        {"1.2.3.4", "", std::nullopt},
+        {"1..2.34", "1.2.3.4", std::nullopt},
+        {".1.2.34", "1.2.3.4", std::nullopt},
+        {"1.2.34.", "1.2.3.4", std::nullopt},
+        {"1.2.3.4", "1.2.34.", std::nullopt},
+        {"1.2.3.4.5", "1.2.3.4.5", std::nullopt},                     // four dots
+        {"1.2.3", "1.2.3.4", std::nullopt},                           // two dots, too short
+        {" 1.2.3.4", "1.2.3.4", rangeOf({1, 2, 3, 4}, {1, 2, 3, 4})}, // leading blank skipped
+        {"1.2.3.4 ", "1.2.3.4", std::nullopt},                        // trailing blank refused
+        {"1.2.3.\t4", "1.2.3.4", std::nullopt},                       // only blanks are skipped
+        {"$A.0.0.1", "10.0.0.1", rangeOf({10, 0, 0, 1}, {10, 0, 0, 1})},
+        {"-1.0.0.1", "1.0.0.1", rangeOf({-1, 0, 0, 1}, {1, 0, 0, 1})},
+        {"1.0.0.1", "-1.0.0.1", std::nullopt}, // start above end in octet 1
+        {"a.b.c.d", "1.2.3.4", std::nullopt},
+        {"1.2.3.+", "1.2.3.4", std::nullopt}, // a sign alone
+        {"1.2.3.$", "1.2.3.4", std::nullopt}, // a prefix alone
+        {"1.2.3.0x", "1.2.3.4", std::nullopt},
+        {"1.2.3.0x4", "1.2.3.4", rangeOf({1, 2, 3, 4}, {1, 2, 3, 4})},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string("start '") + c.start + "' end '" + c.end + "'");
+        EXPECT_EQ(ParseAddressRange(c.start, c.end), c.expected);
+    }
+}
+
+TEST(StrToInt32, ConvertsTheStrictNumberForms)
+{
+    const std::vector<std::pair<const char *, std::optional<std::int32_t>>> cases = {
+        {"0", 0},
+        {"000", 0},
+        {"010", 10},
+        {"1500", 1500},
+        {"   1500", 1500},
+        {"1500 ", std::nullopt},
+        {"\t1500", std::nullopt},
+        {"+7", 7},
+        {"-5", -5},
+        {"-0", 0},
+        {"$3E8", 1000},
+        {"$3e8", 1000},
+        {"x10", 16},
+        {"X10", 16},
+        {"0x10", 16},
+        {"0X1f", 31},
+        {"-$10", -16},
+        {" +$10", 16},
+        {"$FFFFFFFF", -1},
+        {"$80000000", INT32_MIN},
+        {"$100000000", std::nullopt},
+        {"2147483647", INT32_MAX},
+        {"2147483648", std::nullopt},
+        {"-2147483648", INT32_MIN},
+        {"-2147483649", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"+", std::nullopt},
+        {"-", std::nullopt},
+        {"$", std::nullopt},
+        {"0x", std::nullopt},
+        {"x", std::nullopt},
+        {"$G", std::nullopt},
+        {"12a", std::nullopt},
+        {"1 2", std::nullopt},
+        {"--1", std::nullopt},
+        {"abc", std::nullopt},
+    };
+    for (const auto &[text, expected] : cases) {
+        SCOPED_TRACE(std::string("text '") + text + "'");
+        EXPECT_EQ(StrToInt32(text), expected);
+    }
+}
+
+TEST(RangeWalker, VisitsOctetFourFastestAndSkipsWhatLiesOutsideTheBox)
+{
+    const auto range = ParseAddressRange("10.0.0.5", "10.0.1.9");
+    ASSERT_TRUE(range);
+    const std::vector<std::string> expected = {
+        "10.0.0.5", "10.0.0.6", "10.0.0.7", "10.0.0.8", "10.0.0.9",
+        "10.0.1.5", "10.0.1.6", "10.0.1.7", "10.0.1.8", "10.0.1.9",
+    };
+    EXPECT_EQ(walk(*range), expected);
+    EXPECT_EQ(addressCount(*range), 10u);
+}
+
+TEST(RangeWalker, WalksEveryOctetInItsOwnInterval)
+{
+    const auto walked = walk(rangeOf({1, 2, 3, 4}, {2, 3, 3, 5}));
+    const std::vector<std::string> expected = {
+        "1.2.3.4", "1.2.3.5", "1.3.3.4", "1.3.3.5", "2.2.3.4", "2.2.3.5", "2.3.3.4", "2.3.3.5",
+    };
+    EXPECT_EQ(walked, expected);
+}
+
+TEST(RangeWalker, WritesOctetsAsPlainDecimalWhateverWasTyped)
+{
+    EXPECT_EQ(walk(*ParseAddressRange("010.000.000.001", "010.000.000.001")),
+              std::vector<std::string>{"10.0.0.1"});
+    EXPECT_EQ(walk(*ParseAddressRange("-1.0.0.1", "-1.0.0.1")),
+              std::vector<std::string>{"-1.0.0.1"});
+    const auto aboveByte = walk(*ParseAddressRange("1.1.1.1", "1.1.1.300"));
+    ASSERT_EQ(aboveByte.size(), 300u);
+    EXPECT_EQ(aboveByte.front(), "1.1.1.1");
+    EXPECT_EQ(aboveByte.back(), "1.1.1.300");
+}
+
+TEST(RangeWalker, ReachesTheEdgesOfThe32BitOctetsWithoutOverflow)
+{
+    const auto walked = walk(rangeOf({0, 0, 0, INT32_MAX - 1}, {0, 0, 0, INT32_MAX}));
+    EXPECT_EQ(walked, (std::vector<std::string>{"0.0.0.2147483646", "0.0.0.2147483647"}));
+    const auto low = walk(rangeOf({0, 0, 0, INT32_MIN}, {0, 0, 0, INT32_MIN + 1}));
+    EXPECT_EQ(low, (std::vector<std::string>{"0.0.0.-2147483648", "0.0.0.-2147483647"}));
+}
+
+TEST(AddressCount, CountsLargeRangesExactlyAndSaysWhenTheyOverflow)
+{
+    EXPECT_EQ(addressCount(rangeOf({0, 0, 0, 0}, {255, 255, 255, 255})), 4294967296ull);
+    EXPECT_EQ(addressCount(rangeOf({0, 0, 0, INT32_MIN}, {0, 0, 0, INT32_MAX})), 4294967296ull);
+    EXPECT_EQ(addressCount(rangeOf({0, 0, INT32_MIN, INT32_MIN}, {0, 0, INT32_MAX, INT32_MAX})),
+              std::nullopt); // 2^64 does not fit
+    EXPECT_EQ(addressCount(rangeOf({1, 1, 1, 1}, {1, 1, 1, 1})), 1u);
+}

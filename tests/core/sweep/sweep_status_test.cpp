@@ -1,0 +1,188 @@
+#include "core/sweep/sweep_status.h"
+#include "core/sweep/time_left.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+using namespace std::chrono_literals;
+using Duration = TimeLeftEstimator::Duration;
+
+namespace {
+
+constexpr std::uint64_t Largest = std::numeric_limits<std::uint64_t>::max();
+
+// A sweep on a synthetic clock: each stretch of addresses costs its own time per address. It
+// is read every quarter second, as the window does, and each reading is checked against the
+// time that is really left.
+struct Stretch
+{
+    std::uint64_t addresses;
+    Duration each;
+};
+
+struct Sweep
+{
+    std::vector<Stretch> stretches;
+
+    std::uint64_t total() const
+    {
+        std::uint64_t sum = 0;
+        for (const auto &stretch : stretches)
+            sum += stretch.addresses;
+        return sum;
+    }
+    Duration length() const
+    {
+        Duration sum{};
+        for (const auto &stretch : stretches)
+            sum += stretch.each * static_cast<std::int64_t>(stretch.addresses);
+        return sum;
+    }
+    // Addresses done by time t and when the last of them was done.
+    std::pair<std::uint64_t, Duration> doneBy(Duration t) const
+    {
+        std::uint64_t done = 0;
+        Duration at{};
+        for (const auto &stretch : stretches) {
+            const auto fit = std::min<std::uint64_t>(stretch.addresses, (t - at) / stretch.each);
+            done += fit;
+            at += stretch.each * static_cast<std::int64_t>(fit);
+            if (fit < stretch.addresses)
+                break;
+        }
+        return {done, at};
+    }
+};
+
+// How far off the estimate is, as a share of the time really left, at each reading from
+// `from` on until the sweep's last second; the largest miss.
+double largestMiss(const Sweep &sweep, Duration from)
+{
+    TimeLeftEstimator estimator;
+    double miss = 0;
+    const Duration end = sweep.length();
+    for (Duration now = 250ms; now < end - 1s; now += 250ms) {
+        const auto [done, lastDoneAt] = sweep.doneBy(now);
+        estimator.observe(done, lastDoneAt);
+        const auto left = estimator.secondsLeft(static_cast<double>(sweep.total() - done), now);
+        if (now < from)
+            continue;
+        EXPECT_TRUE(left);
+        const double truth = std::chrono::duration<double>(end - now).count();
+        miss = std::max(miss, std::abs(left.value_or(0) - truth) / truth);
+    }
+    return miss;
+}
+
+} // namespace
+
+TEST(TimeLeftEstimator, FollowsWhatTheAddressesCostWithinAFewSeconds)
+{
+    const struct
+    {
+        const char *name;
+        Sweep sweep;
+        Duration settledAfter; // from the start
+        double mostMiss;
+    } cases[] = {
+        {"uniform, answering hosts at 1 ms", {{{60'000, 1ms}}}, 2s, 0.02},
+        {"uniform, silence at a 200 ms time-out", {{{254, 200ms}}}, 2s, 0.02},
+        {"uniform, silence at a 1 s time-out", {{{60, 1s}}}, 3s, 0.02},
+        // The live segment's cheap addresses must not hide what the silent ones cost.
+        {"live, then silent", {{{2'000, 1ms}, {200, 200ms}}}, 2s + 3s, 0.15},
+        {"silent, then live", {{{20, 200ms}, {20'000, 1ms}}}, 4s + 3s, 0.15},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_LE(largestMiss(c.sweep, c.settledAfter), c.mostMiss);
+    }
+}
+
+TEST(TimeLeftEstimator, SaysNothingBeforeTheFirstAddressAndNeverANegativeTime)
+{
+    TimeLeftEstimator estimator;
+    EXPECT_FALSE(estimator.secondsLeft(254, 100ms));
+    estimator.observe(1, 200ms);
+    EXPECT_DOUBLE_EQ(*estimator.secondsLeft(253, 200ms), 253 * 0.2);
+    // The address under way already took longer than the mean: the estimate grows with it.
+    const double later = *estimator.secondsLeft(253, 1200ms);
+    EXPECT_GT(later, 253 * 0.2);
+    EXPECT_DOUBLE_EQ(*estimator.secondsLeft(0, 5s), 0.0);
+    EXPECT_GE(*estimator.secondsLeft(1, 1h), 0.0);
+    // The largest ranges stay finite.
+    EXPECT_TRUE(std::isfinite(*estimator.secondsLeft(static_cast<double>(Largest), 1s)));
+}
+
+TEST(SweepStatusTexts, FormatCountsSharesAndTimesOfAnySize)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {countText(0), "0"},
+        {countText(999), "999"},
+        {countText(65'024), "65,024"},
+        {countText(Largest), "18,446,744,073,709,551,615"},
+        {totalText(254), "254"},
+        {totalText(std::nullopt), "more than 18 quintillion"},
+        {percentText(0, 254), "0 %"},
+        {percentText(130, 254), "51 %"},
+        {percentText(253, 254), "99 %"},
+        {percentText(254, 254), "100 %"},
+        {percentText(Largest - 1, Largest), "99 %"},
+        {percentText(Largest, Largest), "100 %"},
+        {percentText(Largest, std::nullopt), "0 %"},
+        {elapsedText(0.04), "0.0 s"},
+        {elapsedText(50.94), "50.9 s"},
+        {elapsedText(125), "2 min 5 s"},
+        {elapsedText(3 * 3600 + 12 * 60 + 5), "3 h 12 min"},
+        {timeLeftText(0), "about 1 s left"},
+        {timeLeftText(24.1), "about 25 s left"},
+        {timeLeftText(300), "about 5 min left"},
+        {timeLeftText(3 * 3600), "about 3 h left"},
+        {timeLeftText(12 * 86400), "about 12 days left"},
+        {timeLeftText(9000 * 365.25 * 86400), "about 9,000 years left"},
+        {timeLeftText(1e300, true), "more than 1,000,000,000,000,000,000 years left"},
+        {timeLeftText(-5), "about 1 s left"},
+    };
+    for (const auto &[actual, expected] : cases)
+        EXPECT_EQ(actual, expected);
+}
+
+TEST(SweepStatus, RunningEndedAndStoppedLines)
+{
+    SweepProgress::Reading reading;
+    reading.started = true;
+    reading.done = 130;
+    reading.answered = 2;
+    reading.lastDoneAt = 26s;
+    reading.now = 26s;
+
+    SweepStatus status(254);
+    EXPECT_EQ(status.running(reading),
+              "Sweeping 130 of 254 (51 %) \u00b7 2 answered \u00b7 about 25 s left");
+    EXPECT_EQ(status.stopped(reading), "Stopped after 130 of 254 \u00b7 2 answered");
+    reading.done = 254;
+    reading.lastDoneAt = 50'900ms;
+    EXPECT_EQ(status.ended(reading), "254 addresses in 50.9 s \u00b7 2 answered");
+    reading.done = 1;
+    reading.answered = 1;
+    reading.lastDoneAt = 3ms;
+    EXPECT_EQ(SweepStatus(1).ended(reading), "1 address in 0.0 s \u00b7 1 answered");
+
+    // Before the worker has done an address there is no estimate yet.
+    EXPECT_EQ(SweepStatus(254).running({}), "Sweeping 0 of 254 (0 %) \u00b7 0 answered");
+
+    // A range beyond 64 bits: the addresses left are at least those up to the largest count.
+    SweepStatus huge(std::nullopt);
+    reading.done = 1000;
+    reading.answered = 0;
+    reading.lastDoneAt = 1s;
+    reading.now = 1s;
+    EXPECT_EQ(huge.running(reading), "Sweeping 1,000 of more than 18 quintillion (0 %) \u00b7 0 "
+                                     "answered \u00b7 more than 584,542,046 years left");
+    EXPECT_EQ(huge.stopped(reading),
+              "Stopped after 1,000 of more than 18 quintillion \u00b7 0 answered");
+}
