@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Quillet and runs every test: once as a normal build,
-# once with AddressSanitizer and UndefinedBehaviorSanitizer, and the core once with
+# Installs what is missing, checks that every source file is formatted with the
+# repository's .clang-format, builds Quillet with warnings as errors and runs every test:
+# once as a normal build, once with AddressSanitizer and UndefinedBehaviorSanitizer, and the core once with
 # ThreadSanitizer; between them it builds the Debian package and checks it
 # (scripts/check-package.sh); last, the fuzzers replay their seeds and run for 30 seconds
 # each. The network lab tests and the package's install check need root; without it they
@@ -9,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh cmake g++ make qt6-base-dev libgl-dev qt6-qpa-plugins \
     libgtest-dev libgmock-dev iproute2 iputils-ping procps fping clang libclang-rt-14-dev \
-    qt6-svg-dev lintian desktop-file-utils appstream libcap2-bin dpkg-dev file
+    qt6-svg-dev lintian desktop-file-utils appstream libcap2-bin dpkg-dev file clang-format
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
@@ -18,11 +19,14 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp
 
+echo "== format"
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
 run_suite() {
     local dir="$1"
     shift
     echo "== $dir"
-    cmake -S . -B "$dir" "$@" >/dev/null
+    cmake -S . -B "$dir" -DQUILLET_WERROR=ON "$@" >/dev/null
     cmake --build "$dir" -j"$jobs"
     ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 600
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/lookup/lookup_options.h"
+#include "core/probe/icmp_client.h"
 #include "core/range/address_range.h"
 #include "core/sweep/handover_queue.h"
-#include "core/probe/icmp_client.h"
-#include "core/lookup/lookup_options.h"
 #include "core/sweep/reply_handling.h"
 #include "core/sweep/running_flag.h"
 #include "core/sweep/sweep.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/range/address_range.h"
 #include "core/output/batch_file.h"
+#include "core/range/address_range.h"
 
 #include <QDialog>
 #include <QTimer>

@@ -1,9 +1,9 @@
 #include "core/lookup/lookups.h"
 
-#include "core/probe/host_address.h"
 #include "core/lookup/mac_text.h"
 #include "core/lookup/neighbour_table.h"
 #include "core/lookup/own_interfaces.h"
+#include "core/probe/host_address.h"
 
 #include <array>
 #include <optional>

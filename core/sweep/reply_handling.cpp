@@ -1,7 +1,7 @@
 #include "core/sweep/reply_handling.h"
 
-#include "core/range/decimal_text.h"
 #include "core/lookup/lookups.h"
+#include "core/range/decimal_text.h"
 
 using handover::Cell;
 using handover::CellSet;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/sweep/handover_queue.h"
-#include "core/probe/icmp_client.h"
 #include "core/lookup/lookup_options.h"
+#include "core/probe/icmp_client.h"
+#include "core/sweep/handover_queue.h"
 
 #include <functional>
 #include <string>

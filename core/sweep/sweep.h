@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/probe/icmp_client.h"
 #include "core/range/address_range.h"
 #include "core/sweep/handover_queue.h"
-#include "core/probe/icmp_client.h"
 #include "core/sweep/running_flag.h"
 #include "core/sweep/sweep_progress.h"
 
