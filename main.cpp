@@ -1,4 +1,5 @@
 #include "ui/Artwork.h"
+#include "ui/ProgramEnd.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral(QUILLET_APP_ID));
     QApplication::setWindowIcon(applicationIcon());
     TForm1 form;
+    closeOnTerminationSignals(form);
     form.show();
-    return app.exec();
+    endProcess(app.exec());
 }

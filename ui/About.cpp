@@ -20,8 +20,10 @@ TAboutBox::TAboutBox(QWidget *parent)
     setWindowTitle(tr("About"));
     setFixedSize(353, 304);
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    // White paper with black print, whatever the desktop's colours.
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
     setPalette(white);
     setAutoFillBackground(true);
 
@@ -34,6 +36,8 @@ TAboutBox::TAboutBox(QWidget *parent)
     ProgramIcon->setScaledContents(true);
     ProgramIcon->setPixmap(productLogo());
     ProgramIcon->setToolTip(MakerWebAddress);
+    ProgramIcon->setAccessibleName(tr("Quillet logo"));
+    ProgramIcon->setAccessibleDescription(tr("Opens the maker's web site"));
     connect(ProgramIcon, &ClickableLabel::clicked, this, &TAboutBox::hyperlinkClick);
 
     ProductName->setObjectName(QStringLiteral("ProductName"));
@@ -60,6 +64,7 @@ TAboutBox::TAboutBox(QWidget *parent)
     hyperlink->setObjectName(QStringLiteral("hyperlink"));
     hyperlink->setText(MakerWebAddress);
     hyperlink->setToolTip(MakerWebAddress);
+    hyperlink->setAccessibleDescription(tr("Opens the maker's web site"));
     QFont linkFont = hyperlink->font();
     linkFont.setUnderline(true);
     hyperlink->setFont(linkFont);

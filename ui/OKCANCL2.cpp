@@ -112,6 +112,7 @@ TOKRightDlg2::TOKRightDlg2(QWidget *parent)
     RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     RichEdit1->setLineWrapMode(QTextEdit::WidgetWidth);
     RichEdit1->setTabChangesFocus(true);
+    RichEdit1->setAccessibleName(tr("Help text"));
     const QStringList lines = helpLines();
     fitFontToLines(RichEdit1, lines);
     RichEdit1->setPlainText(lines.join(QLatin1Char('\n')));

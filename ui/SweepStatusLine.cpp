@@ -1,6 +1,8 @@
 #include "ui/SweepStatusLine.h"
 
-#include <QLabel>
+#include "core/sweep/stopped_sweep.h"
+#include "ui/ElidedLabel.h"
+
 #include <QStatusBar>
 
 #include <chrono>
@@ -12,10 +14,10 @@ constexpr std::chrono::milliseconds RefreshInterval{250};
 
 } // namespace
 
-SweepStatusLine::SweepStatusLine(QStatusBar *bar) : QObject(bar), label_(new QLabel(bar))
+SweepStatusLine::SweepStatusLine(QStatusBar *bar) : QObject(bar), label_(new ElidedLabel(bar))
 {
     label_->setObjectName(QStringLiteral("SweepStatus"));
-    label_->setTextFormat(Qt::PlainText);
+    label_->setAccessibleName(tr("Sweep status"));
     // A permanent part of the bar rather than a message: menu hints do not wipe it out.
     bar->addWidget(label_, 1);
     timer_.setInterval(RefreshInterval);
@@ -41,12 +43,36 @@ void SweepStatusLine::ended()
     refresh();
 }
 
-void SweepStatusLine::stopped()
+void SweepStatusLine::stopped(std::int32_t timeoutMs)
 {
     if (showing_ != Showing::Running)
         return;
     showing_ = Showing::Stopped;
+    stoppedProgress_ = progress_;
+    stoppedTimeoutMs_ = timeoutMs;
     refresh();
+}
+
+void SweepStatusLine::echoWaitsForStoppedSweep()
+{
+    if (showing_ == Showing::Running || !stoppedSweepFinishing())
+        return;
+    showing_ = Showing::EchoWaiting;
+    refresh();
+    timer_.start();
+}
+
+bool SweepStatusLine::stoppedSweepFinishing()
+{
+    if (stoppedProgress_ && stoppedProgress_->read().finished)
+        stoppedProgress_.reset();
+    return stoppedProgress_ != nullptr;
+}
+
+void SweepStatusLine::showFinishingStopped()
+{
+    show(finishingStoppedText(
+        secondsUntilStoppedEchoEnds(stoppedProgress_->read(), stoppedTimeoutMs_)));
 }
 
 void SweepStatusLine::dropSummary()
@@ -57,17 +83,33 @@ void SweepStatusLine::dropSummary()
     progress_.reset();
     status_.reset();
     showing_ = Showing::Nothing;
-    label_->clear();
+    show({});
 }
 
 void SweepStatusLine::refresh()
 {
+    if (showing_ == Showing::EchoWaiting) {
+        if (stoppedSweepFinishing()) {
+            showFinishingStopped();
+            return;
+        }
+        // The echo has its turn now; the line tells of sweeps only.
+        timer_.stop();
+        showing_ = Showing::Nothing;
+        show({});
+        return;
+    }
     const SweepProgress::Reading reading = progress_->read();
     switch (showing_) {
     case Showing::Nothing:
+    case Showing::EchoWaiting:
         break;
     case Showing::Running:
-        show(status_->running(reading));
+        // The worker begins once the stopped one before it has returned.
+        if (!reading.started && stoppedSweepFinishing())
+            showFinishingStopped();
+        else
+            show(status_->running(reading), Qt::ElideLeft);
         break;
     case Showing::Stopped:
         show(status_->stopped(reading));
@@ -75,12 +117,14 @@ void SweepStatusLine::refresh()
             timer_.stop();
         break;
     case Showing::Ended:
-        show(status_->ended(reading));
+        // A sweep that could send nothing has the log's whole line as its tooltip.
+        show(status_->ended(reading), Qt::ElideRight, reading.cannotSend);
         break;
     }
 }
 
-void SweepStatusLine::show(const std::string &text)
+void SweepStatusLine::show(const std::string &text, Qt::TextElideMode cutAt,
+                           const std::string &tooltip)
 {
-    label_->setText(QString::fromStdString(text));
+    label_->setTextCutAt(QString::fromStdString(text), cutAt, QString::fromStdString(tooltip));
 }

@@ -24,11 +24,13 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
 
 #include <algorithm>
+#include <memory>
 #include <system_error>
 
 namespace {
@@ -188,8 +190,8 @@ void TForm1::Exit1Click()
 void TForm1::closeEvent(QCloseEvent *event)
 {
     closing_ = true;
-    // The application's event loop ends with its last window; nothing is asked first. A
-    // worker still sweeping returns at its next address.
+    // The application's event loop ends with its last window; nothing is asked first, and
+    // the program then ends without waiting for a worker still in an echo or a look-up.
     Running.lower();
     event->accept();
 }
@@ -199,13 +201,16 @@ void TForm1::bStopClick()
     // The worker finishes the echo under way and then ends at its next address.
     Running.lower();
     setSweeping(false);
-    sweepStatus_->stopped();
+    sweepStatus_->stopped(idPing1.ReceiveTimeout());
 }
 
 void TForm1::bPingHostClick()
 {
     sweepStatus_->dropSummary(); // the status bar tells of sweeps only
     const std::string target = askForSingleHost().toStdString();
+    if (closing_)
+        return; // closed while the input box was open
+    sweepStatus_->echoWaitsForStoppedSweep();
 
     // The echo waits on its own thread while this one keeps the window going; "Quillet"
     // and "Ping Host" wait with it, so that the echo client serves one echo at a time.
@@ -246,27 +251,38 @@ QString TForm1::askForText(const QString &title, const QString &prompt, const QS
 std::exception_ptr TForm1::pingWhileWindowRuns(const std::string &host,
                                                const std::string &firstLine)
 {
-    std::exception_ptr failure;
+    // Shared with the echo's thread, which outlives this call when the window is closed
+    // meanwhile.
+    auto failure = std::make_shared<std::exception_ptr>();
     QEventLoop waiting;
+    const QPointer<QEventLoop> waitingHere(&waiting);
     // Started after the sweep workers, so that a sweep stopped a moment ago has handed over
     // its last lines before this echo hands over its first one.
-    const bool started = sweepThreads_.start([&] {
+    const bool started = sweepThreads_.start([this, host, firstLine, failure, waitingHere] {
         handOver_.push(handover::LogLine{firstLine});
         try {
             idPing1.Ping(host);
         } catch (...) {
-            failure = std::current_exception();
+            *failure = std::current_exception();
         }
-        QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [waitingHere] {
+                if (waitingHere)
+                    waitingHere->quit();
+            },
+            Qt::QueuedConnection);
     });
     if (!started) {
         appendToLog(QString::fromStdString(firstLine));
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     }
-    // Ends early only when the application quits; the echo is then still waited for.
+    // Ends early only when the application quits.
     waiting.exec();
+    if (closing_)
+        return {}; // the window is gone: the echo is not waited for
     sweepThreads_.joinAll();
-    return failure;
+    return *failure;
 }
 
 void TForm1::bEXcsvClick()

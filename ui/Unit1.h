@@ -41,7 +41,8 @@ public:
     // echo of "Ping Host"; tests give one of their own.
     explicit TForm1(QWidget *parent = nullptr,
                     SweepThreads::Starter threadStarter = SweepThreads::defaultStarter);
-    // Waits for a sweep worker that is still finishing its echo.
+    // Waits for a sweep worker that is still finishing its echo. The program itself never
+    // destroys its window: it ends the process (see ProgramEnd.h).
     ~TForm1() override;
 
 protected:

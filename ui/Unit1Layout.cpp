@@ -39,7 +39,8 @@ constexpr int ExportButtonRightGap = 10;
 // much as left of its first.
 constexpr int CommandStripRightGap = 4;
 
-// The coloured strip with the region's name across the top of a region.
+// The coloured strip with the region's name across the top of a region; its text colour is
+// fixed with its background, so that it reads on any desktop's colours.
 QLabel *headerStrip(const char *name, const QString &text, const QColor &background,
                     const QColor &foreground)
 {
@@ -50,8 +51,7 @@ QLabel *headerStrip(const char *name, const QString &text, const QColor &backgro
     strip->setFont(QFont(QStringLiteral("Tahoma"), 9, QFont::Bold));
     QPalette colours = strip->palette();
     colours.setColor(QPalette::Window, background);
-    if (foreground.isValid())
-        colours.setColor(QPalette::WindowText, foreground);
+    colours.setColor(QPalette::WindowText, foreground);
     strip->setPalette(colours);
     strip->setAutoFillBackground(true);
     return strip;
@@ -93,7 +93,7 @@ void TForm1::createLayout()
 
     // The regions in turn, each in the order of its own controls.
     const QList<QWidget *> tabOrder{eSIP,  eEIP,      bStop,  bClear, bPingHost, bBatch,
-                                    bPing, ListView1, bEXcsv, Memo1,  bEXtxt};
+                                    bPing, ListView1, bEXcsv, Memo1,  bEXtxt,    Image1};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
@@ -149,7 +149,13 @@ QWidget *TForm1::createCommandStrip()
     eSIP->setGeometry(4, 15, 121, 21);
     eEIP = named(new QLineEdit(MenuPan), "eEIP");
     eEIP->setGeometry(144, 15, 121, 21);
+    // The labels name their boxes, also for a screen reader.
+    Label1->setBuddy(eSIP);
+    Label2->setBuddy(eEIP);
+    eSIP->setAccessibleName(tr("Start IP"));
+    eEIP->setAccessibleName(tr("End IP"));
     for (QLineEdit *box : {eSIP, eEIP}) {
+        box->setAccessibleDescription(tr("An IPv4 address such as 192.168.0.1"));
         box->installEventFilter(this);
         // Composed input (dead keys, input methods) would reach the box without a key
         // press, past the key filter.
@@ -172,12 +178,15 @@ QWidget *TForm1::createResults()
     PanelResult->setMinimumHeight(ResultsHeight);
     auto *layout = regionLayout(PanelResult);
 
-    Label4 = headerStrip("Label4", tr("  Results"), palette::SkyBlue, QColor());
+    Label4 = headerStrip("Label4", tr("  Results"), palette::SkyBlue, Qt::black);
     layout->addWidget(Label4);
 
     ListView1 = named(new QTableView, "ListView1");
     results_ = new ResultsModel({tr("IP Address"), tr("MAC Address"), tr("Hostname")}, ListView1);
     ListView1->setModel(results_);
+    ListView1->setAccessibleName(tr("Results"));
+    ListView1->setAccessibleDescription(tr("The hosts that answered: IP address, MAC address "
+                                           "and host name"));
     ListView1->setSortingEnabled(false);
     // A plain list of rows: no grid, no row numbers, one line of text per row, Tab moves on
     // to the next control. A table view rather than a tree: it lays out only the rows it
@@ -214,6 +223,7 @@ QWidget *TForm1::createActivity()
     PanelActivity->setMinimumHeight(ActivityLeastHeight);
     QPalette white = PanelActivity->palette();
     white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
     PanelActivity->setPalette(white);
     PanelActivity->setAutoFillBackground(true);
     auto *layout = regionLayout(PanelActivity);
@@ -227,12 +237,21 @@ QWidget *TForm1::createActivity()
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Tab leaves the log for the next control instead of typing a tab.
     Memo1->setTabChangesFocus(true);
+    Memo1->setAccessibleName(tr("Activity log"));
+    Memo1->setAccessibleDescription(tr("Every step of the sweeps and the single echoes"));
     layout->addWidget(Memo1, 1);
 
     Image1 = named(new ClickableLabel, "Image1");
     Image1->setFixedHeight(BannerHeight);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Image1->setPixmap(bannerPicture());
+    // The banner's band goes on to the window's right edge, however wide the window.
+    QPalette band = Image1->palette();
+    band.setColor(QPalette::Window, palette::DeepSlate);
+    Image1->setPalette(band);
+    Image1->setAutoFillBackground(true);
+    Image1->setAccessibleName(tr("Quillet Software banner"));
+    Image1->setAccessibleDescription(tr("Opens the maker's web site"));
     layout->addWidget(Image1);
 
     bEXtxt = placedButton("bEXtxt", tr("Export TXT"), {309, 1, 75, 15}, PanelActivity);

@@ -75,6 +75,14 @@ TForm2::TForm2(const QString &startText, const QString &endText, const AddressRa
     Edit2->setReadOnly(true);
     eSwitch = placed(new QLineEdit(QStringLiteral("-n 1 -w 50"), Panel1), "eSwitch",
                      QRect(258, 23, 121, 21));
+    // The labels name their boxes, also for a screen reader.
+    Label1->setBuddy(eCommand);
+    Label2->setBuddy(Edit2);
+    Label3->setBuddy(eSwitch);
+    eCommand->setAccessibleName(QStringLiteral("Command"));
+    Edit2->setAccessibleName(QStringLiteral("Address"));
+    Edit2->setAccessibleDescription(QStringLiteral("Where each line puts the address"));
+    eSwitch->setAccessibleName(QStringLiteral("Switches"));
     bGo = placedButton("bGo", QStringLiteral("Generate"), QRect(4, 50, 75, 25), Panel1);
     bSave = placedButton("bSave", QStringLiteral("Save"), QRect(304, 50, 75, 25), Panel1);
     // No default button, so that Enter in a box does not start Generate.
@@ -87,6 +95,8 @@ TForm2::TForm2(const QString &startText, const QString &endText, const AddressRa
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setTabChangesFocus(true);
+    Memo1->setAccessibleName(QStringLiteral("Batch file"));
+    Memo1->setAccessibleDescription(QStringLiteral("One line per address of the range"));
     Memo1->setMinimumHeight(Memo1->minimumSizeHint().height() +
                             LeastTextLines * Memo1->fontMetrics().lineSpacing());
 

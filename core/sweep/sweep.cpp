@@ -31,6 +31,11 @@ public:
     ProgressReport &operator=(const ProgressReport &) = delete;
 
     void beforeEcho() { rowsBefore_ = queue_.rowsMade(); }
+    void cannotSend(const std::string &line)
+    {
+        if (progress_)
+            progress_->cannotSend(line);
+    }
     // The reply handling makes a row for every host that answered.
     void afterEcho()
     {
@@ -61,7 +66,9 @@ int SweepThreadProc(SweepJob job)
             job.client.Ping(host);
         } catch (const IcmpSocketUnavailable &error) {
             // Every address would fail the same way: say it once and end as if stopped.
-            job.queue.push(handover::LogLine{errorLine(error)});
+            const std::string line = errorLine(error);
+            report.cannotSend(line);
+            job.queue.push(handover::LogLine{line});
             break;
         } catch (const std::exception &error) {
             job.queue.push(handover::LogLine{errorLine(error)});

@@ -1,5 +1,7 @@
 #include "core/sweep/sweep_progress.h"
 
+#include <utility>
+
 namespace {
 
 SweepProgress::Clock::rep ticksNow()
@@ -32,9 +34,19 @@ void SweepProgress::finish()
     finished_.store(true, std::memory_order_release);
 }
 
+void SweepProgress::cannotSend(std::string line)
+{
+    if (cannotSend_.load(std::memory_order_relaxed))
+        return;
+    cannotSendLine_ = std::move(line);
+    cannotSend_.store(true, std::memory_order_release);
+}
+
 SweepProgress::Reading SweepProgress::read() const
 {
     Reading reading;
+    if (cannotSend_.load(std::memory_order_acquire))
+        reading.cannotSend = cannotSendLine_;
     reading.finished = finished_.load(std::memory_order_acquire);
     const auto startedAt = startedAt_.load(std::memory_order_acquire);
     reading.started = startedAt != 0;

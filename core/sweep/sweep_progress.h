@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 // How far one sweep is, as its worker publishes it for the window to read whenever it likes.
 // Only atomic counters: the worker never waits for a reader, and a reader that looks a few
@@ -21,6 +22,7 @@ public:
         Duration now{};             // when this reading was taken, after the start
         bool started = false;       // the worker has begun with the first address
         bool finished = false;      // the worker has returned
+        std::string cannotSend;     // the log's line when no echo could be sent at all
     };
 
     // Worker: right before the first address.
@@ -29,6 +31,8 @@ public:
     void addressDone(bool answered);
     // Worker: when it returns, whatever the reason.
     void finish();
+    // Worker: no echo can be sent at all, as the log line says; before it hands over its end.
+    void cannotSend(std::string line);
 
     // Any thread.
     Reading read() const;
@@ -39,4 +43,7 @@ private:
     std::atomic<std::uint64_t> done_{0};
     std::atomic<std::uint64_t> answered_{0};
     std::atomic<bool> finished_{false};
+    // Written once, before the flag is raised; read only after the flag is seen.
+    std::string cannotSendLine_;
+    std::atomic<bool> cannotSend_{false};
 };

@@ -96,24 +96,46 @@ std::string timeLeftText(double seconds, bool atLeast)
     return unitsText(prefix, wholeUnits(seconds / Year), " years");
 }
 
+std::string couldNotStartText(const std::string &logLine)
+{
+    const std::string prefix = "ICMP: Error: ";
+    std::string reason = logLine.rfind(prefix, 0) == 0 ? logLine.substr(prefix.size()) : logLine;
+    // The advice follows a " (" or a "; ".
+    reason = reason.substr(0, std::min(reason.find(" ("), reason.find("; ")));
+    if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z' &&
+        (reason.size() < 2 || !(reason[1] >= 'A' && reason[1] <= 'Z')))
+        reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
+    return "Sweep could not start: " + reason;
+}
+
 SweepStatus::SweepStatus(std::optional<std::uint64_t> total) : total_(total) {}
 
 std::string SweepStatus::running(const SweepProgress::Reading &reading)
 {
-    estimator_.observe(reading.done, reading.lastDoneAt);
+    if (measuredFrom_)
+        estimator_.observe(reading.done, reading.lastDoneAt);
+    else if (reading.now >= EstimateFrom) {
+        measuredFrom_ = reading.done;
+        estimator_.measureFrom(reading.done, reading.lastDoneAt);
+    }
     std::string text = "Sweeping " + countText(reading.done) + " of " + totalText(total_) + " (" +
                        percentText(reading.done, total_) + ")" + Separator +
                        answeredText(reading.answered);
     // Beyond 64 bits the addresses left are at least those up to the largest count.
     const std::uint64_t notDone =
         (total_ ? *total_ : std::numeric_limits<std::uint64_t>::max()) - reading.done;
-    if (const auto left = estimator_.secondsLeft(static_cast<double>(notDone), reading.now))
+    const bool estimateStands =
+        measuredFrom_ && reading.done - *measuredFrom_ >= EstimateLeastAddresses;
+    if (const auto left = estimator_.secondsLeft(static_cast<double>(notDone), reading.now);
+        left && estimateStands)
         text += Separator + timeLeftText(*left, !total_);
     return text;
 }
 
 std::string SweepStatus::ended(const SweepProgress::Reading &reading) const
 {
+    if (!reading.cannotSend.empty() && reading.done == 0)
+        return couldNotStartText(reading.cannotSend);
     return countText(reading.done) + (reading.done == 1 ? " address in " : " addresses in ") +
            elapsedText(std::chrono::duration<double>(reading.lastDoneAt).count()) + Separator +
            answeredText(reading.answered);

@@ -3,6 +3,7 @@
 #include "core/sweep/sweep_progress.h"
 #include "core/sweep/time_left.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 //   "Sweeping 130 of 254 (51 %) · 2 answered · about 25 s left"
 //   "254 addresses in 50.9 s · 2 answered"
 //   "Stopped after 130 of 254 · 2 answered"
+//   "Sweep could not start: cannot open an ICMP socket: Operation not permitted"
 // A range may hold more addresses than 64 bits count; its total then reads
 // "more than 18 quintillion".
 class SweepStatus
@@ -19,9 +21,15 @@ public:
     // total: the addresses of the range, nothing when they do not fit in 64 bits.
     explicit SweepStatus(std::optional<std::uint64_t> total);
 
+    // The estimate of the time left measures from the first reading after the sweep's first
+    // second, when the start's own costs (first neighbour and name look-ups, the resolver
+    // waking up) are behind it, and is told once it stands on a few addresses from there.
+    static constexpr std::chrono::seconds EstimateFrom{1};
+    static constexpr std::uint64_t EstimateLeastAddresses = 3;
+
     // While the sweep runs; every reading also feeds the estimate of the time left.
     std::string running(const SweepProgress::Reading &reading);
-    // After the worker went through the whole range.
+    // After the worker went through the whole range, or gave up since it could send nothing.
     std::string ended(const SweepProgress::Reading &reading) const;
     // After Stop.
     std::string stopped(const SweepProgress::Reading &reading) const;
@@ -29,6 +37,7 @@ public:
 private:
     std::optional<std::uint64_t> total_;
     TimeLeftEstimator estimator_;
+    std::optional<std::uint64_t> measuredFrom_; // the addresses done when measuring began
 };
 
 // A count with its thousands grouped: "65,024".
@@ -43,3 +52,6 @@ std::string elapsedText(double seconds);
 // "about 4 min left", "about 3 h left", "about 12 days left", "about 9,000 years left";
 // "more than ..." in place of "about" for a lower bound.
 std::string timeLeftText(double seconds, bool atLeast = false);
+// Why a sweep ended before its first echo, in a few words, from the log's line: its first
+// clause, without the "ICMP: Error: " and the advice.
+std::string couldNotStartText(const std::string &logLine);

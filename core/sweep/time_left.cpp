@@ -32,6 +32,13 @@ void TimeLeftEstimator::observe(std::uint64_t done, Duration lastDoneAt)
     lastDoneAt_ = lastDoneAt;
 }
 
+void TimeLeftEstimator::measureFrom(std::uint64_t done, Duration lastDoneAt)
+{
+    done_ = done;
+    lastDoneAt_ = lastDoneAt;
+    mean_.reset();
+}
+
 std::optional<double> TimeLeftEstimator::secondsPerAddress() const
 {
     return mean_;

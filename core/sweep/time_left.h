@@ -24,6 +24,10 @@ public:
     // lastDoneAt after the start. Readings come in order; one without news changes nothing.
     void observe(std::uint64_t done, Duration lastDoneAt);
 
+    // Measures from this reading on: the addresses done so far, whose costs may be the
+    // start's own, weigh nothing. Forgets any mean.
+    void measureFrom(std::uint64_t done, Duration lastDoneAt);
+
     // The seconds left at now (after the start) for the addresses not done yet, the one under
     // way among them; nothing before the first address is done. Never negative, and finite
     // also for the largest counts.

@@ -98,14 +98,15 @@ private slots:
         TForm1 form;
         show(form);
         QVERIFY(statusLine(form).isEmpty());
-        setTimeout(form, 700);
-        sweep(form, lab::Client, lab::NamelessHost);
-        // While the silent and the vacant host keep it waiting.
+        setTimeout(form, 400);
+        // The segment and seven vacant addresses after it, which keep it waiting long enough
+        // for an estimate.
+        sweep(form, lab::Client, "198.18.0.12");
         const QRegularExpression running(
-            u"^Sweeping [1-4] of 5 \\(\\d\\d? %\\) \u00b7 [12] answered \u00b7 about \\d s left$"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(running.match(statusLine(form)).hasMatch(), 5000);
+            u"^Sweeping \\d+ of 12 \\(\\d\\d? %\\) \u00b7 3 answered \u00b7 about \\d s left$"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(running.match(statusLine(form)).hasMatch(), 8000);
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
-        const QRegularExpression summary(u"^5 addresses in \\d\\.\\d s \u00b7 3 answered$"_s);
+        const QRegularExpression summary(u"^12 addresses in \\d\\.\\d s \u00b7 3 answered$"_s);
         QVERIFY2(summary.match(statusLine(form)).hasMatch(), qPrintable(statusLine(form)));
 
         // Other commands leave it; a single echo clears it and shows nothing of its own.

@@ -286,10 +286,11 @@ private slots:
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         child<QWidget>(form, "eSIP")->setFocus();
-        // "Stop" is off while idle, so Tab passes it by.
+        // "Stop" is off while idle, so Tab passes it by; the banner, which answers a click,
+        // is reached last.
         const QStringList order{u"eSIP"_s,   u"eEIP"_s,   u"bClear"_s,    u"bPingHost"_s,
                                 u"bBatch"_s, u"bPing"_s,  u"ListView1"_s, u"bEXcsv"_s,
-                                u"Memo1"_s,  u"bEXtxt"_s, u"eSIP"_s};
+                                u"Memo1"_s,  u"bEXtxt"_s, u"Image1"_s,    u"eSIP"_s};
         for (const QString &next : order.mid(1)) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget()->objectName(), next);

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <string>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -77,6 +80,23 @@ double largestMiss(const Sweep &sweep, Duration from)
         miss = std::max(miss, std::abs(left.value_or(0) - truth) / truth);
     }
     return miss;
+}
+
+// The seconds a status line's "about N s left" or "about N min left" tells.
+double secondsTold(const std::string &text)
+{
+    const auto about = text.find("about ");
+    if (about == std::string::npos)
+        return -1;
+    std::string number;
+    std::size_t at = about + 6;
+    for (; at < text.size() &&
+           (std::isdigit(static_cast<unsigned char>(text[at])) || text[at] == ',');
+         ++at)
+        if (text[at] != ',')
+            number += text[at];
+    const std::string unit = text.substr(at + 1, text.find(' ', at + 1) - at - 1);
+    return std::stod(number) * (unit == "min" ? 60 : unit == "h" ? 3600 : 1);
 }
 
 } // namespace
@@ -151,6 +171,46 @@ TEST(SweepStatusTexts, FormatCountsSharesAndTimesOfAnySize)
         EXPECT_EQ(actual, expected);
 }
 
+// The time left is told once the sweep has run a second and a few addresses after it; the
+// first estimate told is then close, also where the first addresses cost much more.
+TEST(SweepStatus, FirstTimeLeftWaitsForASecondAndAFewAddresses)
+{
+    const struct
+    {
+        const char *name;
+        Sweep sweep;
+        Duration firstToldAt;
+        double mostMiss;
+    } cases[] = {
+        {"answering hosts at 0.45 ms", {{{65'024, 450us}}}, 1250ms, 0.1},
+        {"slow first look-ups, then answering hosts", {{{3, 300ms}, {65'021, 450us}}}, 1250ms, 0.1},
+        {"silence at a 200 ms time-out", {{{254, 200ms}}}, 1750ms, 0.1},
+        {"silence at a 1 s time-out", {{{60, 1s}}}, 4s, 0.1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SweepStatus status(c.sweep.total());
+        std::optional<Duration> toldAt;
+        double miss = 0;
+        for (Duration now = 250ms; now < c.sweep.length() && !toldAt; now += 250ms) {
+            const auto [done, lastDoneAt] = c.sweep.doneBy(now);
+            SweepProgress::Reading reading;
+            reading.started = true;
+            reading.done = done;
+            reading.lastDoneAt = lastDoneAt;
+            reading.now = now;
+            const std::string text = status.running(reading);
+            if (text.find(" left") == std::string::npos)
+                continue;
+            toldAt = now;
+            const double truth = std::chrono::duration<double>(c.sweep.length() - now).count();
+            miss = std::abs(secondsTold(text) - truth) / truth;
+        }
+        EXPECT_EQ(toldAt, c.firstToldAt);
+        EXPECT_LE(miss, c.mostMiss);
+    }
+}
+
 TEST(SweepStatus, RunningEndedAndStoppedLines)
 {
     SweepProgress::Reading reading;
@@ -161,6 +221,10 @@ TEST(SweepStatus, RunningEndedAndStoppedLines)
     reading.now = 26s;
 
     SweepStatus status(254);
+    SweepProgress::Reading afterOneSecond = reading;
+    afterOneSecond.done = 5;
+    afterOneSecond.lastDoneAt = afterOneSecond.now = 1s;
+    EXPECT_EQ(status.running(afterOneSecond), "Sweeping 5 of 254 (1 %) \u00b7 2 answered");
     EXPECT_EQ(status.running(reading),
               "Sweeping 130 of 254 (51 %) \u00b7 2 answered \u00b7 about 25 s left");
     EXPECT_EQ(status.stopped(reading), "Stopped after 130 of 254 \u00b7 2 answered");
@@ -177,6 +241,10 @@ TEST(SweepStatus, RunningEndedAndStoppedLines)
 
     // A range beyond 64 bits: the addresses left are at least those up to the largest count.
     SweepStatus huge(std::nullopt);
+    SweepProgress::Reading first;
+    first.started = true;
+    first.now = 1s;
+    huge.running(first);
     reading.done = 1000;
     reading.answered = 0;
     reading.lastDoneAt = 1s;
@@ -185,4 +253,23 @@ TEST(SweepStatus, RunningEndedAndStoppedLines)
                                      "answered \u00b7 more than 584,542,046 years left");
     EXPECT_EQ(huge.stopped(reading),
               "Stopped after 1,000 of more than 18 quintillion \u00b7 0 answered");
+}
+
+// A sweep that could send nothing says so rather than "0 addresses in 0.0 s".
+TEST(SweepStatus, ASweepThatCouldNotSendSaysWhy)
+{
+    SweepProgress progress;
+    progress.begin();
+    progress.cannotSend("ICMP: Error: Cannot open an ICMP socket: Operation not permitted (allow "
+                        "ICMP with sysctl net.ipv4.ping_group_range or setcap cap_net_raw+ep on "
+                        "the program)");
+    progress.finish();
+    const SweepProgress::Reading reading = progress.read();
+    EXPECT_EQ(SweepStatus(5).ended(reading),
+              "Sweep could not start: cannot open an ICMP socket: Operation not permitted");
+    EXPECT_EQ(couldNotStartText("ICMP: Error: Cannot open a raw ICMP socket: Operation not "
+                                "permitted; run as root."),
+              "Sweep could not start: cannot open a raw ICMP socket: Operation not permitted");
+    EXPECT_EQ(couldNotStartText("ICMP: Error: ICMP socket unavailable"),
+              "Sweep could not start: ICMP socket unavailable");
 }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QLabel>
+
+// A one-line label that fits whatever width it gets: a text too long for it is cut at the
+// end that matters least, with "…", and its tooltip holds the whole. text() and what a
+// screen reader reads stay the whole text.
+class ElidedLabel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    explicit ElidedLabel(QWidget *parent = nullptr);
+
+    // cutAt: Qt::ElideLeft keeps the text's end, Qt::ElideRight its start. tooltip: what the
+    // tooltip says, the text itself when empty.
+    void setTextCutAt(const QString &text, Qt::TextElideMode cutAt, const QString &tooltip = {});
+
+    // Asks for no width of its own, so that a long text never widens the window.
+    QSize minimumSizeHint() const override;
+
+    // The text as it shows at the label's width.
+    QString shownText() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Qt::TextElideMode cutAt_ = Qt::ElideRight;
+};
