@@ -102,10 +102,17 @@ std::string couldNotStartText(const std::string &logLine)
     std::string reason = logLine.rfind(prefix, 0) == 0 ? logLine.substr(prefix.size()) : logLine;
     // The advice follows a " (" or a "; ".
     reason = reason.substr(0, std::min(reason.find(" ("), reason.find("; ")));
-    if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z' &&
-        (reason.size() < 2 || !(reason[1] >= 'A' && reason[1] <= 'Z')))
-        reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
-    return "Sweep could not start: " + reason;
+    // "Cannot open an ICMP socket: Operation not permitted" says in a few words
+    // "no ICMP socket (Operation not permitted)", which fits a narrow window.
+    for (const std::string opening : {"Cannot open an ", "Cannot open a "}) {
+        const auto colon = reason.find(": ");
+        if (reason.rfind(opening, 0) == 0 && colon != std::string::npos) {
+            reason = "no " + reason.substr(opening.size(), colon - opening.size()) + " (" +
+                     reason.substr(colon + 2) + ")";
+            break;
+        }
+    }
+    return "Could not sweep: " + reason;
 }
 
 SweepStatus::SweepStatus(std::optional<std::uint64_t> total) : total_(total) {}

@@ -12,7 +12,7 @@
 //   "Sweeping 130 of 254 (51 %) · 2 answered · about 25 s left"
 //   "254 addresses in 50.9 s · 2 answered"
 //   "Stopped after 130 of 254 · 2 answered"
-//   "Sweep could not start: cannot open an ICMP socket: Operation not permitted"
+//   "Could not sweep: no ICMP socket (Operation not permitted)"
 // A range may hold more addresses than 64 bits count; its total then reads
 // "more than 18 quintillion".
 class SweepStatus
@@ -52,6 +52,6 @@ std::string elapsedText(double seconds);
 // "about 4 min left", "about 3 h left", "about 12 days left", "about 9,000 years left";
 // "more than ..." in place of "about" for a lower bound.
 std::string timeLeftText(double seconds, bool atLeast = false);
-// Why a sweep ended before its first echo, in a few words, from the log's line: its first
-// clause, without the "ICMP: Error: " and the advice.
+// That a sweep ended before its first echo, and why in a few words, from the log's line: its
+// first clause, without the "ICMP: Error: " and the advice.
 std::string couldNotStartText(const std::string &logLine);

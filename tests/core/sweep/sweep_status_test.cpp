@@ -266,10 +266,10 @@ TEST(SweepStatus, ASweepThatCouldNotSendSaysWhy)
     progress.finish();
     const SweepProgress::Reading reading = progress.read();
     EXPECT_EQ(SweepStatus(5).ended(reading),
-              "Sweep could not start: cannot open an ICMP socket: Operation not permitted");
+              "Could not sweep: no ICMP socket (Operation not permitted)");
     EXPECT_EQ(couldNotStartText("ICMP: Error: Cannot open a raw ICMP socket: Operation not "
                                 "permitted; run as root."),
-              "Sweep could not start: cannot open a raw ICMP socket: Operation not permitted");
+              "Could not sweep: no raw ICMP socket (Operation not permitted)");
     EXPECT_EQ(couldNotStartText("ICMP: Error: ICMP socket unavailable"),
-              "Sweep could not start: ICMP socket unavailable");
+              "Could not sweep: ICMP socket unavailable");
 }
