@@ -119,10 +119,18 @@ private slots:
         give(form, u"bPing"_s);
         ElidedLabel *label = statusLabel(form);
         QTRY_VERIFY_WITH_TIMEOUT(label->text().endsWith(u" left"_s), 8000);
-        QVERIFY2(label->shownText().endsWith(u" left"_s), qPrintable(label->shownText()));
-        QVERIFY(label->fontMetrics().horizontalAdvance(label->shownText()) <=
-                label->contentsRect().width());
-        QCOMPARE(label->toolTip(), label->text());
+        // As the desktop's font sets it, and at twice that size, where it cannot fit whole.
+        for (const qreal scale : {1.0, 2.0}) {
+            QFont font = label->font();
+            font.setPointSizeF(font.pointSizeF() * scale);
+            label->setFont(font);
+            const QString shown = label->shownText();
+            QVERIFY2(shown.endsWith(u" left"_s), qPrintable(shown));
+            QVERIFY(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width());
+            QCOMPARE(label->toolTip(), label->text());
+            if (scale > 1.0)
+                QVERIFY2(shown.startsWith(u'\u2026'), qPrintable(shown));
+        }
         give(form, u"bStop"_s);
     }
 };
