@@ -15,7 +15,6 @@
 #include "ui/batchWiz.h"
 
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -103,13 +102,6 @@ void TForm1::setSweeping(bool sweeping)
     bPing->setEnabled(!sweeping);
     bPingHost->setEnabled(!sweeping);
     Options1->menuAction()->setEnabled(!sweeping);
-}
-
-bool TForm1::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && (watched == eSIP || watched == eEIP))
-        return !IPValid(*static_cast<QKeyEvent *>(event));
-    return QMainWindow::eventFilter(watched, event);
 }
 
 // Only typed characters are filtered: digits, the dot and backspace reach the box, every
@@ -206,20 +198,36 @@ void TForm1::bPingHostClick()
 {
     sweepStatus_->dropSummary(); // the status bar tells of sweeps only
     const std::string target = askForSingleHost().toStdString();
+    const std::string firstLine = sendingLine(idPing1.PacketSize(), target);
 
     // The echo waits on its own thread while this one keeps the window going; "Quillet"
     // and "Ping Host" wait with it, so that the echo client serves one echo at a time.
     bPing->setEnabled(false);
     bPingHost->setEnabled(false);
-    const std::exception_ptr failure =
-        pingWhileWindowRuns(target, sendingLine(idPing1.PacketSize(), target));
+    if (!startPingHost(target, firstLine)) {
+        appendToLog(QString::fromStdString(firstLine));
+        bPing->setEnabled(true);
+        bPingHost->setEnabled(true);
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    }
+}
+
+void TForm1::pingHostEnded(const std::exception_ptr &failure)
+{
     if (closing_)
         return; // the window is gone: nothing is reported to it
+    // The reply's lines and row go in before the window turns idle.
+    receiver_->applyPending();
     bPing->setEnabled(true);
     bPingHost->setEnabled(true);
-    receiver_->applyPending(); // the reply's lines and row, before the command ends
-    if (failure)
+    if (!failure)
+        return;
+    // Shown as an error escaping a command would be: the echo is the command's.
+    try {
         std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        showCommandError(this, error);
+    }
 }
 
 QString TForm1::askForSingleHost()
@@ -243,30 +251,23 @@ QString TForm1::askForText(const QString &title, const QString &prompt, const QS
     return dialog.exec() == QDialog::Accepted ? dialog.textValue() : proposal;
 }
 
-std::exception_ptr TForm1::pingWhileWindowRuns(const std::string &host,
-                                               const std::string &firstLine)
+bool TForm1::startPingHost(const std::string &host, const std::string &firstLine)
 {
-    std::exception_ptr failure;
-    QEventLoop waiting;
     // Started after the sweep workers, so that a sweep stopped a moment ago has handed over
     // its last lines before this echo hands over its first one.
-    const bool started = sweepThreads_.start([&] {
+    return sweepThreads_.start([this, host, firstLine] {
         handOver_.push(handover::LogLine{firstLine});
+        std::exception_ptr failure;
         try {
             idPing1.Ping(host);
         } catch (...) {
             failure = std::current_exception();
         }
-        QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+        // The end comes to the window's own thread, as the end of a sweep does. A window
+        // destroyed meanwhile drops it: it waits for this thread before it goes.
+        QMetaObject::invokeMethod(
+            this, [this, failure] { pingHostEnded(failure); }, Qt::QueuedConnection);
     });
-    if (!started) {
-        appendToLog(QString::fromStdString(firstLine));
-        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-    }
-    // Ends early only when the application quits; the echo is then still waited for.
-    waiting.exec();
-    sweepThreads_.joinAll();
-    return failure;
 }
 
 void TForm1::bEXcsvClick()

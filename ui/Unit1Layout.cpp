@@ -3,6 +3,7 @@
 
 #include "ui/Artwork.h"
 #include "ui/ClickableLabel.h"
+#include "ui/KeyFilter.h"
 #include "ui/MakerWebAddress.h"
 #include "ui/Palette.h"
 #include "ui/Panel.h"
@@ -150,7 +151,7 @@ QWidget *TForm1::createCommandStrip()
     eEIP = named(new QLineEdit(MenuPan), "eEIP");
     eEIP->setGeometry(144, 15, 121, 21);
     for (QLineEdit *box : {eSIP, eEIP}) {
-        box->installEventFilter(this);
+        filterKeys(box, &TForm1::IPValid);
         // Composed input (dead keys, input methods) would reach the box without a key
         // press, past the key filter.
         box->setAttribute(Qt::WA_InputMethodEnabled, false);

@@ -60,6 +60,14 @@ inline bool isEnabled(TForm1 &form, const char *name)
     return child<QWidget>(form, name)->isEnabled();
 }
 
+// Gives "Ping Host" and waits until its echo has ended: the window is idle again, and any
+// error box it brought has been answered. False when it did not end in time.
+[[nodiscard]] inline bool pingHost(TForm1 &form, int timeoutMs = 10'000)
+{
+    give(form, u"bPingHost"_s);
+    return QTest::qWaitFor([&] { return isEnabled(form, "bPingHost"); }, timeoutMs);
+}
+
 // What Edit Timeout proposes; the dialog is cancelled.
 inline QString proposedTimeout(TForm1 &form)
 {

@@ -41,7 +41,7 @@ private slots:
 
         DialogWatcher dialogs;
         dialogs.answerNext(enterText(u"127.0.0.1"_s, true));
-        give(form, u"bPingHost"_s);
+        QVERIFY(pingHost(form));
         QCOMPARE(dialogs.boxes.size(), 1);
         QCOMPARE(dialogs.boxes[0].title, u"Quillet 2.0"_s);
         QCOMPARE(dialogs.boxes[0].icon, QMessageBox::Critical);

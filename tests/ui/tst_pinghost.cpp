@@ -48,7 +48,7 @@ private slots:
             maxLength = entry->text().size();
             input->reject();
         });
-        give(form, QStringLiteral("bPingHost"));
+        QVERIFY(pingHost(form));
         QCOMPARE(title, QStringLiteral("Ping Single Address"));
         QCOMPARE(prompt,
                  QStringLiteral("Please enter the IP-Address or Hostname of the target device:"));
@@ -77,9 +77,9 @@ private slots:
                     dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel),
                     Qt::LeftButton);
         });
-        give(form, QStringLiteral("bPingHost"));
+        QVERIFY(pingHost(form));
 
-        // The reply is in before the command returns.
+        // The reply is in once the window is idle again.
         const QStringList lines = logLines(form);
         QCOMPARE(lines.size(), 6);
         QCOMPARE(lines[0], QStringLiteral("ICMP: Sending:56 bytes to (localhost)"));
@@ -110,7 +110,7 @@ private slots:
         show(form);
         DialogWatcher dialogs;
         dialogs.answerNext(enterText(entered, true));
-        give(form, QStringLiteral("bPingHost"));
+        QVERIFY(pingHost(form));
 
         QCOMPARE(logLines(form),
                  QStringList{QStringLiteral("ICMP: Sending:56 bytes to (%1)").arg(entered)});
@@ -123,7 +123,7 @@ private slots:
         QVERIFY(isEnabled(form, "bPingHost") && isEnabled(form, "bPing"));
 
         dialogs.answerNext(enterText(QLatin1String(lab::EchoHostName), true));
-        give(form, QStringLiteral("bPingHost"));
+        QVERIFY(pingHost(form));
         QCOMPARE(tableRows(form),
                  QStringList{QLatin1String(lab::EchoHost) + u'|' + QLatin1String(lab::EchoHostMac) +
                              u'|' + QLatin1String(lab::EchoHostName)});
@@ -149,7 +149,7 @@ private slots:
             clearOn = isEnabled(form, "bClear");
             optionsOn = isEnabled(form, "Options1");
         });
-        give(form, QStringLiteral("bPingHost"));
+        QVERIFY(pingHost(form));
 
         QVERIFY(looked);
         QCOMPARE(linesMeanwhile, QStringList{QStringLiteral("ICMP: Sending:56 bytes to (%1)")
@@ -178,7 +178,7 @@ private slots:
         give(form, QStringLiteral("bStop"));
         const QString host = QLatin1String(lab::EchoHost);
         dialogs.answerNext(enterText(host, true));
-        give(form, QStringLiteral("bPingHost"));
+        QVERIFY(pingHost(form));
 
         const QStringList lines = logLines(form);
         QVERIFY2(lines.size() > 3, qPrintable(lines.join(u'\n')));
@@ -212,13 +212,13 @@ private slots:
         DialogWatcher dialogs;
         const auto pingEchoHost = [&] {
             dialogs.answerNext(enterText(QLatin1String(lab::EchoHost), true));
-            give(form, QStringLiteral("bPingHost"));
+            return pingHost(form);
         };
-        pingEchoHost();
+        QVERIFY(pingEchoHost());
         child<QAction>(form, item.toLatin1().constData())->trigger();
-        pingEchoHost();
+        QVERIFY(pingEchoHost());
         child<QAction>(form, item.toLatin1().constData())->trigger();
-        pingEchoHost();
+        QVERIFY(pingEchoHost());
 
         const QString whole = QLatin1String(lab::EchoHost) + u'|' +
                               QLatin1String(lab::EchoHostMac) + u'|' +

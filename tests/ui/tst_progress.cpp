@@ -118,7 +118,7 @@ private slots:
         QCOMPARE(statusLine(form), ended);
         DialogWatcher dialogs;
         dialogs.answerNext(enterText(u"localhost"_s, true));
-        give(form, u"bPingHost"_s);
+        QVERIFY(pingHost(form));
         QVERIFY(statusLine(form).isEmpty());
     }
 
