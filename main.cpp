@@ -1,4 +1,5 @@
 #include "ui/Artwork.h"
+#include "ui/Identity.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
