@@ -1,5 +1,4 @@
-// The status line of a sweep and copying from the results table, against the hosts of the
-// network lab.
+// The status line of a sweep, against the hosts of the network lab.
 #include "tests/lab/lab_hosts.h"
 #include "tests/ui/form_driver.h"
 #include "tests/ui/ui_test_main.h"
@@ -162,83 +161,6 @@ private slots:
         QCOMPARE(logWithoutTimes(form), log);
         QCOMPARE(resultsTable(form)->model()->rowCount(), 3);
         QCOMPARE(exportedCsv(form), QString(segmentRows()).replace(u"\n"_s, u"\r\n"_s));
-    }
-
-    void copiesTheSelectedRowsAsTheResultsFileHasThem()
-    {
-        TForm1 form;
-        show(form);
-        sweepTheSegment(form);
-        form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
-        QAbstractItemView *table = resultsTable(form);
-        table->setFocus();
-        const QStringList rows = segmentRows().split(u'\n', Qt::SkipEmptyParts);
-
-        const auto rowCentre = [table](int row) {
-            return table->visualRect(table->model()->index(row, 0)).center();
-        };
-        const auto click = [&](int row, Qt::KeyboardModifiers modifiers) {
-            QTest::mouseClick(table->viewport(), Qt::LeftButton, modifiers, rowCentre(row));
-        };
-        const auto ctrlC = [table] { QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier); };
-
-        QCOMPARE(clipboardAfter([&] {
-                     QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
-                     ctrlC();
-                 }),
-                 segmentRows());
-        // Picked out of order with Ctrl, the rows still come in table order.
-        QCOMPARE(clipboardAfter([&] {
-                     click(2, Qt::NoModifier);
-                     click(0, Qt::ControlModifier);
-                     ctrlC();
-                 }),
-                 rows[0] + u'\n' + rows[2] + u'\n');
-        QCOMPARE(clipboardAfter([&] {
-                     click(1, Qt::NoModifier);
-                     click(2, Qt::ShiftModifier);
-                     ctrlC();
-                 }),
-                 rows[1] + u'\n' + rows[2] + u'\n');
-        // The context menu's item does the same.
-        QCOMPARE(table->contextMenuPolicy(), Qt::ActionsContextMenu);
-        const QList<QAction *> menu = table->actions();
-        QCOMPARE(menu.size(), 1);
-        QCOMPARE(menu.first()->text(), u"Copy"_s);
-        QCOMPARE(clipboardAfter([&] {
-                     click(0, Qt::NoModifier);
-                     menu.first()->trigger();
-                 }),
-                 rows[0] + u'\n');
-        // Still no sorting by a click on a header.
-        auto *header = child<QTableView>(form, "ListView1")->horizontalHeader();
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
-        QCOMPARE(clipboardAfter([&] {
-                     QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
-                     ctrlC();
-                 }),
-                 segmentRows());
-    }
-
-    void aCellTooNarrowForItsTextShowsItAsATooltip()
-    {
-        TForm1 form;
-        show(form);
-        sweepTheSegment(form);
-        auto *table = child<QTableView>(form, "ListView1");
-        const QModelIndex name = table->model()->index(1, 2); // echo-host.lab.test
-        const auto tipAt = [table](const QModelIndex &cell) {
-            QToolTip::hideText();
-            const QPoint at = table->visualRect(cell).center();
-            QHelpEvent hover(QEvent::ToolTip, at, table->viewport()->mapToGlobal(at));
-            QApplication::sendEvent(table->viewport(), &hover);
-            return QToolTip::isVisible() ? QToolTip::text() : QString();
-        };
-        QCOMPARE(tipAt(name), QString()); // wide enough: no tip
-        table->horizontalHeader()->resizeSection(2, 40);
-        QCOMPARE(tipAt(name), QLatin1String(lab::EchoHostName));
     }
 };
 

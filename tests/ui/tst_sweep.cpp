@@ -6,8 +6,6 @@
 #include <QtTest>
 #include <QtWidgets>
 
-#include <thread>
-
 namespace {
 
 QString sending(const QString &host)
@@ -182,17 +180,6 @@ private slots:
         QCOMPARE(lines[2], sending(QStringLiteral("127.0.0.1")));
         QCOMPARE(lines[4], sending(QStringLiteral("127.0.0.2")));
         QCOMPARE(tableRows(form), (QStringList{u"127.0.0.1|n/a|n/a"_s, u"127.0.0.2|n/a|n/a"_s}));
-    }
-
-    void aWorkerThatCannotStartLeavesTheWindowSweepingUntilStop()
-    {
-        TForm1 form(nullptr, [](std::function<void()>) { return std::thread(); });
-        show(form);
-        sweep(form, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"));
-        QCOMPARE(logLines(form), QStringList{QStringLiteral("ERROR: Ping Thread Failed")});
-        QVERIFY(isSweeping(form));
-        give(form, QStringLiteral("bStop"));
-        QVERIFY(isIdle(form));
     }
 
     void clearDuringASweepNeverPutsCellsIntoAnotherRow()

@@ -533,6 +533,21 @@ private slots:
             QVERIFY2(isEnabled(form, name), name);
     }
 
+    // The thread starter gives a thread that is not joinable when it cannot start one.
+    void aWorkerThatCannotStartLeavesTheWindowSweepingUntilStop()
+    {
+        TForm1 form(nullptr, [](std::function<void()>) { return std::thread(); });
+        show(form);
+        typeRange(form, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"));
+        give(form, QStringLiteral("bPing"));
+        QCOMPARE(logLines(form), QStringList{QStringLiteral("ERROR: Ping Thread Failed")});
+        QVERIFY(isEnabled(form, "bStop") && !isEnabled(form, "bPing") &&
+                !isEnabled(form, "bPingHost") && !isEnabled(form, "Options1"));
+        give(form, QStringLiteral("bStop"));
+        QVERIFY(!isEnabled(form, "bStop") && isEnabled(form, "bPing") &&
+                isEnabled(form, "bPingHost") && isEnabled(form, "Options1"));
+    }
+
     void exitAndCloseBoxCloseAtOnceWithoutAQuestion_data()
     {
         QTest::addColumn<bool>("byExit");
