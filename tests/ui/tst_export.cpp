@@ -54,10 +54,10 @@ private slots:
         QFETCH(QString, filter);
         QFETCH(QByteArray, expected);
         TForm1 form;
-        show(form);
-        addRow(form, {u"192.168.1.10"_s, u"00-1A-2B-3C-4D-5E"_s, u"Unknown"_s});
-        addRow(form, {u"192.168.1.11"_s, u"n/a"_s, u"n/a"_s});
-        addRow(form, {u"10.0.0.1"_s}); // its reply is still being handled: no cells yet
+        QVERIFY(show(form));
+        QVERIFY(addRow(form, {u"192.168.1.10"_s, u"00-1A-2B-3C-4D-5E"_s, u"Unknown"_s}));
+        QVERIFY(addRow(form, {u"192.168.1.11"_s, u"n/a"_s, u"n/a"_s}));
+        QVERIFY(addRow(form, {u"10.0.0.1"_s})); // its reply is still being handled: no cells yet
         appendLog(form, QStringLiteral("ICMP: Sending:56 bytes to (localhost)"));
         appendLog(form, QStringLiteral("ICMP: Cannot ping host: Status = 0"));
 
@@ -76,13 +76,13 @@ private slots:
     void cancelWritesNothing()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         TempFolder folder;
         DialogWatcher dialogs;
         // After an export the dialogs propose its file, which a Cancel must leave alone.
         dialogs.answerNext(saveAs(folder.path(QStringLiteral("kept.csv"))));
         give(form, QStringLiteral("bEXcsv"));
-        addRow(form, {u"127.0.0.1"_s, u"n/a"_s, u"n/a"_s});
+        QVERIFY(addRow(form, {u"127.0.0.1"_s, u"n/a"_s, u"n/a"_s}));
         appendLog(form, QStringLiteral("a line"));
         dialogs.answerNext(saveAs({}));
         dialogs.answerNext(saveAs({}));
@@ -108,7 +108,7 @@ private slots:
         QFETCH(QString, command);
         QFETCH(QString, file);
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         TempFolder folder;
         DialogWatcher dialogs;
         dialogs.answerNext(saveAs(folder.path(QFileInfo(file).completeBaseName())));
@@ -120,8 +120,8 @@ private slots:
     void bothExportsProposeTheFileChosenLast()
     {
         TForm1 form;
-        show(form);
-        addRow(form, {u"127.0.0.1"_s, u"Unknown"_s, u"localhost"_s});
+        QVERIFY(show(form));
+        QVERIFY(addRow(form, {u"127.0.0.1"_s, u"Unknown"_s, u"localhost"_s}));
         QTest::keyClicks(child<QPlainTextEdit>(form, "Memo1"), QStringLiteral("typed by me"));
         TempFolder folder;
         DialogWatcher dialogs;
@@ -152,8 +152,8 @@ private slots:
             QSKIP("cannot mount a read-only folder here (needs a mount namespace of its own)");
 
         TForm1 form;
-        show(form);
-        addRow(form, {u"127.0.0.1"_s, u"n/a"_s, u"n/a"_s});
+        QVERIFY(show(form));
+        QVERIFY(addRow(form, {u"127.0.0.1"_s, u"n/a"_s, u"n/a"_s}));
         appendLog(form, QStringLiteral("a line"));
         DialogWatcher dialogs;
         const QString csv = folder + QStringLiteral("/results.csv");
@@ -207,10 +207,10 @@ private slots:
         const QString pipe = folder.path(QStringLiteral("pipe-") + name);
         QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         // More than a pipe holds, so that the reader can leave while the rest waits.
         const QString longText(100000, u'h');
-        addRow(form, {u"127.0.0.1"_s, u"n/a"_s, longText});
+        QVERIFY(addRow(form, {u"127.0.0.1"_s, u"n/a"_s, longText}));
         appendLog(form, longText);
 
         int reader = -1, heldOpen = -1;

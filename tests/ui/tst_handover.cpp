@@ -233,7 +233,7 @@ private slots:
     void everyLineIsALineToTheUser()
     {
         Window window;
-        show(window.log);
+        QVERIFY(show(window.log));
         for (int n = 0; n < 3; ++n)
             handOverAnswer(window.queue, n);
         window.receiver->applyPending();

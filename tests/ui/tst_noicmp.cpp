@@ -29,7 +29,7 @@ private slots:
     void saysSoOnceThenTurnsIdle()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         child<QLineEdit>(form, "eSIP")->setText(u"127.0.0.1"_s);
         child<QLineEdit>(form, "eEIP")->setText(u"127.0.0.50"_s);
         give(form, u"bPing"_s);

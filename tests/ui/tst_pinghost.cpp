@@ -34,7 +34,7 @@ private slots:
     void inputBoxProposesLocalhostAllSelected()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         DialogWatcher dialogs;
         QString title, prompt, selected;
         int maxLength = 0;
@@ -67,7 +67,7 @@ private slots:
     {
         QFETCH(int, key);
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         DialogWatcher dialogs;
         dialogs.answerNext([key](QDialog *dialog) {
             if (key)
@@ -107,7 +107,7 @@ private slots:
     {
         QFETCH(QString, entered);
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         DialogWatcher dialogs;
         dialogs.answerNext(enterText(entered, true));
         QVERIFY(pingHost(form));
@@ -132,7 +132,7 @@ private slots:
     void windowKeepsWorkingWhileTheEchoWaits()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         enterTimeout(form, 2000);
         DialogWatcher dialogs;
         dialogs.answerNext(enterText(QLatin1String(lab::SilentHost), true));
@@ -166,7 +166,7 @@ private slots:
     void aStoppedSweepsLastLinesComeBeforePingHost()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         enterTimeout(form, 2000);
         DialogWatcher dialogs;
         const QString silent = QLatin1String(lab::SilentHost);
@@ -208,7 +208,7 @@ private slots:
         QFETCH(QString, item);
         QFETCH(QString, rowWithout);
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         DialogWatcher dialogs;
         const auto pingEchoHost = [&] {
             dialogs.answerNext(enterText(QLatin1String(lab::EchoHost), true));

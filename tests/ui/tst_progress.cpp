@@ -39,11 +39,12 @@ void sweep(TForm1 &form, const char *start, const char *end)
 }
 
 // The whole lab segment, 198.18.0.1 to 198.18.0.5: three hosts answer.
-void sweepTheSegment(TForm1 &form)
+// False when the sweep did not end in time.
+[[nodiscard]] bool sweepTheSegment(TForm1 &form)
 {
     setTimeout(form, 400);
     sweep(form, lab::Client, lab::NamelessHost);
-    QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
+    return QTest::qWaitFor([&] { return isIdle(form); }, 20000);
 }
 
 QString exportedCsv(TForm1 &form)
@@ -95,7 +96,7 @@ private slots:
     void showsHowFarTheSweepIsAndThenASummaryThatStays()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         QVERIFY(statusLine(form).isEmpty());
         setTimeout(form, 700);
         sweep(form, lab::Client, lab::NamelessHost);
@@ -124,7 +125,7 @@ private slots:
     void afterStopItTellsHowFarTheSweepGot()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         setTimeout(form, 1500);
         sweep(form, lab::SilentHost, lab::Vacant);
         QTRY_VERIFY(logLines(form).contains(u"ICMP: Sending:56 bytes to (198.18.0.3)"_s));
@@ -140,8 +141,8 @@ private slots:
     void logTableAndCsvAreAsWithoutTheStatusLine()
     {
         TForm1 form;
-        show(form);
-        sweepTheSegment(form);
+        QVERIFY(show(form));
+        QVERIFY(sweepTheSegment(form));
         const QString log = u"ICMP: Sending:56 bytes to (198.18.0.1)\n"
                             "ICMP: Received 76 bytes from 198.18.0.1 in # msecs\n"
                             "Detecting MAC Address...\nFound: 02-1A-00-00-00-01\n"

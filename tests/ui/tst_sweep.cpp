@@ -59,7 +59,7 @@ private slots:
     void walksTheBoxOfOctetsOneAddressAfterTheOther()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         turnLookupsOff(form);
         sweep(form, QStringLiteral("127.0.0.5"), QStringLiteral("127.0.1.9"));
         QVERIFY(isSweeping(form));
@@ -86,7 +86,7 @@ private slots:
     void logsEveryStepOfTheRepliesAndTheLookups()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         enterTimeout(form, 300);
         sweep(form, QLatin1String(lab::Client), QLatin1String(lab::SilentHost));
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
@@ -119,7 +119,7 @@ private slots:
     void aHostWithoutReverseNameGetsUnknown()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         child<QAction>(form, "RetrieveMAC1")->trigger(); // the name lookup only
         sweep(form, QLatin1String(lab::NamelessHost), QLatin1String(lab::NamelessHost));
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
@@ -131,7 +131,7 @@ private slots:
     void anAddressThatCannotBeEchoedIsLoggedAndTheSweepGoesOn()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         turnLookupsOff(form);
         sweep(form, QStringLiteral("127.0.0.255"), QStringLiteral("127.0.0.256"));
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
@@ -147,7 +147,7 @@ private slots:
     void stopIsImmediateAndTheEchoUnderWayStillReports()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         enterTimeout(form, 1500);
         sweep(form, QLatin1String(lab::SilentHost), QLatin1String(lab::Vacant));
         QTRY_VERIFY(logLines(form).contains(sending(QLatin1String(lab::SilentHost))));
@@ -164,7 +164,7 @@ private slots:
     void aSweepStartedRightAfterStopRunsOnItsOwn()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         enterTimeout(form, 1500);
         turnLookupsOff(form);
         sweep(form, QLatin1String(lab::SilentHost), QLatin1String(lab::Vacant));
@@ -185,7 +185,7 @@ private slots:
     void clearDuringASweepNeverPutsCellsIntoAnotherRow()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         sweep(form, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.120"));
         // Clear again and again while the first half of the range is swept.
         const QString halfway = sending(QStringLiteral("127.0.0.60"));
@@ -220,7 +220,7 @@ private slots:
     void aSecondSweepAddsToWhatIsThere()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         turnLookupsOff(form);
         sweep(form, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"));
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 10000);

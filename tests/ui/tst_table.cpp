@@ -13,10 +13,13 @@ const QStringList Rows{u"198.18.0.1,02-1A-00-00-00-01,client.lab.test"_s,
                        u"198.18.0.2,02-1A-2B-3C-4D-5E,echo-host.lab.test"_s,
                        u"198.18.0.5,02-1A-00-00-00-05,Unknown"_s};
 
-void addRows(TForm1 &form)
+[[nodiscard]] bool addRows(TForm1 &form)
 {
-    for (const QString &row : Rows)
-        addRow(form, row.split(u','));
+    for (const QString &row : Rows) {
+        if (!addRow(form, row.split(u',')))
+            return false;
+    }
+    return true;
 }
 
 // The rows as the results file has them; \n ends each line.
@@ -35,8 +38,8 @@ private slots:
     void copiesTheSelectedRowsAsTheResultsFileHasThem()
     {
         TForm1 form;
-        show(form);
-        addRows(form);
+        QVERIFY(show(form));
+        QVERIFY(addRows(form));
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QAbstractItemView *table = child<QAbstractItemView>(form, "ListView1");
@@ -93,8 +96,8 @@ private slots:
     void aCellTooNarrowForItsTextShowsItAsATooltip()
     {
         TForm1 form;
-        show(form);
-        addRows(form);
+        QVERIFY(show(form));
+        QVERIFY(addRows(form));
         auto *table = child<QTableView>(form, "ListView1");
         const QModelIndex name = table->model()->index(1, 2); // echo-host.lab.test
         const auto tipAt = [table](const QModelIndex &cell) {
