@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -548,6 +549,32 @@ private slots:
             QCOMPARE(received, expected);
         }
         QCOMPARE(child<QPushButton>(form, "bEXtxt")->toolTip(), QString());
+    }
+    // Closing the window while an export waits for its reader ends the export at once: the
+    // file is closed with what was written, and nothing waits for the reader.
+    void closingTheWindowEndsAnExportThatWaits()
+    {
+        TempFolder folder;
+        const QString pipe = folder.path(u"closing.txt"_s);
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        PipeReader reader(pipe);
+        QVERIFY(reader.isOpen());
+        auto form = std::make_unique<TForm1>();
+        show(*form);
+        const QString text(200000, u'l');
+        appendLog(*form, text);
+        DialogWatcher dialogs;
+        dialogs.answerNext(saveAs(pipe));
+        give(*form, u"bEXtxt"_s);
+        QVERIFY(!exportCommandsAvailable(*form));
+
+        form->close();
+        form.reset();
+        reader.startReading();
+        const QByteArray received = reader.received();
+        QVERIFY(!received.isEmpty());
+        QVERIFY(received.size() < text.size());
+        QCOMPARE(received, text.toLatin1().left(received.size()));
     }
 };
 
