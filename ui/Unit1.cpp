@@ -1,14 +1,15 @@
 #include "ui/Unit1.h"
 
-#include "core/output/export_files.h"
-#include "core/output/text_file.h"
 #include "ui/About.h"
 #include "ui/ActivityLog.h"
 #include "ui/ClickableLabel.h"
 #include "ui/CommandErrors.h"
+#include "ui/ExportJobs.h"
+#include "ui/FileExport.h"
 #include "ui/HandOverReceiver.h"
 #include "ui/MakerWebAddress.h"
 #include "ui/OKCANCL2.h"
+#include "ui/PlainMessageBox.h"
 #include "ui/ResultsModel.h"
 #include "ui/SweepStatusLine.h"
 #include "ui/TableCopy.h"
@@ -21,7 +22,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -68,6 +68,7 @@ TForm1::TForm1(QWidget *parent, SweepThreads::Starter threadStarter)
     SaveDialog1->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
 
     addCopyAndTips(ListView1);
+    exports_ = new FileExport(this, {bEXcsv, bEXtxt, ExportResults1, ExportActivity1});
 
     receiver_ = std::make_unique<HandOverReceiver>(handOver_, Memo1, results_);
     connect(receiver_.get(), &HandOverReceiver::sweepEnded, this, &TForm1::sweepEnded);
@@ -120,8 +121,8 @@ bool TForm1::acceptRange()
     // The texts go to the check exactly as the boxes hold them.
     const auto range = ParseAddressRange(eSIP->text().toStdString(), eEIP->text().toStdString());
     if (!range) {
-        QMessageBox::warning(this, tr("Warning"),
-                             tr("Problem with IP range, please check and try again"));
+        showPlainMessage(this, QMessageBox::Warning, tr("Warning"),
+                         tr("Problem with IP range, please check and try again"));
         return false;
     }
     StartOctet = range->StartOctet;
@@ -156,7 +157,8 @@ void TForm1::Pingtimeout1Click()
     // No range check: 0 and negative values are kept as typed.
     const auto timeout = StrToInt32(entered.toStdString());
     if (!timeout) {
-        QMessageBox::warning(this, tr("Warning"), tr("Please choose a valid timeout value"));
+        showPlainMessage(this, QMessageBox::Warning, tr("Warning"),
+                         tr("Please choose a valid timeout value"));
         return;
     }
     idPing1.SetReceiveTimeout(*timeout);
@@ -275,14 +277,8 @@ void TForm1::bEXcsvClick()
     const QString path = askForExportFile(tr("Comma Seperated (*.csv)"), QStringLiteral("csv"));
     if (path.isEmpty())
         return;
-    std::vector<ResultRow> rows;
-    rows.reserve(static_cast<std::size_t>(results_->rowCount()));
-    for (int i = 0; i < results_->rowCount(); ++i) {
-        // A row whose reply is still being handled may lack its cells: they go out empty.
-        const ResultsModel::Row &row = results_->row(i);
-        rows.push_back({row[0].toStdString(), row[1].toStdString(), row[2].toStdString()});
-    }
-    writeResultsFile(QFile::encodeName(path).toStdString(), rows);
+    exports_->start(path,
+                    resultsExport(QFile::encodeName(path).toStdString(), results_->snapshot()));
 }
 
 void TForm1::bEXtxtClick()
@@ -290,7 +286,8 @@ void TForm1::bEXtxtClick()
     const QString path = askForExportFile(tr("Text (*.txt)"), QStringLiteral("txt"));
     if (path.isEmpty())
         return;
-    writeTextFile(QFile::encodeName(path).toStdString(), Memo1->toPlainText().toStdString());
+    exports_->start(path,
+                    activityExport(QFile::encodeName(path).toStdString(), Memo1->toPlainText()));
 }
 
 QString TForm1::askForExportFile(const QString &filter, const QString &extension)

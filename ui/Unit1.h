@@ -14,6 +14,7 @@
 #include <memory>
 
 class ClickableLabel;
+class FileExport;
 class HandOverReceiver;
 class Panel;
 class QAction;
@@ -158,6 +159,8 @@ private:
 
     QFileDialog *SaveDialog1 = nullptr;
     QString lastExportFile_;
+    // Writes the export files, one at a time, from what the window held when confirmed.
+    FileExport *exports_ = nullptr;
 
     // What the echoing threads hand over to the log and the table, and where it is applied.
     // Declared before the workers, which use them until they are joined.

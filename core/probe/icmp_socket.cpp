@@ -29,6 +29,13 @@ std::string errorText(int error)
     return std::system_category().message(error);
 }
 
+// Only a refused permission is the user's to grant; other failures (no descriptor left,
+// no memory) say what they are and nothing more.
+bool permissionRefused(int error)
+{
+    return error == EACCES || error == EPERM;
+}
+
 // The path that setcap needs, as the user would type it.
 std::string programPath()
 {
@@ -111,20 +118,22 @@ IcmpSocket::IcmpSocket(SocketKind wanted)
         }
         pingError = errno;
         if (wanted == Kind::PingSocket)
-            throw IcmpSocketUnavailable("Cannot open an ICMP ping socket: " + errorText(pingError) +
-                                        "; " + pingSocketAdvice() + ".");
+            throw IcmpSocketUnavailable(
+                "Cannot open an ICMP ping socket: " + errorText(pingError) +
+                (permissionRefused(pingError) ? "; " + pingSocketAdvice() + "." : ""));
     }
 
     fd_ = openRawSocket();
     if (fd_ < 0) {
         const int rawError = errno;
         if (wanted == Kind::RawSocket)
-            throw IcmpSocketUnavailable("Cannot open a raw ICMP socket: " + errorText(rawError) +
-                                        "; " + rawSocketAdvice() + ".");
+            throw IcmpSocketUnavailable(
+                "Cannot open a raw ICMP socket: " + errorText(rawError) +
+                (permissionRefused(rawError) ? "; " + rawSocketAdvice() + "." : ""));
         // The raw socket's reason is the last one met; where the ping socket is closed to
         // the user's group, both have the same cause.
         throw IcmpSocketUnavailable("Cannot open an ICMP socket: " + errorText(rawError) +
-                                    PermissionFix);
+                                    (permissionRefused(rawError) ? PermissionFix : ""));
     }
     kind_ = Kind::RawSocket;
     // Every raw socket sees every echo reply on the machine. Descriptors open at the same

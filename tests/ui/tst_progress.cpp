@@ -1,5 +1,6 @@
 // The status line of a sweep, against the hosts of the network lab.
 #include "tests/lab/lab_hosts.h"
+#include "tests/ui/export_driver.h"
 #include "tests/ui/form_driver.h"
 #include "tests/ui/ui_test_main.h"
 #include "ui/Unit1.h"
@@ -59,6 +60,8 @@ QString exportedCsv(TForm1 &form)
         QTest::keyClick(name, Qt::Key_Return);
     });
     give(form, u"bEXcsv"_s);
+    if (!exportEnded(form))
+        return u"<still being written>"_s;
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : u"<missing>"_s;
 }
