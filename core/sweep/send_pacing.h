@@ -38,7 +38,7 @@ public:
 private:
     double defaultRate_;
     double rate_;
-    double tokens_ = 1.0;
+    double tokens_ = Burst; // the first echoes go at once
     Clock::time_point refilledAt_;
     Clock::time_point holdUntil_;     // after a refusal, no echo before this
     Clock::time_point lastRefusalAt_; // the rate recovers only after a quiet while

@@ -161,3 +161,47 @@ TEST_F(ParallelSweepFixture, StopSendsNothingMoreAndShowsWholeBlocksInOrder)
     EXPECT_EQ(std::count(seen.begin(), seen.end(), "ended"), 0);
     EXPECT_TRUE(queue.takeAll().empty());
 }
+
+// While the worker is held up by one host's lookup, the replies of others wait in the socket:
+// one that came in time still counts, one that came after its time-out does not, however
+// late either is read.
+TEST_F(ParallelSweepFixture, AReplyIsJudgedByWhenItCameNotWhenItWasRead)
+{
+    struct Case
+    {
+        const char *first;
+        const char *last;
+        std::string heldUpBy; // the host whose MAC lookup holds the worker up
+        int holdMs;
+        int timeoutMs;
+        std::vector<std::string> rows;
+    };
+    for (const Case &held : {
+             Case{"198.18.0.1",
+                  "198.18.0.5",
+                  "198.18.0.1",
+                  1300,
+                  1000,
+                  {"row:198.18.0.1", "row:198.18.0.2", "row:198.18.0.5"}},
+             Case{"198.18.7.10", "198.18.7.11", "198.18.7.10", 800, 300, {"row:198.18.7.10"}},
+         }) {
+        SCOPED_TRACE(held.first);
+        const auto range = ParseAddressRange(held.first, held.last);
+        const std::uint64_t token = running.raise();
+        ASSERT_TRUE(threads.start([&, range = *range, token] {
+            ParallelSweepJob job{range, token, running, queue, options, held.timeoutMs};
+            job.lookups.macAddress = [&held](std::string &address) {
+                if (address == held.heldUpBy)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(held.holdMs));
+                return false;
+            };
+            job.lookups.hostName = [](const std::string &) { return std::string(); };
+            ParallelSweepThreadProc(job);
+        }));
+        std::vector<std::string> rows;
+        for (const auto &text : finish())
+            if (text.starts_with("row:"))
+                rows.push_back(text);
+        EXPECT_EQ(rows, held.rows);
+    }
+}
