@@ -79,6 +79,7 @@ private:
     void takeNames();
     void showCompleteBlocks();
     void waitForWork(Clock::time_point now);
+    void tellPace();
 
     ParallelSweepJob &job_;
     IcmpSocket &socket_;
@@ -94,11 +95,30 @@ private:
     OrderedBlocks blocks_;
     std::array<std::uint8_t, RequestSize> request_{};
     std::array<std::uint8_t, RequestSize> expected_{}; // the request a reply is held against
+    double toldPace_ = 0;
 };
+
+// The pace the status bar counts with: the rate, or on a local link the neighbour budget
+// renewed once per entry lifetime, whichever is slower.
+void ParallelSweep::tellPace()
+{
+    if (!job_.progress)
+        return;
+    double pace = pacing_.rate();
+    if (next_ && next_->needsNeighbourSlot) {
+        const double lifetime = std::chrono::duration<double>(limits_.incompleteLifetime).count();
+        pace = std::min(pace, static_cast<double>(limits_.incompleteBudget()) / lifetime);
+    }
+    if (pace != toldPace_) {
+        toldPace_ = pace;
+        job_.progress->setPace(pace, std::max(job_.timeoutMs, 0) / 1000.0);
+    }
+}
 
 void ParallelSweep::run()
 {
     advance();
+    tellPace();
     while (sending() || !window_.empty() || !blocks_.empty()) {
         const Clock::time_point lookedAt = Clock::now();
         readArrivals(lookedAt);
@@ -112,6 +132,7 @@ void ParallelSweep::run()
         slots_.expire(now);
         pacing_.refill(now);
         sendWhatMayGo();
+        tellPace();
         if (sending() || !window_.empty() || !blocks_.empty())
             waitForWork(Clock::now());
     }
@@ -160,6 +181,7 @@ void ParallelSweep::sendWhatMayGo()
         const int error = socket_.trySend(*next.target, request_);
         if (error != 0 && isBackPressure(error)) {
             pacing_.backOff(sent); // the address waits for room
+            tellPace();
             return;
         }
         const std::uint64_t index = blocks_.add(next.host);
