@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <regex>
 #include <thread>
 
@@ -204,4 +206,53 @@ TEST_F(ParallelSweepFixture, AReplyIsJudgedByWhenItCameNotWhenItWasRead)
                 rows.push_back(text);
         EXPECT_EQ(rows, held.rows);
     }
+}
+
+namespace {
+
+// How often the kernel has said that its neighbour table overflowed, as far as its log
+// still holds.
+int neighbourTableOverflows()
+{
+    FILE *log = popen("dmesg 2>/dev/null", "r");
+    if (!log)
+        return 0;
+    int count = 0;
+    char line[1024];
+    while (std::fgets(line, sizeof line, log))
+        count += std::strstr(line, "neighbor table overflow") != nullptr;
+    pclose(log);
+    return count;
+}
+
+} // namespace
+
+// Four thousand on-link addresses, most of them vacant, each of which makes the kernel hold a
+// neighbour entry while it resolves: every live host is found, and the table, shared with
+// every other program, never overflows.
+TEST(WideOnLinkNetwork, EveryLiveHostIsFoundWithoutOverflowingTheNeighbourTable)
+{
+    if (!lab::present())
+        GTEST_SKIP() << "needs the network lab";
+    LookupOptions options;
+    options.retrieveMac = false;
+    options.retrieveHostName = false;
+    RunningFlag running;
+    HandOverQueue queue;
+    const int overflowsBefore = neighbourTableOverflows();
+    const auto range = ParseAddressRange(lab::WideFirst, lab::WideLast);
+    ASSERT_TRUE(range);
+    ParallelSweepThreadProc(
+        ParallelSweepJob{*range, running.raise(), running, queue, options, 500});
+
+    std::vector<std::string> rows;
+    std::size_t sent = 0;
+    for (const auto &text : describe(queue.takeAll())) {
+        sent += text.starts_with("log:ICMP: Sending:");
+        if (text.starts_with("row:"))
+            rows.push_back(text.substr(4));
+    }
+    EXPECT_EQ(sent, 16u * 254);
+    EXPECT_EQ(rows, std::vector<std::string>(std::begin(lab::WideLive), std::end(lab::WideLive)));
+    EXPECT_EQ(neighbourTableOverflows(), overflowsBefore);
 }
