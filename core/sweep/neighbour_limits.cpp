@@ -80,8 +80,10 @@ RouteMap RouteMap::read()
         RTM_GETROUTE, std::as_bytes(std::span(&request, 1)),
         [&](std::uint16_t type, std::span<const std::byte> payload) {
             const auto message = splitRouteMessage<rtmsg>(payload);
-            if (type != RTM_NEWROUTE || !message || message->header.rtm_family != AF_INET ||
-                message->header.rtm_type != RTN_UNICAST)
+            if (type != RTM_NEWROUTE || !message || message->header.rtm_family != AF_INET)
+                return true;
+            const bool local = message->header.rtm_type == RTN_LOCAL;
+            if (message->header.rtm_type != RTN_UNICAST && !local)
                 return true;
             std::uint32_t table = message->header.rtm_table;
             Route route;
@@ -98,7 +100,9 @@ RouteMap RouteMap::read()
                     std::memcpy(&table, value.data(), sizeof table);
                 }
             });
-            if (table == RT_TABLE_MAIN)
+            // This machine's own addresses, loopback among them, need no neighbour entry.
+            route.viaGateway = route.viaGateway || local;
+            if (table == RT_TABLE_MAIN || (local && table == RT_TABLE_LOCAL))
                 map.routes_.push_back(route);
             return true;
         });

@@ -33,7 +33,8 @@ class RouteMap
 public:
     static RouteMap read();
 
-    // Whether the best route to the address has no gateway. An address without a route
+    // Whether the best route to the address has no gateway, so that sending to it makes a
+    // neighbour entry; this machine's own addresses make none. An address without a route
     // counts as on-link, the careful guess.
     bool isOnLink(const in_addr &address) const;
 
@@ -42,7 +43,7 @@ private:
     {
         std::uint32_t network = 0; // host order
         int prefixLength = 0;
-        bool viaGateway = false;
+        bool viaGateway = false; // or one of this machine's own addresses
     };
     std::vector<Route> routes_;
 };
