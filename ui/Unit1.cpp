@@ -1,5 +1,6 @@
 #include "ui/Unit1.h"
 
+#include "core/sweep/parallel_sweep.h"
 #include "ui/About.h"
 #include "ui/ActivityLog.h"
 #include "ui/ClickableLabel.h"
@@ -328,8 +329,14 @@ void TForm1::startSweep()
     // Each sweep counts into a progress of its own, which a stopped worker may still finish.
     auto progress = std::make_shared<SweepProgress>();
     sweepStatus_->started(progress, addressCount(range));
-    const bool started = sweepThreads_.start([this, range, token, progress] {
-        SweepThreadProc(SweepJob{range, token, Running, idPing1, handOver_, progress.get()});
+    const bool parallel = ParallelSweep1->isChecked();
+    const int timeoutMs = idPing1.ReceiveTimeout();
+    const bool started = sweepThreads_.start([this, range, token, progress, parallel, timeoutMs] {
+        if (parallel)
+            ParallelSweepThreadProc(ParallelSweepJob{range, token, Running, handOver_,
+                                                     lookupOptions, timeoutMs, progress.get()});
+        else
+            SweepThreadProc(SweepJob{range, token, Running, idPing1, handOver_, progress.get()});
     });
     if (!started) {
         progress->finish();

@@ -125,6 +125,8 @@ private:
     QAction *N1 = nullptr;
     QAction *RetrieveMAC1 = nullptr;
     QAction *RetrieveHOST = nullptr;
+    QAction *N3 = nullptr;
+    QAction *ParallelSweep1 = nullptr; // read when a sweep starts
     QMenu *Help1 = nullptr;
     QAction *Help2 = nullptr;
     QAction *About1 = nullptr;

@@ -131,6 +131,9 @@ void TForm1::createMenus()
         option->setCheckable(true);
         option->setChecked(true);
     }
+    N3 = named(Options1->addSeparator(), "N3");
+    ParallelSweep1 = item(Options1, "ParallelSweep1", tr("Parallel Sweep"));
+    ParallelSweep1->setCheckable(true); // off: one address at a time, as always
 
     Help1 = named(menuBar()->addMenu(tr("Help")), "Help1");
     Help2 = item(Help1, "Help2", tr("Help"));

@@ -32,6 +32,12 @@ void SweepProgress::finish()
     finished_.store(true, std::memory_order_release);
 }
 
+void SweepProgress::setPace(double addressesPerSecond, double timeoutSeconds)
+{
+    timeoutSeconds_.store(timeoutSeconds, std::memory_order_relaxed);
+    addressesPerSecond_.store(addressesPerSecond, std::memory_order_relaxed);
+}
+
 SweepProgress::Reading SweepProgress::read() const
 {
     Reading reading;
@@ -44,5 +50,7 @@ SweepProgress::Reading SweepProgress::read() const
     reading.answered = answered_.load(std::memory_order_relaxed);
     reading.lastDoneAt = Duration(lastDoneAt_.load(std::memory_order_relaxed));
     reading.now = Duration(Clock::duration(ticksNow() - startedAt));
+    reading.addressesPerSecond = addressesPerSecond_.load(std::memory_order_relaxed);
+    reading.timeoutSeconds = timeoutSeconds_.load(std::memory_order_relaxed);
     return reading;
 }

@@ -21,6 +21,10 @@ public:
         Duration now{};             // when this reading was taken, after the start
         bool started = false;       // the worker has begun with the first address
         bool finished = false;      // the worker has returned
+        // A worker that keeps many addresses in flight tells its pace: then the time left is
+        // the addresses left at that pace plus one time-out for the last of them.
+        double addressesPerSecond = 0; // 0: one address at a time, no pace told
+        double timeoutSeconds = 0;
     };
 
     // Worker: right before the first address.
@@ -29,6 +33,8 @@ public:
     void addressDone(bool answered);
     // Worker: when it returns, whatever the reason.
     void finish();
+    // Worker of a parallel sweep: its pace whenever it changes, and the time-out of each echo.
+    void setPace(double addressesPerSecond, double timeoutSeconds);
 
     // Any thread.
     Reading read() const;
@@ -39,4 +45,6 @@ private:
     std::atomic<std::uint64_t> done_{0};
     std::atomic<std::uint64_t> answered_{0};
     std::atomic<bool> finished_{false};
+    std::atomic<double> addressesPerSecond_{0};
+    std::atomic<double> timeoutSeconds_{0};
 };

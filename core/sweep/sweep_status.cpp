@@ -107,7 +107,11 @@ std::string SweepStatus::running(const SweepProgress::Reading &reading)
     // Beyond 64 bits the addresses left are at least those up to the largest count.
     const std::uint64_t notDone =
         (total_ ? *total_ : std::numeric_limits<std::uint64_t>::max()) - reading.done;
-    if (const auto left = estimator_.secondsLeft(static_cast<double>(notDone), reading.now))
+    if (reading.addressesPerSecond > 0)
+        text += Separator + timeLeftText(static_cast<double>(notDone) / reading.addressesPerSecond +
+                                             reading.timeoutSeconds,
+                                         !total_);
+    else if (const auto left = estimator_.secondsLeft(static_cast<double>(notDone), reading.now))
         text += Separator + timeLeftText(*left, !total_);
     return text;
 }

@@ -16,6 +16,8 @@
 #   lab1          a second network card of the client (198.18.3.1/24), a veth whose other
 #                 end stays in the client: nobody answers there, tests put entries into
 #                 its neighbour table
+#   198.18.16.0/20 on-link too, mostly vacant: the client is 198.18.16.1, the nameless host
+#                 also 198.18.20.5, the echo host also 198.18.31.200
 #   198.18.7.1-14 the hostile host, on a link of its own to the client (198.18.7.254): its
 #                 kernel answers no echo; the program named by QUILLET_LAB_RESPONDER, if
 #                 set, answers with crafted replies (see hostile_modes.h)
@@ -108,6 +110,11 @@ setup() {
     add_segment_host "${prefix}n" 198.18.0.5 02:1a:00:00:00:05
     add_segment_host "${prefix}r" 198.18.0.254 02:1a:00:00:00:fe
     in_ns "${prefix}s" sysctl -qw net.ipv4.icmp_echo_ignore_all=1
+    # A wider on-link network on the same segment, mostly vacant, for sweeps larger than the
+    # kernel's neighbour table.
+    ip -n "$client" addr add 198.18.16.1/20 dev lab0
+    ip -n "${prefix}n" addr add 198.18.20.5/20 dev lab0
+    ip -n "${prefix}e" addr add 198.18.31.200/20 dev lab0
 
     # The far segment hangs off the router on a point-to-point veth.
     add_ns "${prefix}f"

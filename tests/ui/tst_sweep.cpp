@@ -230,6 +230,37 @@ private slots:
                  (QStringList{sending(u"127.0.0.1"_s), sending(u"127.0.0.2"_s)}));
         QCOMPARE(tableRows(form), (QStringList{u"127.0.0.1|n/a|n/a"_s, u"127.0.0.2|n/a|n/a"_s}));
     }
+
+    // The same network swept one address at a time and then in parallel: the same lines and
+    // rows, lookups and the host behind the router included; only round-trip times differ.
+    void aParallelSweepWritesWhatTheSequentialOneWrites()
+    {
+        TForm1 form;
+        QVERIFY(show(form));
+        enterTimeout(form, 500);
+        QVERIFY(!child<QAction>(form, "ParallelSweep1")->isChecked());
+        QStringList logs[2];
+        QStringList rows[2];
+        for (int parallel = 0; parallel < 2; ++parallel) {
+            if (parallel)
+                give(form, QStringLiteral("ParallelSweep1"));
+            for (const auto &[first, last] :
+                 {std::pair{lab::Client, "198.18.0.6"}, std::pair{lab::FarHost, lab::FarHost}}) {
+                sweep(form, QLatin1String(first), QLatin1String(last));
+                QVERIFY(isSweeping(form));
+                QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
+            }
+            logs[parallel] = logLines(form).replaceInStrings(
+                QRegularExpression(QStringLiteral(" in \\d+ msecs$")),
+                QStringLiteral(" in _ msecs"));
+            rows[parallel] = tableRows(form);
+            give(form, QStringLiteral("bClear"));
+        }
+        QVERIFY(child<QAction>(form, "ParallelSweep1")->isChecked());
+        QCOMPARE(logs[1], logs[0]);
+        QCOMPARE(rows[1], rows[0]);
+        QCOMPARE(rows[0].size(), 4); // the client, two answering hosts and the far host
+    }
 };
 
 QUILLET_UI_TEST_MAIN(TestSweep)

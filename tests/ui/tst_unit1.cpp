@@ -145,7 +145,9 @@ private slots:
         const QList<std::pair<const char *, QStringList>> menus{
             {"File1",
              {u"ExportResults1"_s, u"ExportActivity1"_s, u"BatchWizard1"_s, u"N2"_s, u"Exit1"_s}},
-            {"Options1", {u"Pingtimeout1"_s, u"N1"_s, u"RetrieveMAC1"_s, u"RetrieveHOST"_s}},
+            {"Options1",
+             {u"Pingtimeout1"_s, u"N1"_s, u"RetrieveMAC1"_s, u"RetrieveHOST"_s, u"N3"_s,
+              u"ParallelSweep1"_s}},
             {"Help1", {u"Help2"_s, u"About1"_s}},
         };
         for (const auto &[menu, items] : menus) {
@@ -158,6 +160,11 @@ private slots:
         }
         QVERIFY(child<QAction>(form, "N1")->isSeparator());
         QVERIFY(child<QAction>(form, "N2")->isSeparator());
+        QVERIFY(child<QAction>(form, "N3")->isSeparator());
+        const auto *parallel = child<QAction>(form, "ParallelSweep1");
+        QCOMPARE(parallel->text(), u"Parallel Sweep"_s);
+        QVERIFY(parallel->isCheckable());
+        QVERIFY(!parallel->isChecked());
     }
 
     void tallerAndWiderWindowKeepsResultsHeightAndExportButtonsAtTheRight()
