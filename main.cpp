@@ -1,4 +1,6 @@
+#include "core/output/write_signals.h"
 #include "ui/Artwork.h"
+#include "ui/Identity.h"
 #include "ui/ProgramEnd.h"
 #include "ui/Unit1.h"
 
@@ -6,6 +8,9 @@
 
 int main(int argc, char *argv[])
 {
+    // A pipe whose reader has gone, the file-size limit or a name server that hangs up
+    // ends a command with an error box, never the program.
+    quietWriteSignals();
     QApplication app(argc, argv);
     // The application title, which error boxes carry as their caption. Set as the name
     // rather than the display name, which the platform would append to every caption.

@@ -2,6 +2,7 @@
 
 #include "bench/text_table.h"
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -21,6 +22,16 @@ std::string gapText(const Measurements &gaps, int runs)
 }
 
 constexpr double KbPerMb = 1024;
+
+// How many times the time of base addresses a sweep of addresses may take: n log n, since
+// the activity log's cost per line grows with the logarithm of its length inside Qt's text
+// document. A million addresses, 16 times 65,024, may take 20 times as long.
+double sizeRatioLimit(std::uint64_t addresses, std::uint64_t base)
+{
+    const auto n = static_cast<double>(addresses);
+    const auto b = static_cast<double>(base);
+    return n / b * std::log2(n) / std::log2(b);
+}
 
 } // namespace
 
@@ -66,14 +77,12 @@ void printFigureTable(const FigureResults &r, std::ostream &out)
     for (const WindowSweepFigures &window : r.windowSweeps) {
         const std::string size = std::to_string(window.addresses) + " addresses";
         if (&window != &base) {
-            // Linear time, with a sixteenth to spare.
-            const double scale =
-                static_cast<double>(window.addresses) / static_cast<double>(base.addresses);
+            const double limit = sizeRatioLimit(window.addresses, base.addresses);
             const double toBase = medianRatio(window.seconds, base.seconds);
             table.addRow({"whole program, " + size, runs, secondsText(window.seconds.median()),
                           "whole program, " + sweep, secondsText(base.seconds.median()),
-                          ratioText(toBase), "≤ " + ratioText(scale * 17 / 16),
-                          verdict(toBase <= scale * 17 / 16, window.seconds, base.seconds)});
+                          ratioText(toBase), "≤ " + ratioText(limit),
+                          verdict(toBase <= limit, window.seconds, base.seconds)});
         }
         table.addRow({"longest heartbeat gap, " + size + ", scrolling", runs,
                       gapText(window.heartbeatGap, r.runs), "none", "", "", "< 50 ms",

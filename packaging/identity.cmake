@@ -1,13 +1,15 @@
-# Who the program is, as the desktop and the package manager see it. Everything comes from
-# the maker's web address in ui/MakerWebAddress.h, so that there is one place to change it.
+# Who the program is, as the desktop, the package manager and the program itself see it.
+# The web address is the project's HOMEPAGE_URL; the application id is its host's labels
+# in reverse order (quillet.example.org gives org.example.quillet). Both reach the C++
+# code through the configured header ui/Identity.h.
 #   QUILLET_HOMEPAGE  https://quillet.example.org/
-#   QUILLET_APP_ID    org.example.quillet (the host's labels in reverse order)
-file(STRINGS ${PROJECT_SOURCE_DIR}/ui/MakerWebAddress.h quillet_address_line
-     REGEX "MakerWebAddress = QStringLiteral")
-if(NOT quillet_address_line MATCHES "\"(https?://([^/\"]+)/?)\"")
-    message(FATAL_ERROR "No web address found in ui/MakerWebAddress.h")
+#   QUILLET_APP_ID    org.example.quillet
+set(QUILLET_HOMEPAGE "${PROJECT_HOMEPAGE_URL}")
+if(NOT QUILLET_HOMEPAGE MATCHES "^https?://([^/]+)/$")
+    message(FATAL_ERROR "The project's HOMEPAGE_URL must be a web address ending in /")
 endif()
-set(QUILLET_HOMEPAGE "${CMAKE_MATCH_1}")
-string(REPLACE "." ";" quillet_host_labels "${CMAKE_MATCH_2}")
+string(REPLACE "." ";" quillet_host_labels "${CMAKE_MATCH_1}")
 list(REVERSE quillet_host_labels)
 list(JOIN quillet_host_labels "." QUILLET_APP_ID)
+configure_file(${PROJECT_SOURCE_DIR}/ui/Identity.h.in
+               ${PROJECT_BINARY_DIR}/configured/ui/Identity.h @ONLY)

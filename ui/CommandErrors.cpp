@@ -1,10 +1,11 @@
 #include "ui/CommandErrors.h"
 
+#include "ui/PlainMessageBox.h"
+
 #include <QGuiApplication>
-#include <QMessageBox>
 
 void showCommandError(QWidget *window, const std::exception &error)
 {
-    QMessageBox::critical(window, QGuiApplication::applicationDisplayName(),
-                          QString::fromUtf8(error.what()));
+    showPlainMessage(window, QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
+                     QString::fromUtf8(error.what()));
 }

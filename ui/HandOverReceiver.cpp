@@ -15,14 +15,6 @@ constexpr qint64 SliceBudgetNs = 8'000'000;
 // also scrolls the log to its end and lays out the lines that then show, so fewer and
 // larger appends cost less; much larger ones keep the event loop waiting too long.
 constexpr qsizetype LinesPerAppend = 512;
-// The log keeps its lines two to a paragraph. The text box files each paragraph in search
-// trees that deepen as the log grows, and in a long sweep the log is most of the window's
-// work; half as many paragraphs make it about a third cheaper. A line separator shows,
-// copies and saves as a line break, and the cursor keys move by line as before. Only the
-// scroll bar goes by paragraphs where the text box has not shown the text yet, as it does
-// for any paragraph of several lines.
-constexpr qsizetype LinesPerParagraph = 2;
-constexpr char LineSeparator[] = "\u2028";
 // New rows go into the table at most every RowIntervalMs, all that came meanwhile in one
 // addition: the user sees them in good time, and the view updates once per addition rather
 // than once per row.
@@ -131,9 +123,10 @@ void HandOverReceiver::applyChange(const handover::Change &change, bool &ended)
 {
     std::visit(Overloaded{
                    [&](const handover::LogLine &line) {
-                       if (lineCount_ > 0)
-                           lines_ += lineCount_ % LinesPerParagraph == 0 ? "\n" : LineSeparator;
-                       ++lineCount_;
+                       // One line, one paragraph: the user selects, scrolls, searches and
+                       // saves the log line by line.
+                       if (lineCount_++ > 0)
+                           lines_ += '\n';
                        lines_ += line.text;
                    },
                    [&](const handover::RowAdded &row) {

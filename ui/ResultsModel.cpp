@@ -84,3 +84,8 @@ void ResultsModel::clear()
     rows_ = {}; // gives the memory back, not only the rows
     endResetModel();
 }
+
+ResultRow ResultsModel::resultRow(const Row &row)
+{
+    return {row[0].toStdString(), row[1].toStdString(), row[2].toStdString()};
+}

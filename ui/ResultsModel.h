@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/output/export_files.h"
+
 #include <QAbstractTableModel>
 #include <QString>
 #include <QStringList>
@@ -34,6 +36,12 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
     const Row &row(int row) const { return rows_[static_cast<std::size_t>(row)]; }
+    // Every row as it stands now, for another thread to read: the texts are shared with
+    // the table, not copied, and later changes to the table do not reach them.
+    std::vector<Row> snapshot() const { return {rows_.begin(), rows_.end()}; }
+    // A row as the results file and the clipboard have it. A row whose reply is still
+    // being handled may lack its cells: they come out empty. Any thread may call it.
+    static ResultRow resultRow(const Row &row);
     // Adds the rows at the end in one go.
     void appendRows(std::vector<Row> &&rows);
     void setCell(int row, int column, const QString &text);

@@ -1,6 +1,7 @@
 #include "ui/TableCopy.h"
 
 #include "core/output/export_files.h"
+#include "ui/ResultsModel.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -42,23 +43,17 @@ private:
     QAbstractItemView *table_;
 };
 
-std::string cellText(const QAbstractItemModel &model, int row, int column)
-{
-    return model.index(row, column).data().toString().toStdString();
-}
-
 } // namespace
 
 QString selectedRowsText(const QAbstractItemView &table)
 {
-    const QAbstractItemModel *model = table.model();
+    const auto *model = qobject_cast<const ResultsModel *>(table.model());
     const QItemSelectionModel *selection = table.selectionModel();
     std::string text;
     for (int row = 0; model && selection && row < model->rowCount(); ++row) {
         if (!selection->isSelected(model->index(row, 0)))
             continue;
-        text += resultsLine(
-            {cellText(*model, row, 0), cellText(*model, row, 1), cellText(*model, row, 2)});
+        text += resultsLine(ResultsModel::resultRow(model->row(row)));
         text += '\n';
     }
     return QString::fromStdString(text);

@@ -10,5 +10,6 @@ class QAbstractItemView;
 // text is cut off shows it in full as a tooltip. Nothing of this sorts the table.
 void addCopyAndTips(QAbstractItemView *table);
 
-// The selected rows of table, as the results file has them, each line ending in "\n".
+// The selected rows of table, a view of a ResultsModel, as the results file has them, each
+// line ending in "\n"; the export takes its rows through the same model function.
 QString selectedRowsText(const QAbstractItemView &table);

@@ -1,28 +1,28 @@
 #include "ui/Unit1.h"
 
-#include "core/output/export_files.h"
-#include "core/output/text_file.h"
+#include "core/sweep/parallel_sweep.h"
 #include "ui/About.h"
 #include "ui/ActivityLog.h"
 #include "ui/ClickableLabel.h"
 #include "ui/CommandErrors.h"
+#include "ui/ExportJobs.h"
+#include "ui/FileExport.h"
 #include "ui/HandOverReceiver.h"
 #include "ui/MakerWebAddress.h"
 #include "ui/OKCANCL2.h"
+#include "ui/PlainMessageBox.h"
 #include "ui/ResultsModel.h"
 #include "ui/SweepStatusLine.h"
 #include "ui/TableCopy.h"
 #include "ui/batchWiz.h"
 
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -71,6 +71,7 @@ TForm1::TForm1(QWidget *parent, SweepThreads::Starter threadStarter)
     SaveDialog1->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
 
     addCopyAndTips(ListView1);
+    exports_ = new FileExport(this, {bEXcsv, bEXtxt, ExportResults1, ExportActivity1});
 
     receiver_ = std::make_unique<HandOverReceiver>(handOver_, Memo1, results_);
     connect(receiver_.get(), &HandOverReceiver::sweepEnded, this, &TForm1::sweepEnded);
@@ -107,13 +108,6 @@ void TForm1::setSweeping(bool sweeping)
     Options1->menuAction()->setEnabled(!sweeping);
 }
 
-bool TForm1::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && (watched == eSIP || watched == eEIP))
-        return !IPValid(*static_cast<QKeyEvent *>(event));
-    return QMainWindow::eventFilter(watched, event);
-}
-
 // Only typed characters are filtered: digits, the dot and backspace reach the box, every
 // other character is dropped. Text that comes in another way, such as a paste, is not.
 bool TForm1::IPValid(const QKeyEvent &event)
@@ -130,8 +124,8 @@ bool TForm1::acceptRange()
     // The texts go to the check exactly as the boxes hold them.
     const auto range = ParseAddressRange(eSIP->text().toStdString(), eEIP->text().toStdString());
     if (!range) {
-        QMessageBox::warning(this, tr("Warning"),
-                             tr("Problem with IP range, please check and try again"));
+        showPlainMessage(this, QMessageBox::Warning, tr("Warning"),
+                         tr("Problem with IP range, please check and try again"));
         return false;
     }
     StartOctet = range->StartOctet;
@@ -166,7 +160,8 @@ void TForm1::Pingtimeout1Click()
     // No range check: 0 and negative values are kept as typed.
     const auto timeout = StrToInt32(entered.toStdString());
     if (!timeout) {
-        QMessageBox::warning(this, tr("Warning"), tr("Please choose a valid timeout value"));
+        showPlainMessage(this, QMessageBox::Warning, tr("Warning"),
+                         tr("Please choose a valid timeout value"));
         return;
     }
     idPing1.SetReceiveTimeout(*timeout);
@@ -211,20 +206,36 @@ void TForm1::bPingHostClick()
     if (closing_)
         return; // closed while the input box was open
     sweepStatus_->echoWaitsForStoppedSweep();
+    const std::string firstLine = sendingLine(idPing1.PacketSize(), target);
 
     // The echo waits on its own thread while this one keeps the window going; "Quillet"
     // and "Ping Host" wait with it, so that the echo client serves one echo at a time.
     bPing->setEnabled(false);
     bPingHost->setEnabled(false);
-    const std::exception_ptr failure =
-        pingWhileWindowRuns(target, sendingLine(idPing1.PacketSize(), target));
+    if (!startPingHost(target, firstLine)) {
+        appendToLog(QString::fromStdString(firstLine));
+        bPing->setEnabled(true);
+        bPingHost->setEnabled(true);
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    }
+}
+
+void TForm1::pingHostEnded(const std::exception_ptr &failure)
+{
     if (closing_)
         return; // the window is gone: nothing is reported to it
+    // The reply's lines and row go in before the window turns idle.
+    receiver_->applyPending();
     bPing->setEnabled(true);
     bPingHost->setEnabled(true);
-    receiver_->applyPending(); // the reply's lines and row, before the command ends
-    if (failure)
+    if (!failure)
+        return;
+    // Shown as an error escaping a command would be: the echo is the command's.
+    try {
         std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        showCommandError(this, error);
+    }
 }
 
 QString TForm1::askForSingleHost()
@@ -248,41 +259,23 @@ QString TForm1::askForText(const QString &title, const QString &prompt, const QS
     return dialog.exec() == QDialog::Accepted ? dialog.textValue() : proposal;
 }
 
-std::exception_ptr TForm1::pingWhileWindowRuns(const std::string &host,
-                                               const std::string &firstLine)
+bool TForm1::startPingHost(const std::string &host, const std::string &firstLine)
 {
-    // Shared with the echo's thread, which outlives this call when the window is closed
-    // meanwhile.
-    auto failure = std::make_shared<std::exception_ptr>();
-    QEventLoop waiting;
-    const QPointer<QEventLoop> waitingHere(&waiting);
     // Started after the sweep workers, so that a sweep stopped a moment ago has handed over
     // its last lines before this echo hands over its first one.
-    const bool started = sweepThreads_.start([this, host, firstLine, failure, waitingHere] {
+    return sweepThreads_.start([this, host, firstLine] {
         handOver_.push(handover::LogLine{firstLine});
+        std::exception_ptr failure;
         try {
             idPing1.Ping(host);
         } catch (...) {
-            *failure = std::current_exception();
+            failure = std::current_exception();
         }
+        // The end comes to the window's own thread, as the end of a sweep does. A window
+        // destroyed meanwhile drops it: it waits for this thread before it goes.
         QMetaObject::invokeMethod(
-            this,
-            [waitingHere] {
-                if (waitingHere)
-                    waitingHere->quit();
-            },
-            Qt::QueuedConnection);
+            this, [this, failure] { pingHostEnded(failure); }, Qt::QueuedConnection);
     });
-    if (!started) {
-        appendToLog(QString::fromStdString(firstLine));
-        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-    }
-    // Ends early only when the application quits.
-    waiting.exec();
-    if (closing_)
-        return {}; // the window is gone: the echo is not waited for
-    sweepThreads_.joinAll();
-    return *failure;
 }
 
 void TForm1::bEXcsvClick()
@@ -290,14 +283,8 @@ void TForm1::bEXcsvClick()
     const QString path = askForExportFile(tr("Comma Seperated (*.csv)"), QStringLiteral("csv"));
     if (path.isEmpty())
         return;
-    std::vector<ResultRow> rows;
-    rows.reserve(static_cast<std::size_t>(results_->rowCount()));
-    for (int i = 0; i < results_->rowCount(); ++i) {
-        // A row whose reply is still being handled may lack its cells: they go out empty.
-        const ResultsModel::Row &row = results_->row(i);
-        rows.push_back({row[0].toStdString(), row[1].toStdString(), row[2].toStdString()});
-    }
-    writeResultsFile(QFile::encodeName(path).toStdString(), rows);
+    exports_->start(path,
+                    resultsExport(QFile::encodeName(path).toStdString(), results_->snapshot()));
 }
 
 void TForm1::bEXtxtClick()
@@ -305,7 +292,8 @@ void TForm1::bEXtxtClick()
     const QString path = askForExportFile(tr("Text (*.txt)"), QStringLiteral("txt"));
     if (path.isEmpty())
         return;
-    writeTextFile(QFile::encodeName(path).toStdString(), Memo1->toPlainText().toStdString());
+    exports_->start(path,
+                    activityExport(QFile::encodeName(path).toStdString(), Memo1->toPlainText()));
 }
 
 QString TForm1::askForExportFile(const QString &filter, const QString &extension)
@@ -346,8 +334,14 @@ void TForm1::startSweep()
     // Each sweep counts into a progress of its own, which a stopped worker may still finish.
     auto progress = std::make_shared<SweepProgress>();
     sweepStatus_->started(progress, addressCount(range));
-    const bool started = sweepThreads_.start([this, range, token, progress] {
-        SweepThreadProc(SweepJob{range, token, Running, idPing1, handOver_, progress.get()});
+    const bool parallel = ParallelSweep1->isChecked();
+    const int timeoutMs = idPing1.ReceiveTimeout();
+    const bool started = sweepThreads_.start([this, range, token, progress, parallel, timeoutMs] {
+        if (parallel)
+            ParallelSweepThreadProc(ParallelSweepJob{range, token, Running, handOver_,
+                                                     lookupOptions, timeoutMs, progress.get()});
+        else
+            SweepThreadProc(SweepJob{range, token, Running, idPing1, handOver_, progress.get()});
     });
     if (!started) {
         progress->finish();

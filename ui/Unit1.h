@@ -14,6 +14,7 @@
 #include <memory>
 
 class ClickableLabel;
+class FileExport;
 class HandOverReceiver;
 class Panel;
 class QAction;
@@ -46,7 +47,6 @@ public:
     ~TForm1() override;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     // Closing by "Exit", the close box or the system menu: no question, gone at once.
     void closeEvent(QCloseEvent *event) override;
 
@@ -75,7 +75,8 @@ private:
     QWidget *createActivity();
     void connectCommands();
 
-    // The key filter of the two address boxes: true when the key may reach the box.
+    // The key filter of the two address boxes (see filterKeys): true when the key may reach
+    // the box.
     static bool IPValid(const QKeyEvent &event);
     // Checks the two address boxes and keeps an accepted range; warns about a refused one.
     bool acceptRange();
@@ -89,9 +90,13 @@ private:
     // The platform's input box: at most 255 characters; Cancel, Esc and the close box give
     // back the proposal.
     QString askForText(const QString &title, const QString &prompt, const QString &proposal);
-    // One echo on a thread of its own while the window goes on taking events, its log
-    // lines after firstLine; gives the error that the echo ended in, if any.
-    std::exception_ptr pingWhileWindowRuns(const std::string &host, const std::string &firstLine);
+    // Starts the echo of "Ping Host" on a thread of its own, its log lines after firstLine,
+    // while the window goes on taking events; pingHostEnded follows, queued, once the echo
+    // has ended. False when the thread cannot be started.
+    bool startPingHost(const std::string &host, const std::string &firstLine);
+    // The echo of "Ping Host" ended, in failure if given: its lines and row go in, the
+    // window turns idle, and the error shows as one escaping a command would.
+    void pingHostEnded(const std::exception_ptr &failure);
 
     // Idle: "Stop" off; the range button, "Ping Host" and the Options menu on.
     // Sweeping: the reverse. Nothing else changes with the state.
@@ -121,6 +126,8 @@ private:
     QAction *N1 = nullptr;
     QAction *RetrieveMAC1 = nullptr;
     QAction *RetrieveHOST = nullptr;
+    QAction *N3 = nullptr;
+    QAction *ParallelSweep1 = nullptr; // read when a sweep starts
     QMenu *Help1 = nullptr;
     QAction *Help2 = nullptr;
     QAction *About1 = nullptr;
@@ -155,6 +162,8 @@ private:
 
     QFileDialog *SaveDialog1 = nullptr;
     QString lastExportFile_;
+    // Writes the export files, one at a time, from what the window held when confirmed.
+    FileExport *exports_ = nullptr;
 
     // What the echoing threads hand over to the log and the table, and where it is applied.
     // Declared before the workers, which use them until they are joined.

@@ -3,6 +3,7 @@
 
 #include "ui/Artwork.h"
 #include "ui/ClickableLabel.h"
+#include "ui/KeyFilter.h"
 #include "ui/MakerWebAddress.h"
 #include "ui/Palette.h"
 #include "ui/Panel.h"
@@ -130,6 +131,9 @@ void TForm1::createMenus()
         option->setCheckable(true);
         option->setChecked(true);
     }
+    N3 = named(Options1->addSeparator(), "N3");
+    ParallelSweep1 = item(Options1, "ParallelSweep1", tr("Parallel Sweep"));
+    ParallelSweep1->setCheckable(true); // off: one address at a time, as always
 
     Help1 = named(menuBar()->addMenu(tr("Help")), "Help1");
     Help2 = item(Help1, "Help2", tr("Help"));
@@ -156,7 +160,7 @@ QWidget *TForm1::createCommandStrip()
     eEIP->setAccessibleName(tr("End IP"));
     for (QLineEdit *box : {eSIP, eEIP}) {
         box->setAccessibleDescription(tr("An IPv4 address such as 192.168.0.1"));
-        box->installEventFilter(this);
+        filterKeys(box, &TForm1::IPValid);
         // Composed input (dead keys, input methods) would reach the box without a key
         // press, past the key filter.
         box->setAttribute(Qt::WA_InputMethodEnabled, false);

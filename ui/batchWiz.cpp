@@ -3,6 +3,7 @@
 #include "core/output/text_file.h"
 #include "ui/CommandErrors.h"
 #include "ui/Placement.h"
+#include "ui/PlainMessageBox.h"
 
 #include <QApplication>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -136,13 +136,15 @@ void TForm2::bGoClick()
 {
     const auto count = addressCount(range_);
     if (!count || *count > MostLines) {
-        QMessageBox::warning(this, QStringLiteral("Warning"), tooManyAddressesText(count));
+        showPlainMessage(this, QMessageBox::Warning, QStringLiteral("Warning"),
+                         tooManyAddressesText(count));
         return;
     }
     if (*count > AskAbove) {
-        const auto answer = QMessageBox::question(
-            this, QApplication::applicationDisplayName(),
-            QStringLiteral("This range holds %1 addresses. Generate %1 lines?").arg(*count));
+        const auto answer = showPlainMessage(
+            this, QMessageBox::Question, QApplication::applicationDisplayName(),
+            QStringLiteral("This range holds %1 addresses. Generate %1 lines?").arg(*count),
+            QMessageBox::Yes | QMessageBox::No);
         if (answer != QMessageBox::Yes)
             return;
     }

@@ -1,6 +1,7 @@
 #include "core/lookup/neighbour_table.h"
 
 #include "core/lookup/route_netlink.h"
+#include "core/lookup/route_to_host.h"
 
 #include <linux/neighbour.h>
 #include <linux/rtnetlink.h>
@@ -14,6 +15,14 @@ constexpr std::uint16_t TrustedStates =
 
 std::optional<std::vector<std::uint8_t>> findNeighbourHardwareAddress(const in_addr &address)
 {
+    // Only the entry on the interface that packets to the address leave by counts, and only
+    // when they go there straight: behind a router the entry, if any, is some other host's,
+    // and an entry on another interface (a second network card, a VPN, a bridge) is not
+    // the one this host answered through.
+    const std::optional<RouteToHost> route = findRouteToHost(address);
+    if (!route || (route->gateway && route->gateway->s_addr != address.s_addr))
+        return std::nullopt;
+
     ndmsg request{};
     request.ndm_family = AF_INET;
 
@@ -21,6 +30,7 @@ std::optional<std::vector<std::uint8_t>> findNeighbourHardwareAddress(const in_a
     const auto visitEntry = [&](std::uint16_t type, std::span<const std::byte> payload) {
         const auto entry = splitRouteMessage<ndmsg>(payload);
         if (type != RTM_NEWNEIGH || !entry || entry->header.ndm_family != AF_INET ||
+            entry->header.ndm_ifindex != route->interfaceIndex ||
             (entry->header.ndm_state & TrustedStates) == 0)
             return true;
 

@@ -32,12 +32,13 @@ private:
     int descriptor_;
 };
 
-bool sendDumpRequest(int socket, std::uint16_t requestType, std::span<const std::byte> body)
+bool sendRequest(int socket, std::uint16_t requestType, std::uint16_t flags,
+                 std::span<const std::byte> body)
 {
     nlmsghdr header{};
     header.nlmsg_len = static_cast<std::uint32_t>(MessageHeaderLength + body.size());
     header.nlmsg_type = requestType;
-    header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    header.nlmsg_flags = flags;
     header.nlmsg_seq = DumpSequence;
 
     std::vector<std::byte> request(header.nlmsg_len);
@@ -130,7 +131,8 @@ bool dumpRouteTable(std::uint16_t requestType, std::span<const std::byte> body,
                     const RouteMessageVisitor &visit)
 {
     const Socket socket(::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE));
-    if (socket.descriptor() < 0 || !sendDumpRequest(socket.descriptor(), requestType, body))
+    if (socket.descriptor() < 0 ||
+        !sendRequest(socket.descriptor(), requestType, NLM_F_REQUEST | NLM_F_DUMP, body))
         return false;
 
     std::vector<std::byte> buffer(16384);
@@ -142,6 +144,19 @@ bool dumpRouteTable(std::uint16_t requestType, std::span<const std::byte> body,
         if (state != DumpState::Going)
             return state == DumpState::Finished;
     }
+}
+
+bool askRouteTable(std::uint16_t requestType, std::span<const std::byte> body,
+                   const RouteMessageVisitor &visit)
+{
+    const Socket socket(::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE));
+    if (socket.descriptor() < 0 ||
+        !sendRequest(socket.descriptor(), requestType, NLM_F_REQUEST, body))
+        return false;
+    std::vector<std::byte> buffer(4096);
+    const std::optional<std::size_t> length = receiveFromKernel(socket.descriptor(), buffer);
+    return length &&
+           visitDumpDatagram(std::span(buffer).first(*length), visit) != DumpState::Failed;
 }
 
 void forEachRouteAttribute(std::span<const std::byte> attributes,

@@ -36,6 +36,13 @@ DumpState visitDumpDatagram(std::span<const std::byte> datagram, const RouteMess
 bool dumpRouteTable(std::uint16_t requestType, std::span<const std::byte> body,
                     const RouteMessageVisitor &visit);
 
+// Asks the kernel over a fresh rtnetlink socket one question that has one answer (an
+// RTM_GETROUTE for one address, say), with body as the request's fixed header and its
+// attributes, and hands the answering message to visit. Returns false when the socket
+// cannot be used or the kernel reports an error (no route to the address, say).
+bool askRouteTable(std::uint16_t requestType, std::span<const std::byte> body,
+                   const RouteMessageVisitor &visit);
+
 // Walks the attributes that follow a message's fixed header; stops at the first one whose
 // length does not fit.
 void forEachRouteAttribute(std::span<const std::byte> attributes,

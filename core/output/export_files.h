@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
+
+class WriteCancel;
 
 // One row of the results table: the address and its two cells.
 struct ResultRow
@@ -16,8 +20,13 @@ std::string resultsLine(const ResultRow &row);
 
 // Writes the results table as comma-separated lines "address,mac,name" with CR LF after
 // every line; no header, no quoting. The file is created or replaced. On failure throws
-// FileError, and the file keeps the lines written before it.
+// FileError, and the file keeps the lines written before it; a cancel ends the writing
+// with WriteCancelled.
 void writeResultsFile(const std::string &path, const std::vector<ResultRow> &rows);
+// The same for count rows that rowAt gives one at a time, from the first on.
+void writeResultsFile(const std::string &path, std::size_t count,
+                      const std::function<ResultRow(std::size_t)> &rowAt,
+                      const WriteCancel *cancel);
 
 // The message for an error number from creating or writing the results file.
 std::string resultsFileErrorMessage(int error);

@@ -1,7 +1,5 @@
 #include "core/output/text_file.h"
 
-#include "core/output/output_file.h"
-
 #include <cerrno>
 #include <system_error>
 
@@ -9,28 +7,47 @@ namespace {
 
 const FileMessages TextFileMessages = {
     [](const std::string &path, int error) {
-        const std::string reason = error == ENXIO ? std::string(PipeWithoutReader)
-                                                  : std::generic_category().message(error);
-        return "Cannot create file \"" + path + "\". " + reason;
+        return "Cannot create file \"" + path + "\". " + std::generic_category().message(error);
+    },
+    [](const std::string &path) {
+        return "Cannot create file \"" + path + "\". " + std::string(PipeWithoutReader);
     },
     [](int) { return std::string("Stream write error"); },
 };
 
 } // namespace
 
+TextFile::TextFile(const std::string &path, const WriteCancel *cancel)
+    : file_(path, TextFileMessages, cancel)
+{}
+
+void TextFile::write(std::string_view text)
+{
+    // Line by line through the file's buffer, so that a large text is not copied once
+    // more just to change its line breaks.
+    if (!text.empty())
+        empty_ = false;
+    for (auto lineEnd = text.find('\n'); lineEnd != std::string_view::npos;
+         lineEnd = text.find('\n')) {
+        file_.write(text.substr(0, lineEnd));
+        file_.write("\r\n");
+        text.remove_prefix(lineEnd + 1);
+    }
+    file_.write(text);
+}
+
+void TextFile::close()
+{
+    // The last line has no break of its own in the text; a text that ends with a break has
+    // an empty last line, which gets its CR LF like any other.
+    if (!empty_)
+        file_.write("\r\n");
+    file_.close();
+}
+
 void writeTextFile(const std::string &path, std::string_view text)
 {
-    OutputFile file(path, TextFileMessages);
-    // Written line by line through the file's buffer, so that a large text is not copied
-    // once more just to change its line breaks. A text that ends with a break has an empty
-    // last line, which gets its CR LF like any other.
-    for (std::size_t lineStart = 0; !text.empty();) {
-        const auto lineEnd = text.find('\n', lineStart);
-        file.write(text.substr(lineStart, lineEnd - lineStart));
-        file.write("\r\n");
-        if (lineEnd == std::string_view::npos)
-            break;
-        lineStart = lineEnd + 1;
-    }
+    TextFile file(path);
+    file.write(text);
     file.close();
 }

@@ -47,24 +47,29 @@ TReplyStatus IcmpClient::Socket::echo(const in_addr &target, int timeoutMs)
     icmp.send(target, request);
     const Clock::time_point deadline = sent + std::chrono::milliseconds(std::max(timeoutMs, 0));
 
-    // Takes in what has arrived until the reply is there or the time is up; the clock is
-    // read after every datagram that is not the reply, so that a flood of them cannot
-    // stretch the wait. A time-out of 0 or below takes one look and does not wait.
+    // Takes in what has arrived until the reply is there or the time is up. Each datagram is
+    // judged by when the kernel took it in, so a reply that waited in the socket while this
+    // thread was held up counts if it came in time, and not if it came late. Every look reads
+    // what came before it, and no more, so that a flood cannot stretch the wait; only then
+    // may the time be up. A time-out of 0 or below takes one look and does not wait.
     for (;;) {
+        const Clock::time_point lookedAt = Clock::now();
         while (const auto datagram = icmp.receiveNow()) {
+            if (timeoutMs > 0 && datagram->arrived > deadline)
+                break; // it and all behind it came too late
             if (answersThisEcho(*datagram, target)) {
                 TReplyStatus reply;
-                reply.RoundTripTime = wholeMilliseconds(Clock::now() - sent);
+                reply.RoundTripTime = wholeMilliseconds(datagram->arrived - sent);
                 reply.ByteCount = datagram->bytes;
                 reply.SourceAddress = addressText(datagram->source);
                 reply.MsgType = IcmpEchoReply;
                 return reply;
             }
-            if (Clock::now() >= deadline)
+            if (datagram->arrived > lookedAt)
                 break;
         }
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0)
+        if (left.count() <= 0 || lookedAt >= deadline)
             break;
         icmp.waitReadable(static_cast<int>(left.count()));
     }
@@ -83,6 +88,11 @@ bool IcmpClient::Socket::answersThisEcho(const IcmpSocket::Datagram &datagram,
            answersEchoRequest(datagram.icmp, request, icmp.kernelChecks());
 }
 
+std::string cannotResolveText(const std::string &host)
+{
+    return "Cannot resolve \"" + host + "\": Host not found.";
+}
+
 IcmpClient::IcmpClient(SocketKind kind) : wantedKind_(kind) {}
 
 IcmpClient::~IcmpClient() = default;
@@ -93,7 +103,7 @@ std::string IcmpClient::Host() const
     return host_;
 }
 
-void IcmpClient::Ping(const std::string &host)
+bool IcmpClient::Ping(const std::string &host)
 {
     std::lock_guard lock(echoMutex_);
     {
@@ -103,13 +113,14 @@ void IcmpClient::Ping(const std::string &host)
     const TReplyStatus reply = echo(host);
     if (OnReply)
         OnReply(reply);
+    return reply.ByteCount != 0;
 }
 
 TReplyStatus IcmpClient::echo(const std::string &host)
 {
     const std::optional<in_addr> target = resolveHost(host);
     if (!target)
-        throw IcmpError("Cannot resolve \"" + host + "\": Host not found.");
+        throw IcmpError(cannotResolveText(host));
     if (!socket_) {
         socket_ = std::make_unique<Socket>(wantedKind_);
         openKind_.store(socket_->icmp.kind());

@@ -19,6 +19,9 @@ struct TReplyStatus
     std::uint32_t RoundTripTime = 0; // milliseconds, from a monotonic clock
 };
 
+// The reason given for an echo target that names no IPv4 address.
+std::string cannotResolveText(const std::string &host);
+
 // The program's ICMP echo client over IPv4. One echo at a time: a second caller waits
 // until the echo under way, with its reply handling, is over.
 class IcmpClient
@@ -50,8 +53,8 @@ public:
     // (resolved to IPv4). Only the reply to this very echo counts: from the address it
     // went to, with its identifier, sequence number, payload and a valid checksum.
     // Throws IcmpError, or IcmpSocketUnavailable when no socket can be opened; OnReply is
-    // then not called.
-    void Ping(const std::string &host);
+    // then not called. True when the host answered.
+    bool Ping(const std::string &host);
 
     // The kind of socket the client has open, Automatic while none is open yet.
     SocketKind openSocketKind() const;

@@ -9,7 +9,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <cstring>
+#include <ctime>
 #include <string>
 #include <system_error>
 
@@ -27,6 +30,13 @@ constexpr const char *PermissionFix =
 std::string errorText(int error)
 {
     return std::system_category().message(error);
+}
+
+// Only a refused permission is the user's to grant; other failures (no descriptor left,
+// no memory) say what they are and nothing more.
+bool permissionRefused(int error)
+{
+    return error == EACCES || error == EPERM;
 }
 
 // The path that setcap needs, as the user would type it.
@@ -49,6 +59,34 @@ std::string rawSocketAdvice()
            programPath();
 }
 
+// Asks for the kernel's receive time stamp on every datagram.
+bool stampArrivals(int fd)
+{
+    const int on = 1;
+    return setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on) == 0;
+}
+
+// When a datagram came, from its receive time stamp: the stamp is on the wall clock, so its
+// age is taken from the wall clock and counted back from the steady clock. Without a stamp
+// the datagram counts as just come.
+std::chrono::steady_clock::time_point arrivalTime(msghdr &message)
+{
+    const auto now = std::chrono::steady_clock::now();
+    for (cmsghdr *entry = CMSG_FIRSTHDR(&message); entry != nullptr;
+         entry = CMSG_NXTHDR(&message, entry)) {
+        if (entry->cmsg_level != SOL_SOCKET || entry->cmsg_type != SO_TIMESTAMPNS)
+            continue;
+        timespec stamp{};
+        std::memcpy(&stamp, CMSG_DATA(entry), sizeof stamp);
+        timespec wall{};
+        clock_gettime(CLOCK_REALTIME, &wall);
+        const auto age = std::chrono::seconds(wall.tv_sec - stamp.tv_sec) +
+                         std::chrono::nanoseconds(wall.tv_nsec - stamp.tv_nsec);
+        return age.count() > 0 ? now - age : now;
+    }
+    return now;
+}
+
 // Returns the descriptor, or -1 with errno set. A ping socket hands over the ICMP message
 // alone; asked for them, it adds the IP options of the datagram as ancillary data, so that
 // the whole datagram can be counted.
@@ -58,7 +96,7 @@ int openPingSocket()
     if (fd < 0)
         return -1;
     const int on = 1;
-    if (setsockopt(fd, SOL_IP, IP_RECVOPTS, &on, sizeof on) != 0) {
+    if (setsockopt(fd, SOL_IP, IP_RECVOPTS, &on, sizeof on) != 0 || !stampArrivals(fd)) {
         const int error = errno;
         close(fd);
         errno = error;
@@ -88,7 +126,7 @@ int openRawSocket()
         return -1;
     icmp_filter filter{};
     filter.data = ~(1U << IcmpEchoReply); // a set bit drops that type
-    if (setsockopt(fd, SOL_RAW, ICMP_FILTER, &filter, sizeof filter) != 0) {
+    if (setsockopt(fd, SOL_RAW, ICMP_FILTER, &filter, sizeof filter) != 0 || !stampArrivals(fd)) {
         const int error = errno;
         close(fd);
         errno = error;
@@ -97,34 +135,52 @@ int openRawSocket()
     return fd;
 }
 
+// A ping socket's identifier is the port it is bound to; binding it now, rather than at the
+// first send, lets every request carry the identifier its replies will carry.
+std::uint16_t boundIdentifier(int fd)
+{
+    sockaddr_in own{};
+    own.sin_family = AF_INET;
+    if (bind(fd, reinterpret_cast<const sockaddr *>(&own), sizeof own) != 0)
+        return 0;
+    socklen_t length = sizeof own;
+    if (getsockname(fd, reinterpret_cast<sockaddr *>(&own), &length) != 0)
+        return 0;
+    return ntohs(own.sin_port);
+}
+
 } // namespace
 
 IcmpSocket::IcmpSocket(SocketKind wanted)
-    : buffer_(MaxDatagramSize), control_(CMSG_SPACE(MaxIpOptionsSize))
+    : buffer_(MaxDatagramSize),
+      control_(CMSG_SPACE(MaxIpOptionsSize) + CMSG_SPACE(sizeof(timespec)))
 {
     int pingError = 0;
     if (wanted != Kind::RawSocket) {
         fd_ = openPingSocket();
         if (fd_ >= 0) {
             kind_ = Kind::PingSocket;
+            identifier_ = boundIdentifier(fd_);
             return;
         }
         pingError = errno;
         if (wanted == Kind::PingSocket)
-            throw IcmpSocketUnavailable("Cannot open an ICMP ping socket: " + errorText(pingError) +
-                                        "; " + pingSocketAdvice() + ".");
+            throw IcmpSocketUnavailable(
+                "Cannot open an ICMP ping socket: " + errorText(pingError) +
+                (permissionRefused(pingError) ? "; " + pingSocketAdvice() + "." : ""));
     }
 
     fd_ = openRawSocket();
     if (fd_ < 0) {
         const int rawError = errno;
         if (wanted == Kind::RawSocket)
-            throw IcmpSocketUnavailable("Cannot open a raw ICMP socket: " + errorText(rawError) +
-                                        "; " + rawSocketAdvice() + ".");
+            throw IcmpSocketUnavailable(
+                "Cannot open a raw ICMP socket: " + errorText(rawError) +
+                (permissionRefused(rawError) ? "; " + rawSocketAdvice() + "." : ""));
         // The raw socket's reason is the last one met; where the ping socket is closed to
         // the user's group, both have the same cause.
         throw IcmpSocketUnavailable("Cannot open an ICMP socket: " + errorText(rawError) +
-                                    PermissionFix);
+                                    (permissionRefused(rawError) ? PermissionFix : ""));
     }
     kind_ = Kind::RawSocket;
     // Every raw socket sees every echo reply on the machine. Descriptors open at the same
@@ -141,18 +197,44 @@ IcmpSocket::~IcmpSocket()
 
 void IcmpSocket::send(const in_addr &target, std::span<const std::uint8_t> message)
 {
+    const int error = sendWith(target, message, 0);
+    if (error == 0)
+        return;
+    // Unreachable networks, refused broadcasts and the like concern the destination.
+    broken_ = broken_ || error == EBADF || error == ENOTSOCK;
+    throw IcmpError(sendFailure(target, error));
+}
+
+int IcmpSocket::trySend(const in_addr &target, std::span<const std::uint8_t> message)
+{
+    return sendWith(target, message, MSG_DONTWAIT);
+}
+
+int IcmpSocket::sendWith(const in_addr &target, std::span<const std::uint8_t> message, int flags)
+{
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_addr = target;
-    while (sendto(fd_, message.data(), message.size(), 0, reinterpret_cast<const sockaddr *>(&to),
-                  sizeof to) < 0) {
-        const int error = errno;
-        if (error == EINTR)
-            continue;
-        // Unreachable networks, refused broadcasts and the like concern the destination.
-        const bool breaksSocket = error == EBADF || error == ENOTSOCK;
-        fail("Cannot send an echo request to " + addressText(target), error, breaksSocket);
+    while (sendto(fd_, message.data(), message.size(), flags,
+                  reinterpret_cast<const sockaddr *>(&to), sizeof to) < 0) {
+        if (errno != EINTR)
+            return errno;
     }
+    return 0;
+}
+
+std::string IcmpSocket::sendFailure(const in_addr &target, int error)
+{
+    return "Cannot send an echo request to " + addressText(target) + ": " + errorText(error) + ".";
+}
+
+int IcmpSocket::requestReceiveBuffer(int bytes)
+{
+    setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+    int granted = 0;
+    socklen_t length = sizeof granted;
+    getsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &granted, &length);
+    return granted;
 }
 
 bool IcmpSocket::waitReadable(int timeoutMs)
@@ -198,6 +280,7 @@ std::optional<IcmpSocket::Datagram> IcmpSocket::receiveNow()
     const std::span<const std::uint8_t> bytes(buffer_.data(), static_cast<std::size_t>(received));
     Datagram datagram;
     datagram.source = from.sin_addr;
+    datagram.arrived = arrivalTime(message);
     if (kind_ == Kind::PingSocket) {
         datagram.icmp = bytes;
         datagram.bytes =

@@ -5,6 +5,7 @@
 
 #include <netinet/in.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -26,6 +27,10 @@ public:
         std::span<const std::uint8_t> icmp;
         in_addr source{};
         std::int32_t bytes = 0; // the whole IPv4 datagram, header and options included
+        // When the kernel took the datagram in, on the steady clock: a reply that waited in
+        // the socket while the reader was held up is judged by when it came, not when it
+        // was read.
+        std::chrono::steady_clock::time_point arrived;
     };
 
     // Opens a socket; Automatic tries a ping socket first, then a raw one. Throws
@@ -56,6 +61,20 @@ public:
     // Sends one ICMP message. Throws IcmpError with the system's reason.
     void send(const in_addr &target, std::span<const std::uint8_t> message);
 
+    // Sends one ICMP message without throwing and without waiting for room in the socket:
+    // 0, or the system's error number (EAGAIN or ENOBUFS when the socket is full).
+    int trySend(const in_addr &target, std::span<const std::uint8_t> message);
+
+    // The message of a send that failed with error, as send() throws it.
+    static std::string sendFailure(const in_addr &target, int error);
+
+    // Asks for a receive buffer of the given size and gives the size the kernel granted
+    // (it may double or cap the request).
+    int requestReceiveBuffer(int bytes);
+
+    // The descriptor, for waiting on it together with other descriptors.
+    int descriptor() const { return fd_; }
+
     // Waits at most timeoutMs milliseconds for something to read: false when nothing came
     // or the wait was interrupted. Throws IcmpError.
     bool waitReadable(int timeoutMs);
@@ -65,6 +84,7 @@ public:
     std::optional<Datagram> receiveNow();
 
 private:
+    int sendWith(const in_addr &target, std::span<const std::uint8_t> message, int flags);
     [[noreturn]] void fail(const std::string &what, int error, bool breaksSocket);
 
     int fd_ = -1;

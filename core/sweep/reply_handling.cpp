@@ -25,45 +25,51 @@ ReplyHandler::~ReplyHandler()
     client_.OnReply = nullptr;
 }
 
-// Both cells of a row are always filled, the MAC address first and the host name last, as
-// handover::LastCellOfRow says.
 void ReplyHandler::operator()(const TReplyStatus &reply) const
 {
+    handOverReply(reply, options_, queue_, lookups_);
+}
+
+// Both cells of a row are always filled, the MAC address first and the host name last, as
+// handover::LastCellOfRow says.
+void handOverReply(const TReplyStatus &reply, const LookupOptions &options, HandOverQueue &queue,
+                   const NeighbourLookups &lookups)
+{
     if (reply.ByteCount == 0) {
-        queue_.push(LogLine{"ICMP: Cannot ping host: Status = " + std::to_string(reply.MsgType)});
+        queue.push(LogLine{"ICMP: Cannot ping host: Status = " + std::to_string(reply.MsgType)});
         return;
     }
 
-    queue_.push(LogLine{receivedLine(reply)});
-    const std::uint64_t row = queue_.newRowId();
-    queue_.push(RowAdded{row, reply.SourceAddress});
+    queue.push(LogLine{receivedLine(reply)});
+    const std::uint64_t row = queue.newRowId();
+    queue.push(RowAdded{row, reply.SourceAddress});
 
-    if (options_.retrieveMac.load()) {
-        queue_.push(LogLine{"Detecting MAC Address..."});
+    if (options.retrieveMac.load()) {
+        queue.push(LogLine{"Detecting MAC Address..."});
         std::string address = reply.SourceAddress;
-        if (lookups_.macAddress(address)) {
-            queue_.push(CellSet{row, Cell::MacAddress, address});
-            queue_.push(LogLine{"Found: " + address});
+        if (lookups.macAddress(address)) {
+            queue.push(CellSet{row, Cell::MacAddress, address});
+            queue.push(LogLine{"Found: " + address});
         } else {
-            queue_.push(CellSet{row, Cell::MacAddress, "Unknown"});
-            queue_.push(LogLine{"Failed"});
+            queue.push(CellSet{row, Cell::MacAddress, "Unknown"});
+            queue.push(LogLine{"Failed"});
         }
     } else {
-        queue_.push(CellSet{row, Cell::MacAddress, "n/a"});
+        queue.push(CellSet{row, Cell::MacAddress, "n/a"});
     }
 
-    if (options_.retrieveHostName.load()) {
-        queue_.push(LogLine{"Detecting Device Name..."});
-        const std::string name = lookups_.hostName(reply.SourceAddress);
+    if (options.retrieveHostName.load()) {
+        queue.push(LogLine{"Detecting Device Name..."});
+        const std::string name = lookups.hostName(reply.SourceAddress);
         if (!name.empty()) {
-            queue_.push(CellSet{row, Cell::HostName, name});
-            queue_.push(LogLine{"Found: " + name});
+            queue.push(CellSet{row, Cell::HostName, name});
+            queue.push(LogLine{"Found: " + name});
         } else {
-            queue_.push(CellSet{row, Cell::HostName, "Unknown"});
-            queue_.push(LogLine{"Failed"});
+            queue.push(CellSet{row, Cell::HostName, "Unknown"});
+            queue.push(LogLine{"Failed"});
         }
     } else {
-        queue_.push(CellSet{row, Cell::HostName, "n/a"});
+        queue.push(CellSet{row, Cell::HostName, "n/a"});
     }
 }
 

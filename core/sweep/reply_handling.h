@@ -17,6 +17,11 @@ struct NeighbourLookups
     static NeighbourLookups system();
 };
 
+// Hands over the log lines and, for a host that answered, the results row of one reply, in
+// order, running the lookups that the options ask for on the calling thread.
+void handOverReply(const TReplyStatus &reply, const LookupOptions &options, HandOverQueue &queue,
+                   const NeighbourLookups &lookups);
+
 // The reply handling of one echo client. From construction on, every reply of the client
 // becomes log lines and, for a host that answered, a results row with its MAC address and
 // host name as the options ask. It runs on the thread that made the echo and hands every

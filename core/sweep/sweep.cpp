@@ -17,7 +17,7 @@ std::string errorLine(const std::exception &error)
 class ProgressReport
 {
 public:
-    explicit ProgressReport(const SweepJob &job) : progress_(job.progress), queue_(job.queue)
+    explicit ProgressReport(const SweepJob &job) : progress_(job.progress)
     {
         if (progress_)
             progress_->begin();
@@ -30,23 +30,19 @@ public:
     ProgressReport(const ProgressReport &) = delete;
     ProgressReport &operator=(const ProgressReport &) = delete;
 
-    void beforeEcho() { rowsBefore_ = queue_.rowsMade(); }
     void cannotSend(const std::string &line)
     {
         if (progress_)
             progress_->cannotSend(line);
     }
-    // The reply handling makes a row for every host that answered.
-    void afterEcho()
+    void addressDone(bool answered)
     {
         if (progress_)
-            progress_->addressDone(queue_.rowsMade() != rowsBefore_);
+            progress_->addressDone(answered);
     }
 
 private:
     SweepProgress *progress_;
-    const HandOverQueue &queue_;
-    std::uint64_t rowsBefore_ = 0;
 };
 
 } // namespace
@@ -61,9 +57,9 @@ int SweepThreadProc(SweepJob job)
             return 0;
         const std::string host = dottedText(address);
         job.queue.push(handover::LogLine{sendingLine(job.client.PacketSize(), host)});
-        report.beforeEcho();
+        bool answered = false;
         try {
-            job.client.Ping(host);
+            answered = job.client.Ping(host);
         } catch (const IcmpSocketUnavailable &error) {
             // Every address would fail the same way: say it once and end as if stopped.
             const std::string line = errorLine(error);
@@ -73,7 +69,7 @@ int SweepThreadProc(SweepJob job)
         } catch (const std::exception &error) {
             job.queue.push(handover::LogLine{errorLine(error)});
         }
-        report.afterEcho();
+        report.addressDone(answered);
     }
     if (job.running.lowerIfStill(job.token))
         job.queue.push(handover::SweepEnded{job.token});

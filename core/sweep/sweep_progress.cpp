@@ -42,6 +42,12 @@ void SweepProgress::cannotSend(std::string line)
     cannotSend_.store(true, std::memory_order_release);
 }
 
+void SweepProgress::setPace(double addressesPerSecond, double timeoutSeconds)
+{
+    timeoutSeconds_.store(timeoutSeconds, std::memory_order_relaxed);
+    addressesPerSecond_.store(addressesPerSecond, std::memory_order_relaxed);
+}
+
 SweepProgress::Reading SweepProgress::read() const
 {
     Reading reading;
@@ -56,5 +62,7 @@ SweepProgress::Reading SweepProgress::read() const
     reading.answered = answered_.load(std::memory_order_relaxed);
     reading.lastDoneAt = Duration(lastDoneAt_.load(std::memory_order_relaxed));
     reading.now = Duration(Clock::duration(ticksNow() - startedAt));
+    reading.addressesPerSecond = addressesPerSecond_.load(std::memory_order_relaxed);
+    reading.timeoutSeconds = timeoutSeconds_.load(std::memory_order_relaxed);
     return reading;
 }

@@ -23,6 +23,10 @@ public:
         bool started = false;       // the worker has begun with the first address
         bool finished = false;      // the worker has returned
         std::string cannotSend;     // the log's line when no echo could be sent at all
+        // A worker that keeps many addresses in flight tells its pace: then the time left is
+        // the addresses left at that pace plus one time-out for the last of them.
+        double addressesPerSecond = 0; // 0: one address at a time, no pace told
+        double timeoutSeconds = 0;
     };
 
     // Worker: right before the first address.
@@ -33,6 +37,8 @@ public:
     void finish();
     // Worker: no echo can be sent at all, as the log line says; before it hands over its end.
     void cannotSend(std::string line);
+    // Worker of a parallel sweep: its pace whenever it changes, and the time-out of each echo.
+    void setPace(double addressesPerSecond, double timeoutSeconds);
 
     // Any thread.
     Reading read() const;
@@ -46,4 +52,6 @@ private:
     // Written once, before the flag is raised; read only after the flag is seen.
     std::string cannotSendLine_;
     std::atomic<bool> cannotSend_{false};
+    std::atomic<double> addressesPerSecond_{0};
+    std::atomic<double> timeoutSeconds_{0};
 };

@@ -133,8 +133,12 @@ std::string SweepStatus::running(const SweepProgress::Reading &reading)
         (total_ ? *total_ : std::numeric_limits<std::uint64_t>::max()) - reading.done;
     const bool estimateStands =
         measuredFrom_ && reading.done - *measuredFrom_ >= EstimateLeastAddresses;
-    if (const auto left = estimator_.secondsLeft(static_cast<double>(notDone), reading.now);
-        left && estimateStands)
+    if (reading.addressesPerSecond > 0)
+        text += Separator + timeLeftText(static_cast<double>(notDone) / reading.addressesPerSecond +
+                                             reading.timeoutSeconds,
+                                         !total_);
+    else if (const auto left = estimator_.secondsLeft(static_cast<double>(notDone), reading.now);
+             left && estimateStands)
         text += Separator + timeLeftText(*left, !total_);
     return text;
 }

@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes as one datagram from the kernel's routing socket to the walk over
-// its messages and over the attributes of each message.
+// its messages, over the attributes of each message, and to the reading of a route.
 
 #include "core/lookup/route_netlink.h"
+#include "core/lookup/route_to_host.h"
 
 #include <linux/neighbour.h>
 #include <linux/rtnetlink.h>
@@ -71,6 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 end = payload.data() + payload.size();
             }
             checkAttributes(payload);
+            // A route is only ever one out of a real interface.
+            if (const auto route = routeInMessage(payload))
+                require(route->interfaceIndex > 0);
             if (const auto entry = splitRouteMessage<ndmsg>(payload)) {
                 require(payload.size() >= sizeof(ndmsg));
                 require(inside(entry->attributes, payload));

@@ -13,6 +13,11 @@
 #   198.18.0.5    answers echo, no reverse name
 #   198.18.0.254  router to 198.18.1.0/24
 #   198.18.1.2    answers echo, reachable only through the router, far-host.lab.test
+#   lab1          a second network card of the client (198.18.3.1/24), a veth whose other
+#                 end stays in the client: nobody answers there, tests put entries into
+#                 its neighbour table
+#   198.18.16.0/20 on-link too, mostly vacant: the client is 198.18.16.1, the nameless host
+#                 also 198.18.20.5, the echo host also 198.18.31.200
 #   198.18.7.1-14 the hostile host, on a link of its own to the client (198.18.7.254): its
 #                 kernel answers no echo; the program named by QUILLET_LAB_RESPONDER, if
 #                 set, answers with crafted replies (see hostile_modes.h)
@@ -105,6 +110,11 @@ setup() {
     add_segment_host "${prefix}n" 198.18.0.5 02:1a:00:00:00:05
     add_segment_host "${prefix}r" 198.18.0.254 02:1a:00:00:00:fe
     in_ns "${prefix}s" sysctl -qw net.ipv4.icmp_echo_ignore_all=1
+    # A wider on-link network on the same segment, mostly vacant, for sweeps larger than the
+    # kernel's neighbour table.
+    ip -n "$client" addr add 198.18.16.1/20 dev lab0
+    ip -n "${prefix}n" addr add 198.18.20.5/20 dev lab0
+    ip -n "${prefix}e" addr add 198.18.31.200/20 dev lab0
 
     # The far segment hangs off the router on a point-to-point veth.
     add_ns "${prefix}f"
@@ -125,6 +135,11 @@ setup() {
     in_ns "$client" sysctl -qw net.ipv4.ping_group_range="0 2147483647"
 
     add_hostile_host
+
+    ip -n "$client" link add lab1 type veth peer name lab1-end
+    ip -n "$client" addr add 198.18.3.1/24 dev lab1
+    ip -n "$client" link set lab1-end up
+    ip -n "$client" link set lab1 up
 
     # "ip netns exec" lays /etc/netns/NAME/* over /etc for the command it runs.
     mkdir -p "/etc/netns/$client"

@@ -26,6 +26,12 @@ inline constexpr const char *Router = "198.18.0.254";
 inline constexpr const char *FarHost = "198.18.1.2";
 inline constexpr const char *FarHostName = "far-host.lab.test";
 
+// A wide on-link network, far larger than the kernel's neighbour table, where only these
+// answer.
+inline constexpr const char *WideFirst = "198.18.16.1";
+inline constexpr const char *WideLast = "198.18.31.254";
+inline constexpr const char *WideLive[] = {"198.18.16.1", "198.18.20.5", "198.18.31.200"};
+
 inline bool present()
 {
     return std::getenv("QUILLET_LAB") != nullptr;

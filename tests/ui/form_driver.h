@@ -22,10 +22,11 @@ template <typename T> T *child(const QObject &form, const char *name)
     return found;
 }
 
-inline void show(QWidget &form)
+// Shows a window and waits until it is on the screen; false when it never got there.
+[[nodiscard]] inline bool show(QWidget &form)
 {
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    return QTest::qWaitForWindowExposed(&form);
 }
 
 // What the clipboard holds after the keys; "<untouched>" when they put nothing there.
@@ -58,6 +59,14 @@ inline bool isEnabled(TForm1 &form, const char *name)
     if (auto *menu = form.findChild<QMenu *>(QLatin1String(name)))
         return menu->menuAction()->isEnabled();
     return child<QWidget>(form, name)->isEnabled();
+}
+
+// Gives "Ping Host" and waits until its echo has ended: the window is idle again, and any
+// error box it brought has been answered. False when it did not end in time.
+[[nodiscard]] inline bool pingHost(TForm1 &form, int timeoutMs = 10'000)
+{
+    give(form, u"bPingHost"_s);
+    return QTest::qWaitFor([&] { return isEnabled(form, "bPingHost"); }, timeoutMs);
 }
 
 // What Edit Timeout proposes; the dialog is cancelled.
@@ -109,11 +118,16 @@ inline QStringList tableRows(TForm1 &form)
 }
 
 // Puts a row into the results table as if a reply had filled it; missing cells stay empty.
-inline void addRow(TForm1 &form, const QStringList &cells)
+// False when the table did not take it.
+[[nodiscard]] inline bool addRow(TForm1 &form, const QStringList &cells)
 {
     QAbstractItemModel *table = child<QAbstractItemView>(form, "ListView1")->model();
     const int row = table->rowCount();
-    QVERIFY(table->insertRow(row));
-    for (int column = 0; column < cells.size(); ++column)
-        QVERIFY(table->setData(table->index(row, column), cells[column]));
+    if (!table->insertRow(row))
+        return false;
+    for (int column = 0; column < cells.size(); ++column) {
+        if (!table->setData(table->index(row, column), cells[column]))
+            return false;
+    }
+    return true;
 }

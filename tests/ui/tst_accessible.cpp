@@ -79,7 +79,7 @@ private slots:
     {
         for (const Window &kind : windows) {
             const std::unique_ptr<QWidget> window = kind.make();
-            show(*window);
+            QVERIFY(show(*window));
             for (QWidget *control : controls(*window))
                 QVERIFY2(!accessibleText(control, QAccessible::Name).isEmpty(),
                          qPrintable(QLatin1String(kind.name) + u": "_s + control->objectName() +
@@ -91,7 +91,7 @@ private slots:
     void theMainWindowsRegionsSayWhatTheyAre()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         const struct
         {
             const char *control;
@@ -122,7 +122,7 @@ private slots:
     {
         for (const Window &kind : windows) {
             const std::unique_ptr<QWidget> window = kind.make();
-            show(*window);
+            QVERIFY(show(*window));
             window->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(window.get()));
             QList<QWidget *> expected;

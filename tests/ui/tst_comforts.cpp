@@ -38,7 +38,7 @@ private slots:
     void theNarrowestMainWindowKeepsEveryCommandWhole()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         QCOMPARE(cutOffAtLeastSize(form, {u"Label1"_s, u"Label2"_s, u"Label3"_s, u"eSIP"_s,
                                           u"eEIP"_s, u"bPing"_s, u"bStop"_s, u"bClear"_s,
                                           u"bPingHost"_s, u"bBatch"_s, u"bEXcsv"_s, u"bEXtxt"_s}),
@@ -48,7 +48,7 @@ private slots:
     void theNarrowestWizardKeepsItsBoxesAndSave()
     {
         TForm2 wizard(u"10.0.0.1"_s, u"10.0.0.10"_s, TenAddresses);
-        show(wizard);
+        QVERIFY(show(wizard));
         QCOMPARE(cutOffAtLeastSize(wizard, {u"Label1"_s, u"Label2"_s, u"Label3"_s, u"eCommand"_s,
                                             u"Edit2"_s, u"eSwitch"_s, u"bGo"_s, u"bSave"_s}),
                  QStringList());
@@ -58,18 +58,18 @@ private slots:
     void escDoesNothingInTheWizard()
     {
         TForm2 wizard(u"10.0.0.1"_s, u"10.0.0.10"_s, TenAddresses);
-        show(wizard);
+        QVERIFY(show(wizard));
         QVERIFY(QTest::qWaitForWindowActive(&wizard));
         QTest::mouseClick(child<QPushButton>(wizard, "bGo"), Qt::LeftButton);
         auto *text = child<QPlainTextEdit>(wizard, "Memo1");
         const QString generated = text->toPlainText();
         QVERIFY(generated.contains(u"10.0.0.10"_s));
+        // After each Esc the wizard is still open, with the text it generated.
         for (const char *name : {"Memo1", "eCommand", "bSave"}) {
             QTest::keyClick(child<QWidget>(wizard, name), Qt::Key_Escape);
             QVERIFY2(wizard.isVisible(), name);
-            QCOMPARE(wizard.result(), 0);
+            QCOMPARE(text->toPlainText(), generated);
         }
-        QCOMPARE(text->toPlainText(), generated);
     }
 
     void inputBoxesTakeAtMost255Characters_data()
@@ -83,7 +83,7 @@ private slots:
     {
         QFETCH(QString, command);
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         DialogWatcher dialogs;
         int kept = -1;
         dialogs.answerNext([&kept](QDialog *dialog) {

@@ -143,7 +143,7 @@ private slots:
     {
         for (const Window &kind : windows) {
             const std::unique_ptr<QWidget> window = kind.make();
-            show(*window);
+            QVERIFY(show(*window));
             const QImage picture = window->grab().toImage();
             // The pictures are in device pixels; the areas in the window's own.
             const qreal scale = picture.devicePixelRatio();
@@ -177,7 +177,7 @@ private slots:
     void theBannerHasNoBlockOfAnotherColourAtItsEnd()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         form.resize(form.width() + 200, form.height());
         QApplication::processEvents();
         QLabel *banner = child<QLabel>(form, "Image1");

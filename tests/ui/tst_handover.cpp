@@ -1,10 +1,15 @@
+#include "core/output/text_file.h"
 #include "tests/ui/form_driver.h"
+#include "tests/ui/temp_folder.h"
 #include "tests/ui/ui_test_main.h"
 #include "ui/HandOverReceiver.h"
 #include "ui/ResultsModel.h"
 
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleOptionSlider>
 #include <QtTest>
 
 #include <thread>
@@ -55,6 +60,51 @@ struct Window
     QPlainTextEdit log;
     ResultsModel table{{u"IP Address"_s, u"MAC Address"_s, u"Hostname"_s}};
     std::unique_ptr<HandOverReceiver> receiver;
+};
+
+// A log as a user meets it after a sweep: shown, longer than its window, with every line
+// handed over as the sweep hands it over.
+struct LongLog : Window
+{
+    static constexpr int Answers = 1000;
+
+    LongLog()
+    {
+        log.resize(400, 300);
+        log.show();
+        for (int n = 0; n < Answers; ++n)
+            handOverAnswer(queue, n);
+        receiver->applyPending();
+    }
+
+    QStringList lines = expectedLines(0, Answers);
+
+    // The line at the top of what the log shows.
+    QString topLine() const
+    {
+        QTextCursor line = log.cursorForPosition({0, 0});
+        line.movePosition(QTextCursor::StartOfLine);
+        line.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
+        return line.selectedText();
+    }
+
+    // Clicks the vertical scroll bar's arrow: up or down.
+    void clickArrow(QStyle::SubControl arrow)
+    {
+        QScrollBar *bar = log.verticalScrollBar();
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = bar->orientation();
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.singleStep = bar->singleStep();
+        option.pageStep = bar->pageStep();
+        option.upsideDown = bar->invertedAppearance();
+        const QRect rect = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, arrow, bar);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, rect.center());
+    }
 };
 
 } // namespace
@@ -183,7 +233,7 @@ private slots:
     void everyLineIsALineToTheUser()
     {
         Window window;
-        show(window.log);
+        QVERIFY(show(window.log));
         for (int n = 0; n < 3; ++n)
             handOverAnswer(window.queue, n);
         window.receiver->applyPending();
@@ -202,6 +252,68 @@ private slots:
                      QTest::keyClick(&window.log, Qt::Key_C, Qt::ControlModifier);
                  }),
                  lines.join(u'\n'));
+    }
+
+    // Three clicks on a line select that line and no other: copied, it is the line alone.
+    void aTripleClickSelectsExactlyItsLine()
+    {
+        LongLog window;
+        QVERIFY(QTest::qWaitForWindowExposed(&window.log));
+        QTest::keyClick(&window.log, Qt::Key_Home, Qt::ControlModifier);
+        for (int line : {0, 1, 2, 5}) {
+            QTextCursor at(window.log.document()->findBlockByLineNumber(line));
+            const QPoint point = window.log.cursorRect(at).center() + QPoint(4, 0);
+            QWidget *text = window.log.viewport();
+            QTest::mouseDClick(text, Qt::LeftButton, {}, point);
+            QTest::mouseClick(text, Qt::LeftButton, {}, point);
+            const QString selected = window.log.textCursor().selectedText();
+            QCOMPARE(selected, window.lines[line] + QChar::ParagraphSeparator);
+        }
+    }
+
+    // One click on a scroll arrow moves the log by one line, also where it has not shown
+    // its lines yet.
+    void oneArrowClickMovesOneLine()
+    {
+        LongLog window;
+        QVERIFY(QTest::qWaitForWindowExposed(&window.log));
+        QScrollBar *bar = window.log.verticalScrollBar();
+        for (int value : {bar->maximum() / 2, bar->maximum() / 3, 0}) {
+            bar->setValue(value); // where the user dragged the thumb
+            const auto top = window.lines.indexOf(window.topLine());
+            QVERIFY(top >= 0);
+            window.clickArrow(QStyle::SC_ScrollBarAddLine);
+            QCOMPARE(window.topLine(), window.lines[top + 1]);
+            window.clickArrow(QStyle::SC_ScrollBarSubLine);
+            QCOMPARE(window.topLine(), window.lines[top]);
+        }
+    }
+
+    // A search for a whole line, from its start to its end, finds it.
+    void aSearchForAWholeLineFindsIt()
+    {
+        LongLog window;
+        QTest::keyClick(&window.log, Qt::Key_Home, Qt::ControlModifier);
+        for (int line : {0, 1, 2, 1001}) {
+            const QString text = window.lines[line];
+            const QRegularExpression whole(u'^' + QRegularExpression::escape(text) + u'$');
+            QVERIFY2(window.log.find(whole), qPrintable(text));
+            QCOMPARE(window.log.textCursor().selectedText(), text);
+            QCOMPARE(window.log.textCursor().blockNumber(), line);
+        }
+    }
+
+    // Saved, the log is its lines, each ending with CR LF.
+    void theSavedLogHasOneLinePerLine()
+    {
+        LongLog window;
+        TempFolder folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.path(u"log.txt"_s);
+        writeTextFile(QFile::encodeName(path).toStdString(),
+                      window.log.toPlainText().toStdString());
+        const QByteArray expected = (window.lines.join(u"\r\n"_s) + u"\r\n"_s).toUtf8();
+        QCOMPARE(folder.read(u"log.txt"_s), expected);
     }
 
     // What the user typed stays undoable and redoable while lines keep coming in.

@@ -29,7 +29,7 @@ private slots:
     void saysSoOnceThenTurnsIdle()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         child<QLineEdit>(form, "eSIP")->setText(u"127.0.0.1"_s);
         child<QLineEdit>(form, "eEIP")->setText(u"127.0.0.50"_s);
         give(form, u"bPing"_s);
@@ -49,7 +49,7 @@ private slots:
 
         DialogWatcher dialogs;
         dialogs.answerNext(enterText(u"127.0.0.1"_s, true));
-        give(form, u"bPingHost"_s);
+        QVERIFY(pingHost(form));
         QCOMPARE(dialogs.boxes.size(), 1);
         QCOMPARE(dialogs.boxes[0].title, u"Quillet 2.0"_s);
         QCOMPARE(dialogs.boxes[0].icon, QMessageBox::Critical);

@@ -34,7 +34,7 @@ private slots:
     void inputBoxProposesLocalhostAllSelected()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         DialogWatcher dialogs;
         QString title, prompt, selected;
         int maxLength = 0;
@@ -48,7 +48,7 @@ private slots:
             maxLength = entry->text().size();
             input->reject();
         });
-        give(form, QStringLiteral("bPingHost"));
+        QVERIFY(pingHost(form));
         QCOMPARE(title, QStringLiteral("Ping Single Address"));
         QCOMPARE(prompt,
                  QStringLiteral("Please enter the IP-Address or Hostname of the target device:"));
@@ -67,7 +67,7 @@ private slots:
     {
         QFETCH(int, key);
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         DialogWatcher dialogs;
         dialogs.answerNext([key](QDialog *dialog) {
             if (key)
@@ -77,9 +77,9 @@ private slots:
                     dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel),
                     Qt::LeftButton);
         });
-        give(form, QStringLiteral("bPingHost"));
+        QVERIFY(pingHost(form));
 
-        // The reply is in before the command returns.
+        // The reply is in once the window is idle again.
         const QStringList lines = logLines(form);
         QCOMPARE(lines.size(), 6);
         QCOMPARE(lines[0], QStringLiteral("ICMP: Sending:56 bytes to (localhost)"));
@@ -107,10 +107,10 @@ private slots:
     {
         QFETCH(QString, entered);
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         DialogWatcher dialogs;
         dialogs.answerNext(enterText(entered, true));
-        give(form, QStringLiteral("bPingHost"));
+        QVERIFY(pingHost(form));
 
         QCOMPARE(logLines(form),
                  QStringList{QStringLiteral("ICMP: Sending:56 bytes to (%1)").arg(entered)});
@@ -123,7 +123,7 @@ private slots:
         QVERIFY(isEnabled(form, "bPingHost") && isEnabled(form, "bPing"));
 
         dialogs.answerNext(enterText(QLatin1String(lab::EchoHostName), true));
-        give(form, QStringLiteral("bPingHost"));
+        QVERIFY(pingHost(form));
         QCOMPARE(tableRows(form),
                  QStringList{QLatin1String(lab::EchoHost) + u'|' + QLatin1String(lab::EchoHostMac) +
                              u'|' + QLatin1String(lab::EchoHostName)});
@@ -132,7 +132,7 @@ private slots:
     void windowKeepsWorkingWhileTheEchoWaits()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         enterTimeout(form, 2000);
         DialogWatcher dialogs;
         dialogs.answerNext(enterText(QLatin1String(lab::SilentHost), true));
@@ -149,7 +149,7 @@ private slots:
             clearOn = isEnabled(form, "bClear");
             optionsOn = isEnabled(form, "Options1");
         });
-        give(form, QStringLiteral("bPingHost"));
+        QVERIFY(pingHost(form));
 
         QVERIFY(looked);
         QCOMPARE(linesMeanwhile, QStringList{QStringLiteral("ICMP: Sending:56 bytes to (%1)")
@@ -166,7 +166,7 @@ private slots:
     void aStoppedSweepsLastLinesComeBeforePingHost()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         enterTimeout(form, 2000);
         DialogWatcher dialogs;
         const QString silent = QLatin1String(lab::SilentHost);
@@ -178,7 +178,7 @@ private slots:
         give(form, QStringLiteral("bStop"));
         const QString host = QLatin1String(lab::EchoHost);
         dialogs.answerNext(enterText(host, true));
-        give(form, QStringLiteral("bPingHost"));
+        QVERIFY(pingHost(form));
 
         const QStringList lines = logLines(form);
         QVERIFY2(lines.size() > 3, qPrintable(lines.join(u'\n')));
@@ -208,17 +208,17 @@ private slots:
         QFETCH(QString, item);
         QFETCH(QString, rowWithout);
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         DialogWatcher dialogs;
         const auto pingEchoHost = [&] {
             dialogs.answerNext(enterText(QLatin1String(lab::EchoHost), true));
-            give(form, QStringLiteral("bPingHost"));
+            return pingHost(form);
         };
-        pingEchoHost();
+        QVERIFY(pingEchoHost());
         child<QAction>(form, item.toLatin1().constData())->trigger();
-        pingEchoHost();
+        QVERIFY(pingEchoHost());
         child<QAction>(form, item.toLatin1().constData())->trigger();
-        pingEchoHost();
+        QVERIFY(pingEchoHost());
 
         const QString whole = QLatin1String(lab::EchoHost) + u'|' +
                               QLatin1String(lab::EchoHostMac) + u'|' +

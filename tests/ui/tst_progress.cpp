@@ -1,6 +1,6 @@
-// The status line of a sweep and copying from the results table, against the hosts of the
-// network lab.
+// The status line of a sweep, against the hosts of the network lab.
 #include "tests/lab/lab_hosts.h"
+#include "tests/ui/export_driver.h"
 #include "tests/ui/form_driver.h"
 #include "tests/ui/ui_test_main.h"
 #include "ui/Unit1.h"
@@ -40,11 +40,12 @@ void sweep(TForm1 &form, const char *start, const char *end)
 }
 
 // The whole lab segment, 198.18.0.1 to 198.18.0.5: three hosts answer.
-void sweepTheSegment(TForm1 &form)
+// False when the sweep did not end in time.
+[[nodiscard]] bool sweepTheSegment(TForm1 &form)
 {
     setTimeout(form, 400);
     sweep(form, lab::Client, lab::NamelessHost);
-    QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
+    return QTest::qWaitFor([&] { return isIdle(form); }, 20000);
 }
 
 QString exportedCsv(TForm1 &form)
@@ -59,6 +60,8 @@ QString exportedCsv(TForm1 &form)
         QTest::keyClick(name, Qt::Key_Return);
     });
     give(form, u"bEXcsv"_s);
+    if (!exportEnded(form))
+        return u"<still being written>"_s;
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : u"<missing>"_s;
 }
@@ -96,7 +99,7 @@ private slots:
     void showsHowFarTheSweepIsAndThenASummaryThatStays()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         QVERIFY(statusLine(form).isEmpty());
         setTimeout(form, 400);
         // The segment and seven vacant addresses after it, which keep it waiting long enough
@@ -119,14 +122,14 @@ private slots:
         QCOMPARE(statusLine(form), ended);
         DialogWatcher dialogs;
         dialogs.answerNext(enterText(u"localhost"_s, true));
-        give(form, u"bPingHost"_s);
+        QVERIFY(pingHost(form));
         QVERIFY(statusLine(form).isEmpty());
     }
 
     void afterStopItTellsHowFarTheSweepGot()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         setTimeout(form, 1500);
         sweep(form, lab::SilentHost, lab::Vacant);
         QTRY_VERIFY(logLines(form).contains(u"ICMP: Sending:56 bytes to (198.18.0.3)"_s));
@@ -142,8 +145,8 @@ private slots:
     void logTableAndCsvAreAsWithoutTheStatusLine()
     {
         TForm1 form;
-        show(form);
-        sweepTheSegment(form);
+        QVERIFY(show(form));
+        QVERIFY(sweepTheSegment(form));
         const QString log = u"ICMP: Sending:56 bytes to (198.18.0.1)\n"
                             "ICMP: Received 76 bytes from 198.18.0.1 in # msecs\n"
                             "Detecting MAC Address...\nFound: 02-1A-00-00-00-01\n"
@@ -163,83 +166,6 @@ private slots:
         QCOMPARE(logWithoutTimes(form), log);
         QCOMPARE(resultsTable(form)->model()->rowCount(), 3);
         QCOMPARE(exportedCsv(form), QString(segmentRows()).replace(u"\n"_s, u"\r\n"_s));
-    }
-
-    void copiesTheSelectedRowsAsTheResultsFileHasThem()
-    {
-        TForm1 form;
-        show(form);
-        sweepTheSegment(form);
-        form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
-        QAbstractItemView *table = resultsTable(form);
-        table->setFocus();
-        const QStringList rows = segmentRows().split(u'\n', Qt::SkipEmptyParts);
-
-        const auto rowCentre = [table](int row) {
-            return table->visualRect(table->model()->index(row, 0)).center();
-        };
-        const auto click = [&](int row, Qt::KeyboardModifiers modifiers) {
-            QTest::mouseClick(table->viewport(), Qt::LeftButton, modifiers, rowCentre(row));
-        };
-        const auto ctrlC = [table] { QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier); };
-
-        QCOMPARE(clipboardAfter([&] {
-                     QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
-                     ctrlC();
-                 }),
-                 segmentRows());
-        // Picked out of order with Ctrl, the rows still come in table order.
-        QCOMPARE(clipboardAfter([&] {
-                     click(2, Qt::NoModifier);
-                     click(0, Qt::ControlModifier);
-                     ctrlC();
-                 }),
-                 rows[0] + u'\n' + rows[2] + u'\n');
-        QCOMPARE(clipboardAfter([&] {
-                     click(1, Qt::NoModifier);
-                     click(2, Qt::ShiftModifier);
-                     ctrlC();
-                 }),
-                 rows[1] + u'\n' + rows[2] + u'\n');
-        // The context menu's item does the same.
-        QCOMPARE(table->contextMenuPolicy(), Qt::ActionsContextMenu);
-        const QList<QAction *> menu = table->actions();
-        QCOMPARE(menu.size(), 1);
-        QCOMPARE(menu.first()->text(), u"Copy"_s);
-        QCOMPARE(clipboardAfter([&] {
-                     click(0, Qt::NoModifier);
-                     menu.first()->trigger();
-                 }),
-                 rows[0] + u'\n');
-        // Still no sorting by a click on a header.
-        auto *header = child<QTableView>(form, "ListView1")->horizontalHeader();
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
-        QCOMPARE(clipboardAfter([&] {
-                     QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
-                     ctrlC();
-                 }),
-                 segmentRows());
-    }
-
-    void aCellTooNarrowForItsTextShowsItAsATooltip()
-    {
-        TForm1 form;
-        show(form);
-        sweepTheSegment(form);
-        auto *table = child<QTableView>(form, "ListView1");
-        const QModelIndex name = table->model()->index(1, 2); // echo-host.lab.test
-        const auto tipAt = [table](const QModelIndex &cell) {
-            QToolTip::hideText();
-            const QPoint at = table->visualRect(cell).center();
-            QHelpEvent hover(QEvent::ToolTip, at, table->viewport()->mapToGlobal(at));
-            QApplication::sendEvent(table->viewport(), &hover);
-            return QToolTip::isVisible() ? QToolTip::text() : QString();
-        };
-        QCOMPARE(tipAt(name), QString()); // wide enough: no tip
-        table->horizontalHeader()->resizeSection(2, 40);
-        QCOMPARE(tipAt(name), QLatin1String(lab::EchoHostName));
     }
 };
 

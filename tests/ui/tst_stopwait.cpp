@@ -76,7 +76,7 @@ private slots:
     void pingHostAfterStopSaysWhatItWaitsFor()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         stopInAnEcho(form);
         StatusRecorder status(form);
         DialogWatcher dialogs;
@@ -96,7 +96,7 @@ private slots:
     void sweepAfterStopSaysWhatItWaitsFor()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         stopInAnEcho(form);
         typeRange(form, QLatin1String(lab::Client), QLatin1String(lab::EchoHost));
         StatusRecorder status(form);
@@ -113,7 +113,7 @@ private slots:
     void theRunningLineKeepsTheTimeLeftAtTheDefaultWidth()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         enterTimeout(form, 300);
         typeRange(form, QLatin1String(lab::Client), u"198.18.0.40"_s);
         give(form, u"bPing"_s);

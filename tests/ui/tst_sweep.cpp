@@ -6,8 +6,6 @@
 #include <QtTest>
 #include <QtWidgets>
 
-#include <thread>
-
 namespace {
 
 QString sending(const QString &host)
@@ -61,7 +59,7 @@ private slots:
     void walksTheBoxOfOctetsOneAddressAfterTheOther()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         turnLookupsOff(form);
         sweep(form, QStringLiteral("127.0.0.5"), QStringLiteral("127.0.1.9"));
         QVERIFY(isSweeping(form));
@@ -88,7 +86,7 @@ private slots:
     void logsEveryStepOfTheRepliesAndTheLookups()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         enterTimeout(form, 300);
         sweep(form, QLatin1String(lab::Client), QLatin1String(lab::SilentHost));
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
@@ -121,7 +119,7 @@ private slots:
     void aHostWithoutReverseNameGetsUnknown()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         child<QAction>(form, "RetrieveMAC1")->trigger(); // the name lookup only
         sweep(form, QLatin1String(lab::NamelessHost), QLatin1String(lab::NamelessHost));
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
@@ -133,7 +131,7 @@ private slots:
     void anAddressThatCannotBeEchoedIsLoggedAndTheSweepGoesOn()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         turnLookupsOff(form);
         sweep(form, QStringLiteral("127.0.0.255"), QStringLiteral("127.0.0.256"));
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
@@ -149,7 +147,7 @@ private slots:
     void stopIsImmediateAndTheEchoUnderWayStillReports()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         enterTimeout(form, 1500);
         sweep(form, QLatin1String(lab::SilentHost), QLatin1String(lab::Vacant));
         QTRY_VERIFY(logLines(form).contains(sending(QLatin1String(lab::SilentHost))));
@@ -166,7 +164,7 @@ private slots:
     void aSweepStartedRightAfterStopRunsOnItsOwn()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         enterTimeout(form, 1500);
         turnLookupsOff(form);
         sweep(form, QLatin1String(lab::SilentHost), QLatin1String(lab::Vacant));
@@ -184,21 +182,10 @@ private slots:
         QCOMPARE(tableRows(form), (QStringList{u"127.0.0.1|n/a|n/a"_s, u"127.0.0.2|n/a|n/a"_s}));
     }
 
-    void aWorkerThatCannotStartLeavesTheWindowSweepingUntilStop()
-    {
-        TForm1 form(nullptr, [](std::function<void()>) { return std::thread(); });
-        show(form);
-        sweep(form, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"));
-        QCOMPARE(logLines(form), QStringList{QStringLiteral("ERROR: Ping Thread Failed")});
-        QVERIFY(isSweeping(form));
-        give(form, QStringLiteral("bStop"));
-        QVERIFY(isIdle(form));
-    }
-
     void clearDuringASweepNeverPutsCellsIntoAnotherRow()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         sweep(form, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.120"));
         // Clear again and again while the first half of the range is swept.
         const QString halfway = sending(QStringLiteral("127.0.0.60"));
@@ -233,7 +220,7 @@ private slots:
     void aSecondSweepAddsToWhatIsThere()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         turnLookupsOff(form);
         sweep(form, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"));
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 10000);
@@ -242,6 +229,37 @@ private slots:
         QCOMPARE(logLines(form).filter(QStringLiteral("Sending")),
                  (QStringList{sending(u"127.0.0.1"_s), sending(u"127.0.0.2"_s)}));
         QCOMPARE(tableRows(form), (QStringList{u"127.0.0.1|n/a|n/a"_s, u"127.0.0.2|n/a|n/a"_s}));
+    }
+
+    // The same network swept one address at a time and then in parallel: the same lines and
+    // rows, lookups and the host behind the router included; only round-trip times differ.
+    void aParallelSweepWritesWhatTheSequentialOneWrites()
+    {
+        TForm1 form;
+        QVERIFY(show(form));
+        enterTimeout(form, 500);
+        QVERIFY(!child<QAction>(form, "ParallelSweep1")->isChecked());
+        QStringList logs[2];
+        QStringList rows[2];
+        for (int parallel = 0; parallel < 2; ++parallel) {
+            if (parallel)
+                give(form, QStringLiteral("ParallelSweep1"));
+            for (const auto &[first, last] :
+                 {std::pair{lab::Client, "198.18.0.6"}, std::pair{lab::FarHost, lab::FarHost}}) {
+                sweep(form, QLatin1String(first), QLatin1String(last));
+                QVERIFY(isSweeping(form));
+                QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
+            }
+            logs[parallel] = logLines(form).replaceInStrings(
+                QRegularExpression(QStringLiteral(" in \\d+ msecs$")),
+                QStringLiteral(" in _ msecs"));
+            rows[parallel] = tableRows(form);
+            give(form, QStringLiteral("bClear"));
+        }
+        QVERIFY(child<QAction>(form, "ParallelSweep1")->isChecked());
+        QCOMPARE(logs[1], logs[0]);
+        QCOMPARE(rows[1], rows[0]);
+        QCOMPARE(rows[0].size(), 4); // the client, two answering hosts and the far host
     }
 };
 

@@ -8,27 +8,26 @@
 #include <QtWidgets>
 
 #include <functional>
-#include <stdexcept>
 #include <thread>
 #include <vector>
 
 namespace {
 
-// The sweep workers of a window under test: held instead of run, so that nothing is sent
-// and the window stays sweeping until "Stop". A test counts them, runs one itself, or makes
-// the start of a worker fail with an error.
+// The threads of a window under test: held instead of run, so that nothing is sent and
+// the window stays sweeping until "Stop". A test counts them, runs one itself, or lets the
+// start of a thread fail as the real starter does: with a thread that is not joinable.
 struct HeldSweeps
 {
     int starts = 0;
     std::vector<std::function<void()>> workers;
-    std::string error; // thrown by the start of a worker unless empty
+    bool failToStart = false;
 
     SweepThreads::Starter starter()
     {
         return [this](std::function<void()> worker) {
             ++starts;
-            if (!error.empty())
-                throw std::runtime_error(error);
+            if (failToStart)
+                return std::thread();
             workers.push_back(std::move(worker));
             return std::thread([] {});
         };
@@ -60,7 +59,7 @@ private slots:
     void startsIdleEmptyWithBothLookupsAndTheDefaultTimeout()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         QCOMPARE(form.windowTitle(), QStringLiteral("Quillet - ") + MakerWebAddress);
         QVERIFY(!isEnabled(form, "bStop"));
         for (const char *name : {"bPing", "bPingHost", "Options1"})
@@ -112,7 +111,7 @@ private slots:
     {
         QFETCH(QRect, expected);
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         QCOMPARE(form.centralWidget()->size(), QSize(394, 478));
         const auto *widget = child<QWidget>(form, QTest::currentDataTag());
         const QRect actual(widget->mapTo(form.centralWidget(), QPoint()), widget->size());
@@ -136,7 +135,7 @@ private slots:
         QVERIFY(!table->isSortingEnabled());
         QVERIFY(!table->horizontalHeader()->sectionsClickable());
         // A row is one line of the window's text, as in a list.
-        addRow(form, {u"10.0.0.1"_s});
+        QVERIFY(addRow(form, {u"10.0.0.1"_s}));
         QCOMPARE(table->rowHeight(0), table->fontMetrics().height());
     }
 
@@ -146,7 +145,9 @@ private slots:
         const QList<std::pair<const char *, QStringList>> menus{
             {"File1",
              {u"ExportResults1"_s, u"ExportActivity1"_s, u"BatchWizard1"_s, u"N2"_s, u"Exit1"_s}},
-            {"Options1", {u"Pingtimeout1"_s, u"N1"_s, u"RetrieveMAC1"_s, u"RetrieveHOST"_s}},
+            {"Options1",
+             {u"Pingtimeout1"_s, u"N1"_s, u"RetrieveMAC1"_s, u"RetrieveHOST"_s, u"N3"_s,
+              u"ParallelSweep1"_s}},
             {"Help1", {u"Help2"_s, u"About1"_s}},
         };
         for (const auto &[menu, items] : menus) {
@@ -159,12 +160,17 @@ private slots:
         }
         QVERIFY(child<QAction>(form, "N1")->isSeparator());
         QVERIFY(child<QAction>(form, "N2")->isSeparator());
+        QVERIFY(child<QAction>(form, "N3")->isSeparator());
+        const auto *parallel = child<QAction>(form, "ParallelSweep1");
+        QCOMPARE(parallel->text(), u"Parallel Sweep"_s);
+        QVERIFY(parallel->isCheckable());
+        QVERIFY(!parallel->isChecked());
     }
 
     void tallerAndWiderWindowKeepsResultsHeightAndExportButtonsAtTheRight()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         form.resize(form.width() + 100, form.height() + 60);
         QTRY_COMPARE(form.centralWidget()->width(), 494);
         QCOMPARE(child<QWidget>(form, "PanelResult")->height(), 180);
@@ -176,7 +182,7 @@ private slots:
     void splitterDragStopsAtTheLeastHeights()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         auto *splitter = child<QSplitter>(form, "Splitter1");
         QCOMPARE(splitter->handleWidth(), 3);
         QWidget *bar = splitter->handle(1);
@@ -253,7 +259,7 @@ private slots:
         QFETCH(QTestEventList, keys);
         QFETCH(QString, expected);
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         auto *edit = child<QLineEdit>(form, box.toLatin1().constData());
         QTest::keyClicks(edit, QStringLiteral("10.2"));
         QCOMPARE(edit->text(), QStringLiteral("10.2"));
@@ -272,7 +278,7 @@ private slots:
     {
         QFETCH(QString, box);
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         auto *edit = child<QLineEdit>(form, box.toLatin1().constData());
         QGuiApplication::clipboard()->setText(QStringLiteral(" 1.2.3.4"));
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
@@ -282,7 +288,7 @@ private slots:
     void tabVisitsTheControlsRegionByRegion()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         child<QWidget>(form, "eSIP")->setFocus();
@@ -320,7 +326,7 @@ private slots:
         QFETCH(QString, end);
         HeldSweeps sweeps;
         TForm1 form(nullptr, sweeps.starter());
-        show(form);
+        QVERIFY(show(form));
         typeRange(form, start, end);
         DialogWatcher dialogs;
         give(form, command);
@@ -366,7 +372,7 @@ private slots:
         QFETCH(QStringList, wizardLines);
         HeldSweeps sweeps;
         TForm1 form(nullptr, sweeps.starter());
-        show(form);
+        QVERIFY(show(form));
         typeRange(form, start, end);
         DialogWatcher dialogs;
         QString generated;
@@ -389,7 +395,7 @@ private slots:
     {
         HeldSweeps sweeps;
         TForm1 form(nullptr, sweeps.starter());
-        show(form);
+        QVERIFY(show(form));
         auto *start = child<QLineEdit>(form, "eSIP");
         QGuiApplication::clipboard()->setText(QStringLiteral(" 1.2.3.4"));
         QTest::keyClick(start, Qt::Key_V, Qt::ControlModifier);
@@ -441,7 +447,7 @@ private slots:
         QFETCH(int, expected);
         QFETCH(bool, warns);
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         enterTimeout(form, 2000);
         {
             DialogWatcher dialogs;
@@ -459,42 +465,64 @@ private slots:
         QCOMPARE(proposedTimeout(form), QString::number(expected));
     }
 
-    void lookupToggleTurnsOnlyItsOwnCheckMark_data()
+    void lookupToggleChangesOnlyItsOwnColumnOfTheNextRows_data()
     {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("other");
-        QTest::newRow("Retrieve MAC") << "RetrieveMAC1"
-                                      << "RetrieveHOST";
-        QTest::newRow("Retrieve Hostname") << "RetrieveHOST"
-                                           << "RetrieveMAC1";
+        QTest::addColumn<QString>("rowWithout"); // the next row with the item off
+        QTest::newRow("Retrieve MAC")
+            << u"RetrieveMAC1"_s << u"RetrieveHOST"_s << u"127.0.0.1|n/a|localhost"_s;
+        QTest::newRow("Retrieve Hostname")
+            << u"RetrieveHOST"_s << u"RetrieveMAC1"_s << u"127.0.0.1|Unknown|n/a"_s;
     }
 
-    void lookupToggleTurnsOnlyItsOwnCheckMark()
+    // Each item turns its own lookup off for the sweeps after it, and back on; its check
+    // mark shows which. The sweep goes to the loopback address only: the echo answers from
+    // this machine, the name comes from its hosts file and the loopback has no MAC address.
+    void lookupToggleChangesOnlyItsOwnColumnOfTheNextRows()
     {
         QFETCH(QString, item);
         QFETCH(QString, other);
-        TForm1 form;
+        QFETCH(QString, rowWithout);
+        HeldSweeps sweeps;
+        TForm1 form(nullptr, sweeps.starter());
+        QVERIFY(show(form));
         auto *toggle = child<QAction>(form, item.toLatin1().constData());
         auto *untouched = child<QAction>(form, other.toLatin1().constData());
-        // What each mark does to the rows shows in the lab's Ping Host test.
-        toggle->trigger();
-        QVERIFY(!toggle->isChecked());
-        QVERIFY(untouched->isChecked());
+        typeRange(form, u"127.0.0.1"_s, u"127.0.0.1"_s);
+        // Sweeps the loopback address with the worker run here, and waits for its end.
+        const auto sweepLoopback = [&] {
+            give(form, u"bPing"_s);
+            if (sweeps.workers.empty())
+                return false;
+            sweeps.workers.back()();
+            sweeps.workers.clear();
+            return QTest::qWaitFor([&] { return isEnabled(form, "bPing"); }, 10'000);
+        };
 
+        QVERIFY(sweepLoopback());
+        if (logLines(form).join(u'\n').contains(u"ICMP: Error: "_s))
+            QSKIP("no ICMP socket opens here (needs root or net.ipv4.ping_group_range)");
         toggle->trigger();
-        QVERIFY(toggle->isChecked());
-        QVERIFY(untouched->isChecked());
+        QVERIFY(!toggle->isChecked() && untouched->isChecked());
+        QVERIFY(sweepLoopback());
+        toggle->trigger();
+        QVERIFY(toggle->isChecked() && untouched->isChecked());
+        QVERIFY(sweepLoopback());
+
+        const QString whole = u"127.0.0.1|Unknown|localhost"_s;
+        QCOMPARE(tableRows(form), (QStringList{whole, rowWithout, whole}));
     }
 
     void clearEmptiesTheLogAndTheTable()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         auto *log = child<QPlainTextEdit>(form, "Memo1");
         log->appendPlainText(QStringLiteral("ICMP: Sending:56 bytes to (10.0.0.1)"));
         QTest::keyClicks(log, QStringLiteral(" typed by the user"));
-        addRow(form, {u"10.0.0.1"_s, u"n/a"_s, u"n/a"_s});
-        addRow(form, {u"10.0.0.2"_s, u"n/a"_s, u"n/a"_s});
+        QVERIFY(addRow(form, {u"10.0.0.1"_s, u"n/a"_s, u"n/a"_s}));
+        QVERIFY(addRow(form, {u"10.0.0.2"_s, u"n/a"_s, u"n/a"_s}));
         DialogWatcher dialogs;
 
         give(form, QStringLiteral("bClear"));
@@ -522,7 +550,7 @@ private slots:
         QFETCH(bool, sweeping);
         HeldSweeps sweeps;
         TForm1 form(nullptr, sweeps.starter());
-        show(form);
+        QVERIFY(show(form));
         typeRange(form, QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.9"));
         give(form, QStringLiteral("bPing"));
         if (!sweeping)
@@ -532,6 +560,21 @@ private slots:
             QVERIFY2(isEnabled(form, name) == !sweeping, name);
         for (const char *name : SteadyCommands)
             QVERIFY2(isEnabled(form, name), name);
+    }
+
+    // The thread starter gives a thread that is not joinable when it cannot start one.
+    void aWorkerThatCannotStartLeavesTheWindowSweepingUntilStop()
+    {
+        TForm1 form(nullptr, [](std::function<void()>) { return std::thread(); });
+        QVERIFY(show(form));
+        typeRange(form, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"));
+        give(form, QStringLiteral("bPing"));
+        QCOMPARE(logLines(form), QStringList{QStringLiteral("ERROR: Ping Thread Failed")});
+        QVERIFY(isEnabled(form, "bStop") && !isEnabled(form, "bPing") &&
+                !isEnabled(form, "bPingHost") && !isEnabled(form, "Options1"));
+        give(form, QStringLiteral("bStop"));
+        QVERIFY(!isEnabled(form, "bStop") && isEnabled(form, "bPing") &&
+                isEnabled(form, "bPingHost") && isEnabled(form, "Options1"));
     }
 
     void exitAndCloseBoxCloseAtOnceWithoutAQuestion_data()
@@ -546,7 +589,7 @@ private slots:
         QFETCH(bool, byExit);
         HeldSweeps sweeps;
         TForm1 form(nullptr, sweeps.starter());
-        show(form);
+        QVERIFY(show(form));
         typeRange(form, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"));
         give(form, QStringLiteral("bPing"));
         QCOMPARE(sweeps.workers.size(), 1u);
@@ -564,37 +607,42 @@ private slots:
         QCOMPARE(logLines(form), QStringList{});
     }
 
+    // Ping Host's echo thread cannot be started: its sending line stays, the error box
+    // shows the system's reason, and the window takes the next commands as before.
     void errorInACommandShowsTheErrorBoxAndTheWindowGoesOn()
     {
         HeldSweeps sweeps;
         TForm1 form(nullptr, sweeps.starter());
-        show(form);
-        sweeps.error = "Host not found.";
+        QVERIFY(show(form));
+        sweeps.failToStart = true;
         typeRange(form, QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.3"));
         DialogWatcher dialogs;
-        give(form, QStringLiteral("bPing"));
+        dialogs.answerNext(enterText(QStringLiteral("localhost"), true));
+        give(form, QStringLiteral("bPingHost"));
         QCOMPARE(dialogs.boxes.size(), 1);
         QCOMPARE(dialogs.boxes[0].title, QStringLiteral("Quillet 2.0"));
         QCOMPARE(dialogs.boxes[0].icon, QMessageBox::Critical);
-        QCOMPARE(dialogs.boxes[0].text, QStringLiteral("Host not found."));
+        QCOMPARE(dialogs.boxes[0].text, QStringLiteral("Resource temporarily unavailable"));
         QCOMPARE(dialogs.boxes[0].buttons, QMessageBox::Ok);
+        QCOMPARE(logLines(form),
+                 QStringList{QStringLiteral("ICMP: Sending:56 bytes to (localhost)")});
         QVERIFY(form.isVisible());
 
         // The window takes the next commands as before.
-        give(form, QStringLiteral("bStop"));
-        sweeps.error.clear();
+        QVERIFY(isEnabled(form, "bPing") && isEnabled(form, "bPingHost"));
+        sweeps.failToStart = false;
         give(form, QStringLiteral("bPing"));
         QCOMPARE(sweeps.starts, 2);
+        QCOMPARE(sweeps.workers.size(), 1u);
         QCOMPARE(dialogs.boxes.size(), 1);
         give(form, QStringLiteral("bBatch"));
-        QCOMPARE(dialogs.titles.size(), 2);
-        QCOMPARE(dialogs.titles[1], QStringLiteral("Batch Wizard [10.0.0.1 - 10.0.0.3]"));
+        QCOMPARE(dialogs.titles.last(), QStringLiteral("Batch Wizard [10.0.0.1 - 10.0.0.3]"));
     }
 
     void bannerOpensTheMakersWebAddress()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         UrlRecorder browser;
         auto *banner = child<QLabel>(form, "Image1");
         QCOMPARE(banner->pixmap().size(), QSize(361, 24));
@@ -616,7 +664,7 @@ private slots:
     {
         QFETCH(QString, command);
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         typeRange(form, QStringLiteral("010.0.0.1"), QStringLiteral("10.0.0.3"));
         DialogWatcher dialogs;
         QString generated;
@@ -632,7 +680,7 @@ private slots:
     void helpMenuOpensAFreshHelpAndAboutEachTime()
     {
         TForm1 form;
-        show(form);
+        QVERIFY(show(form));
         DialogWatcher dialogs;
         QString helpText;
         dialogs.answerNext([&](QDialog *dialog) {

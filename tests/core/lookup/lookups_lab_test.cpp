@@ -26,6 +26,9 @@ namespace {
 
 // The client's interface on the lab segment.
 constexpr const char *LabInterface = "lab0";
+// The client's second network card and its link to the hostile host.
+constexpr const char *SecondInterface = "lab1";
+constexpr const char *HostileInterface = "hostile0";
 
 // Sends one UDP datagram to a closed port of address, which makes the kernel resolve the
 // neighbour first. With waitForAnswer, waits for the port-unreachable answer and tells
@@ -75,9 +78,15 @@ std::string neighbourEntry(const char *address)
     return shown;
 }
 
-void forgetNeighbour(const char *address)
+void forgetNeighbour(const char *address, const char *interface = LabInterface)
 {
-    runIp(std::string("neigh del ") + address + " dev " + LabInterface);
+    runIp(std::string("neigh del ") + address + " dev " + interface);
+}
+
+bool addPermanentNeighbour(const char *address, const char *hardware, const char *interface)
+{
+    return runIp(std::string("neigh replace ") + address + " lladdr " + hardware +
+                 " nud permanent dev " + interface) == 0;
 }
 
 std::optional<std::string> macOf(const std::string &address)
@@ -174,6 +183,42 @@ TEST_F(LookupsInLab, MacOnlyFromTrustedEntriesWithARealAddress)
                   0);
         EXPECT_EQ(macOf(lab::Vacant), c.expected);
     }
+    forgetNeighbour(lab::Vacant);
+}
+
+// Entries for one address on several interfaces, as a second network card, a VPN or a
+// bridge leave them: only the one on the interface the route to the address uses counts,
+// and none for a host behind a router.
+TEST_F(LookupsInLab, MacOnlyFromTheInterfaceTheRouteUses)
+{
+    ASSERT_TRUE(answers(lab::EchoHost));
+    struct Entry
+    {
+        const char *address;
+        const char *hardware;
+        const char *interface;
+    };
+    const std::vector<Entry> entries = {
+        {lab::EchoHost, "02:1a:ee:00:00:01", SecondInterface},
+        {lab::EchoHost, "02:1a:ee:00:00:02", HostileInterface},
+        {lab::Vacant, "02:1a:ee:00:00:03", SecondInterface},
+        {lab::Vacant, "02:1a:ee:00:00:04", HostileInterface},
+        {lab::FarHost, "02:1a:ee:00:00:05", LabInterface},
+        {lab::FarHost, "02:1a:ee:00:00:06", SecondInterface},
+    };
+    for (const auto &entry : entries)
+        ASSERT_TRUE(addPermanentNeighbour(entry.address, entry.hardware, entry.interface))
+            << entry.address << " " << entry.interface;
+
+    EXPECT_EQ(macOf(lab::EchoHost), lab::EchoHostMac);
+    EXPECT_EQ(macOf(lab::Vacant), std::nullopt);  // on the lab segment, but no entry there
+    EXPECT_EQ(macOf(lab::FarHost), std::nullopt); // behind the router: "Unknown"
+    // The entry on the route's interface counts as soon as it is there.
+    ASSERT_TRUE(addPermanentNeighbour(lab::Vacant, "02:1a:ee:00:00:07", LabInterface));
+    EXPECT_EQ(macOf(lab::Vacant), "02-1A-EE-00-00-07");
+
+    for (const auto &entry : entries)
+        forgetNeighbour(entry.address, entry.interface);
     forgetNeighbour(lab::Vacant);
 }
 

@@ -273,3 +273,18 @@ TEST(SweepStatus, ASweepThatCouldNotSendSaysWhy)
     EXPECT_EQ(couldNotStartText("ICMP: Error: ICMP socket unavailable"),
               "Could not sweep: ICMP socket unavailable");
 }
+
+// With many echoes in flight, addresses finish in bursts that say little about the rest; the
+// worker's pace does: the addresses left at that pace, and the time-out of the last one.
+TEST(SweepStatus, AParallelSweepEstimatesFromItsPaceAndTheTimeOut)
+{
+    SweepProgress::Reading reading;
+    reading.started = true;
+    reading.done = 24;
+    reading.lastDoneAt = 1s;
+    reading.now = 1s;
+    reading.addressesPerSecond = 5000;
+    reading.timeoutSeconds = 1;
+    EXPECT_EQ(SweepStatus(65'024).running(reading),
+              "Sweeping 24 of 65,024 (0 %) \u00b7 0 answered \u00b7 about 14 s left");
+}

@@ -1,0 +1,42 @@
+// One parallel sweep of a range, for the peers comparison of bench/peers.sh: prints the
+// seconds it took and the addresses that answered, one a line, after the line "live:".
+//
+//   quillet_parallel_sweep FIRST LAST TIMEOUT_MS LOOKUPS(0|1)
+#include "core/sweep/parallel_sweep.h"
+
+#include "core/range/address_range.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <variant>
+
+int main(int argc, char **argv)
+{
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s FIRST LAST TIMEOUT_MS LOOKUPS(0|1)\n", argv[0]);
+        return 2;
+    }
+    const auto range = ParseAddressRange(argv[1], argv[2]);
+    if (!range) {
+        std::fprintf(stderr, "not a range\n");
+        return 2;
+    }
+    LookupOptions options;
+    options.retrieveMac = argv[4][0] == '1';
+    options.retrieveHostName = argv[4][0] == '1';
+    RunningFlag running;
+    HandOverQueue queue;
+    const auto start = std::chrono::steady_clock::now();
+    ParallelSweepThreadProc(
+        ParallelSweepJob{*range, running.raise(), running, queue, options, std::atoi(argv[3])});
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    std::printf("seconds: %.3f\nlive:\n", seconds);
+    for (const auto &change : queue.takeAll())
+        if (const auto *row = std::get_if<handover::RowAdded>(&change))
+            std::printf("%s\n", row->caption.c_str());
+    return 0;
+}

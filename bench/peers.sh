@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# Quillet's parallel sweep beside fping, nmap and arp-scan, in a lab of network namespaces
+# of its own that it removes again, also on failure or Ctrl-C:
+#   198.19.0.1/20     the client, where every sweep runs (interface lab0)
+#   198.19.0.10-29    20 hosts that answer echo, each with its own MAC and a name in the
+#                     client's hosts file (host01.peers.test ...); the rest of the /20 is vacant
+#   198.19.0.254      router to 198.18.0.0/16, where only 5 addresses answer; it drops the
+#                     rest without a word and without resolving neighbours for them
+# Every sweep uses a time-out of 1000 ms and one echo per address. Prints one table and the
+# live sets beside fping's. Needs root, fping, nmap and arp-scan (Debian packages).
+#
+#   bench/peers.sh [QUILLET_PARALLEL_SWEEP] [--runs N] [--overflow-peer]
+#
+# --overflow-peer also runs fping -i1 on the /20: it fills the kernel's neighbour table,
+# which every namespace on the machine shares, past its limit for a few seconds, so run it
+# only on a machine where nothing else needs the network meanwhile.
+set -u
+cd "$(dirname "$0")/.."
+sweep=build/bench/quillet_parallel_sweep
+runs=3
+overflow_peer=0
+while [ "$#" -gt 0 ]; do
+    case "$1" in
+    --runs) runs="$2"; shift ;;
+    --overflow-peer) overflow_peer=1 ;;
+    *) sweep="$1" ;;
+    esac
+    shift
+done
+sweep="$(realpath "$sweep")"
+if [ "$(id -u)" -ne 0 ]; then
+    echo "peers: needs root for network namespaces" >&2
+    exit 77
+fi
+for tool in fping nmap arp-scan; do
+    command -v "$tool" >/dev/null || { echo "peers: $tool is missing (apt-get install $tool)" >&2; exit 1; }
+done
+
+p="qp$$"
+client="${p}c"
+made=()
+cleanup() {
+    for ns in "${made[@]}"; do
+        ip netns pids "$ns" 2>/dev/null | xargs -r kill -9 2>/dev/null
+        ip netns del "$ns" 2>/dev/null
+        rm -rf "/etc/netns/$ns"
+    done
+    made=()
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+add_ns() {
+    ip netns add "$1" || exit 1
+    made+=("$1")
+    ip -n "$1" link set lo up
+    ip netns exec "$1" sysctl -qw net.ipv4.icmp_ratelimit=0
+}
+on_segment() { # NS ADDRESS/PREFIX MAC
+    add_ns "$1"
+    ip link add lab0 netns "$1" type veth peer name "$1" netns "${p}w"
+    ip -n "$1" link set lab0 address "$3"
+    ip -n "$1" addr add "$2" dev lab0
+    ip -n "$1" link set lab0 up
+    ip -n "${p}w" link set "$1" master br0 up
+}
+
+add_ns "${p}w"
+ip -n "${p}w" link add br0 type bridge
+ip -n "${p}w" link set br0 up
+on_segment "$client" 198.19.0.1/20 02:19:00:00:00:01
+hosts="127.0.0.1	localhost"$'\n'
+for i in $(seq 1 20); do
+    on_segment "${p}h$i" "198.19.0.$((9 + i))/20" "$(printf '02:19:00:00:01:%02x' "$i")"
+    hosts+="198.19.0.$((9 + i))	$(printf 'host%02d.peers.test' "$i")"$'\n'
+done
+on_segment "${p}r" 198.19.0.254/20 02:19:00:00:00:fe
+ip netns exec "${p}r" sysctl -qw net.ipv4.ip_forward=1
+add_ns "${p}f"
+ip link add far0 netns "${p}r" type veth peer name lab0 netns "${p}f"
+ip -n "${p}r" addr add 198.19.128.1/30 dev far0
+ip -n "${p}r" link set far0 up
+ip -n "${p}f" addr add 198.19.128.2/30 dev lab0
+ip -n "${p}f" link set lab0 up
+ip -n "${p}f" route add default via 198.19.128.1
+ip -n "${p}r" route add blackhole 198.18.0.0/16
+far_live="198.18.0.7 198.18.50.1 198.18.100.100 198.18.200.9 198.18.255.254"
+for a in $far_live; do
+    ip -n "${p}f" addr add "$a/32" dev lab0
+    ip -n "${p}r" route add "$a/32" via 198.19.128.2
+done
+ip -n "$client" route add 198.18.0.0/16 via 198.19.0.254
+mkdir -p "/etc/netns/$client"
+printf '%s' "$hosts" >"/etc/netns/$client/hosts"
+printf 'nameserver 127.0.0.1\noptions timeout:1 attempts:1\n' >"/etc/netns/$client/resolv.conf"
+printf 'hosts: files dns\n' >"/etc/netns/$client/nsswitch.conf"
+for _ in $(seq 1 50); do
+    ip netns exec "$client" fping -q -r0 -t200 198.19.0.10 2>/dev/null && break
+    sleep 0.1
+done
+
+in_client() { ip netns exec "$client" "$@"; }
+live_file=$(mktemp)
+# Runs a command in the client, prints its seconds; its live set goes to $live_file.
+timed() { # PARSER COMMAND...
+    local parser="$1"
+    shift
+    ip -n "$client" neigh flush all
+    ip -n "${p}r" neigh flush all
+    local start end
+    start=$(date +%s.%N)
+    in_client "$@" 2>/dev/null | $parser | sort -V >"$live_file"
+    end=$(date +%s.%N)
+    echo "$end - $start" | bc
+}
+quillet_live() { sed -n '/^live:/,$p' | tail -n +2; }
+fping_live() { cat; }
+nmap_live() { sed -n 's/^Host: \([0-9.]*\) .*Status: Up/\1/p'; }
+arpscan_live() { awk '/^[0-9]+\./ {print $1}'; }
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}'; }
+nmap_flags="-n -sn -PE --send-ip --max-retries 0 --min-rtt-timeout 1000ms --initial-rtt-timeout 1000ms --max-rtt-timeout 1000ms -oG -"
+
+# NAME LOOKUPS RANGE-FIRST RANGE-LAST then the peers as "LABEL|PARSER|COMMAND"
+declare -A seconds
+row() {
+    local name="$1" lookups="$2" first="$3" last="$4"
+    shift 4
+    local times=() t fping_set="" quillet_set=""
+    for _ in $(seq 1 "$runs"); do
+        times+=("$(timed quillet_live "$sweep" "$first" "$last" 1000 "$lookups")")
+    done
+    quillet_set=$(cat "$live_file")
+    seconds["$name|Quillet"]=$(printf '%s\n' "${times[@]}" | median)
+    printf '%-34s %-44s %8.2f s  %3d live\n' "$name" "Quillet parallel" "${seconds["$name|Quillet"]}" "$(wc -l <"$live_file")"
+    local best=""
+    for peer in "$@"; do
+        local label="${peer%%|*}" rest="${peer#*|}"
+        local parser="${rest%%|*}" command="${rest#*|}"
+        times=()
+        for _ in $(seq 1 "$runs"); do
+            # shellcheck disable=SC2086
+            times+=("$(timed "$parser" $command)")
+        done
+        t=$(printf '%s\n' "${times[@]}" | median)
+        [ -z "$best" ] || [ "$(echo "$t < $best" | bc)" = 1 ] && best=$t
+        [ "${label%% *}" = fping ] && fping_set=$(cat "$live_file")
+        printf '%-34s %-44s %8.2f s  %3d live\n' "" "$label" "$t" "$(wc -l <"$live_file")"
+    done
+    if [ -n "$best" ]; then
+        printf '%-34s %-44s %8.2f\n' "" "ratio to the fastest peer" "$(echo "scale=3; ${seconds["$name|Quillet"]} / $best" | bc)"
+    fi
+    if [ -n "$fping_set" ]; then
+        if [ "$quillet_set" = "$fping_set" ]; then
+            printf '%-34s %s\n' "" "live set: the same as fping's"
+        else
+            printf '%-34s %s\n' "" "live set differs from fping's:"
+            diff <(echo "$quillet_set") <(echo "$fping_set") | sed 's/^/      /'
+        fi
+    fi
+}
+
+echo "Date: $(date '+%Y-%m-%d %H:%M %Z'); $(nproc) cores, $(uname -sr); median of $runs runs"
+row "on-link /24, 20 live, lookups on" 1 198.19.0.1 198.19.0.254 \
+    "fping -r0 -t1000 -i1|fping_live|fping -a -q -r0 -t1000 -i1 -g 198.19.0.1 198.19.0.254" \
+    "nmap --min-rate 1000|nmap_live|nmap $nmap_flags --min-rate 1000 198.19.0.1-254" \
+    "arp-scan|arpscan_live|arp-scan -q -x -I lab0 198.19.0.1-198.19.0.254"
+row "routed /16, 5 live, lookups off" 0 198.18.0.1 198.18.255.254 \
+    "fping -r0 -t1000 -i0.2|fping_live|fping -a -q -r0 -t1000 -i0.2 -g 198.18.0.1 198.18.255.254" \
+    "nmap --min-rate 5000|nmap_live|nmap $nmap_flags --min-rate 5000 198.18.0-255.1-254"
+overflows() { dmesg | grep -c 'neighbor table overflow'; }
+before=$(overflows)
+runs=1 row "on-link /20 (4,064), 20 live, lookups off" 0 198.19.0.1 198.19.15.254
+echo "    \"neighbor table overflow\" lines the Quillet sweep added to the kernel log: $(($(overflows) - before))"
+if [ "$overflow_peer" = 1 ]; then
+    before=$(overflows)
+    t=$(timed fping_live fping -a -q -r0 -t1000 -i1 -g 198.19.0.0/20)
+    printf '%-34s %-44s %8.2f s  %3d live\n' "" "fping -r0 -t1000 -i1 (4,094 addresses)" "$t" "$(wc -l <"$live_file")"
+    echo "    \"neighbor table overflow\" lines fping added to the kernel log: $(($(overflows) - before))"
+fi
+rm -f "$live_file"

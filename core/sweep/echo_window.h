@@ -1,0 +1,80 @@
+#pragma once
+
+#include <netinet/in.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+// One echo that a parallel sweep has sent and not yet settled.
+struct EchoInFlight
+{
+    using Clock = std::chrono::steady_clock;
+
+    in_addr target{};
+    Clock::time_point sent;
+    Clock::time_point deadline; // its own time-out, counted from its own send
+    std::uint64_t block = 0;    // the address's place in the range
+    std::optional<std::uint64_t> neighbourSlot;
+    bool settled = false; // answered or timed out
+};
+
+// The echoes in flight, in the order sent. Every echo gets the next sequence number, so the
+// one a reply names is found by its distance from the oldest; all share one time-out, so
+// their deadlines come in the same order. A reply can only settle an echo still here.
+class EchoWindow
+{
+public:
+    using Clock = EchoInFlight::Clock;
+
+    std::uint16_t nextSequence() const
+    {
+        return static_cast<std::uint16_t>(firstSequence_ + echoes_.size());
+    }
+
+    void add(const EchoInFlight &echo) { echoes_.push_back(echo); }
+
+    // The unsettled echo with this sequence number, if any.
+    EchoInFlight *find(std::uint16_t sequence)
+    {
+        const std::size_t offset = static_cast<std::uint16_t>(sequence - firstSequence_);
+        if (offset >= echoes_.size() || echoes_[offset].settled)
+            return nullptr;
+        return &echoes_[offset];
+    }
+
+    // Settles every echo whose deadline has passed before now, handing each to timedOut.
+    template <class TimedOut> void expire(Clock::time_point now, TimedOut &&timedOut)
+    {
+        for (EchoInFlight &echo : echoes_) {
+            if (echo.deadline >= now)
+                break;
+            if (!echo.settled) {
+                echo.settled = true;
+                timedOut(echo);
+            }
+        }
+        while (!echoes_.empty() && echoes_.front().settled) {
+            echoes_.pop_front();
+            ++firstSequence_;
+        }
+    }
+
+    // The deadline of the oldest unsettled echo.
+    std::optional<Clock::time_point> nextDeadline() const
+    {
+        for (const EchoInFlight &echo : echoes_)
+            if (!echo.settled)
+                return echo.deadline;
+        return std::nullopt;
+    }
+
+    bool empty() const { return echoes_.empty(); }
+    std::size_t size() const { return echoes_.size(); }
+
+private:
+    std::deque<EchoInFlight> echoes_;
+    std::uint16_t firstSequence_ = 0;
+};

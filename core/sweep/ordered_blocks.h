@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/lookup/lookup_options.h"
+#include "core/probe/icmp_client.h"
+#include "core/sweep/handover_queue.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+
+// What one address of a parallel sweep has to show: the same lines and row as the
+// sequential sweep writes for it, gathered until the address is settled.
+struct SweepBlock
+{
+    std::string host;                     // as written in the sending line
+    std::optional<std::string> errorLine; // an echo that could not be made
+    bool echoSettled = false;
+    TReplyStatus reply; // byte count 0 until an answer came
+    bool macFound = false;
+    std::string mac;
+    bool namePending = false;
+    std::string name;
+
+    bool complete() const { return echoSettled && !namePending; }
+};
+
+// The blocks of the addresses sent and not yet shown, in range order. A block goes to the
+// user interface only when every block before it has gone, so the log and the table read
+// as if the addresses had been handled one after another.
+class OrderedBlocks
+{
+public:
+    std::uint64_t add(std::string host)
+    {
+        blocks_.push_back(SweepBlock{});
+        blocks_.back().host = std::move(host);
+        return firstBlock_ + blocks_.size() - 1;
+    }
+
+    SweepBlock &at(std::uint64_t index) { return blocks_[index - firstBlock_]; }
+
+    // Hands every complete block at the front to show, oldest first.
+    template <class Show> void release(Show &&show)
+    {
+        while (!blocks_.empty() && blocks_.front().complete()) {
+            show(blocks_.front());
+            blocks_.pop_front();
+            ++firstBlock_;
+        }
+    }
+
+    bool empty() const { return blocks_.empty(); }
+    std::size_t size() const { return blocks_.size(); }
+
+private:
+    std::deque<SweepBlock> blocks_;
+    std::uint64_t firstBlock_ = 0;
+};
+
+// Hands one block over as the sequential sweep would: its sending line, then its error or
+// its reply lines and row, with the lookups' results found earlier.
+void handOverBlock(const SweepBlock &block, int packetSize, const LookupOptions &options,
+                   HandOverQueue &queue);

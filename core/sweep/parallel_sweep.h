@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/lookup/lookup_options.h"
+#include "core/probe/icmp_types.h"
+#include "core/range/address_range.h"
+#include "core/sweep/handover_queue.h"
+#include "core/sweep/reply_handling.h"
+#include "core/sweep/running_flag.h"
+#include "core/sweep/sweep_progress.h"
+
+#include <cstdint>
+
+// What one parallel sweep works on. The range is the worker's own copy; the flag, the queue
+// and the options belong to the main window, which outlives every worker.
+struct ParallelSweepJob
+{
+    AddressRange range;
+    std::uint64_t token; // the sweep's token in running
+    RunningFlag &running;
+    HandOverQueue &queue;
+    const LookupOptions &options;
+    int timeoutMs = 1000;              // each echo's own time-out, from its own send
+    SweepProgress *progress = nullptr; // where the worker counts its addresses, if anywhere
+    NeighbourLookups lookups = NeighbourLookups::system();
+    SocketKind socketKind = SocketKind::Automatic;
+    double echoesPerSecond = 5000.0; // the pace beyond a local link; see SendPacing
+};
+
+// The worker of a parallel sweep: many echoes in flight on one socket of its own, paced so
+// that neither the link nor the kernel's neighbour table overflows, while the log and the
+// table receive exactly what the sequential sweep would write, address by address in range
+// order. After Stop it sends nothing more, waits out the echoes already sent and hands over
+// their blocks. At its end it lowers the flag and hands over SweepEnded, as the sequential
+// worker does.
+int ParallelSweepThreadProc(ParallelSweepJob job);
