@@ -85,9 +85,6 @@ public:
     // A fresh id for a row that is about to be handed over.
     std::uint64_t newRowId();
 
-    // How many row ids were given out so far: one for every host that answered.
-    std::uint64_t rowsMade() const { return nextRowId_.load() - 1; }
-
 private:
     std::mutex mutex_;
     std::vector<handover::Change> changes_;
