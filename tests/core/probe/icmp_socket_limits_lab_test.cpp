@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <exception>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,15 +24,23 @@ std::string echoWithoutDescriptors(Kind kind)
     close(lowestFree);
     const rlimit none{static_cast<rlim_t>(lowestFree), before.rlim_max};
     setrlimit(RLIMIT_NOFILE, &none);
-    std::string outcome = "no error";
+    std::exception_ptr failure;
     try {
         IcmpClient client(kind);
         client.Ping("127.0.0.1");
-    } catch (const std::exception &error) {
-        outcome = error.what();
+    } catch (...) {
+        failure = std::current_exception();
     }
+    // The message is read with the limit lifted: a sanitizer's check of a virtual call
+    // needs descriptors of its own.
     setrlimit(RLIMIT_NOFILE, &before);
-    return outcome;
+    if (!failure)
+        return "no error";
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        return error.what();
+    }
 }
 
 } // namespace
