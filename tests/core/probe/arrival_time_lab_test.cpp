@@ -20,7 +20,15 @@ TEST(ArrivalTime, IsWhenTheKernelTookTheReplyInNotWhenItWasRead)
         IcmpSocket socket(kind);
         std::array<std::uint8_t, 56> request{};
         fillEchoPayload(request);
+        // The kernel switches its receive stamps on a moment after the first socket asks
+        // for them (until then it stamps at reading): one echo first, taken in and dropped.
         writeEchoRequestHeader(request, socket.identifier(), 1);
+        socket.send(*parseDottedAddress(lab::EchoHost), request);
+        ASSERT_TRUE(socket.waitReadable(1000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(socket.receiveNow());
+
+        writeEchoRequestHeader(request, socket.identifier(), 2);
         const auto sent = std::chrono::steady_clock::now();
         socket.send(*parseDottedAddress(lab::EchoHost), request);
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
