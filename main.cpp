@@ -1,8 +1,8 @@
 #include "core/output/write_signals.h"
-#include "ui/Artwork.h"
-#include "ui/Identity.h"
-#include "ui/ProgramEnd.h"
-#include "ui/Unit1.h"
+#include "ui/face/Artwork.h"
+#include "ui/face/Identity.h"
+#include "ui/main_window/ProgramEnd.h"
+#include "ui/main_window/Unit1.h"
 
 #include <QApplication>
 

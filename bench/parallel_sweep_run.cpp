@@ -2,7 +2,7 @@
 // seconds it took and the addresses that answered, one a line, after the line "live:".
 //
 //   quillet_parallel_sweep FIRST LAST TIMEOUT_MS LOOKUPS(0|1)
-#include "core/sweep/parallel_sweep.h"
+#include "core/parallel/parallel_sweep.h"
 
 #include "core/range/address_range.h"
 

@@ -12,7 +12,7 @@
 #include "bench/heartbeat.h"
 #include "bench/peak_memory.h"
 #include "tests/ui/form_driver.h"
-#include "ui/Unit1.h"
+#include "ui/main_window/Unit1.h"
 
 #include <QApplication>
 #include <QEventLoop>

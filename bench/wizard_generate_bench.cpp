@@ -9,7 +9,7 @@
 
 #include "bench/heartbeat.h"
 #include "tests/ui/form_driver.h"
-#include "ui/batchWiz.h"
+#include "ui/dialogs/batchWiz.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -3,7 +3,7 @@
 //   make_icons OUTDIR APP_ID
 // gives OUTDIR/hicolor/scalable/apps/APP_ID.svg and OUTDIR/hicolor/NxN/apps/APP_ID.png.
 
-#include "ui/Artwork.h"
+#include "ui/face/Artwork.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -7,8 +7,8 @@
 //   closing_driver sweep|ping close|exit|signal
 #include "tests/lab/lab_hosts.h"
 #include "tests/ui/form_driver.h"
-#include "ui/ProgramEnd.h"
-#include "ui/Unit1.h"
+#include "ui/main_window/ProgramEnd.h"
+#include "ui/main_window/Unit1.h"
 
 #include <QtWidgets>
 

@@ -5,7 +5,7 @@
 
 #include "tests/ui/dialog_watcher.h"
 #include "tests/ui/typing.h"
-#include "ui/Unit1.h"
+#include "ui/main_window/Unit1.h"
 
 #include <QtTest>
 #include <QtWidgets>

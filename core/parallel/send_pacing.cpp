@@ -1,0 +1,91 @@
+#include "core/parallel/send_pacing.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::chrono::milliseconds RefusalPause{2};
+constexpr std::chrono::milliseconds QuietBeforeRecovery{10};
+
+} // namespace
+
+SendPacing::SendPacing(Clock::time_point now, double rate)
+    : defaultRate_(rate), rate_(rate), refilledAt_(now), holdUntil_(now), lastRefusalAt_(now)
+{}
+
+void SendPacing::refill(Clock::time_point now)
+{
+    if (now <= refilledAt_)
+        return;
+    if (rate_ < defaultRate_ && now - lastRefusalAt_ >= QuietBeforeRecovery) {
+        rate_ = std::min(defaultRate_, rate_ * 1.1);
+        lastRefusalAt_ = now;
+    }
+    const double seconds = std::chrono::duration<double>(now - refilledAt_).count();
+    tokens_ = std::min(Burst, tokens_ + seconds * rate_);
+    refilledAt_ = now;
+}
+
+bool SendPacing::take()
+{
+    if (tokens_ < 1.0 || refilledAt_ < holdUntil_)
+        return false;
+    tokens_ -= 1.0;
+    return true;
+}
+
+void SendPacing::backOff(Clock::time_point now)
+{
+    rate_ = std::max(LowestRate, rate_ / 2);
+    tokens_ = 0.0;
+    holdUntil_ = now + RefusalPause;
+    lastRefusalAt_ = now;
+}
+
+SendPacing::Clock::time_point SendPacing::nextSendAt() const
+{
+    const double missing = std::max(0.0, 1.0 - tokens_);
+    const auto wait =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(missing / rate_));
+    return std::max(refilledAt_ + wait, holdUntil_);
+}
+
+NeighbourSlots::NeighbourSlots(std::size_t budget, Clock::duration lifetime)
+    : budget_(std::max<std::size_t>(budget, 1)), lifetime_(lifetime)
+{}
+
+void NeighbourSlots::expire(Clock::time_point now)
+{
+    while (!slots_.empty() && (slots_.front().released || slots_.front().freeAt <= now)) {
+        if (!slots_.front().released)
+            --held_;
+        slots_.pop_front();
+        ++firstSlot_;
+    }
+}
+
+std::uint64_t NeighbourSlots::take(Clock::time_point now)
+{
+    slots_.push_back({now + lifetime_, false});
+    ++held_;
+    return firstSlot_ + slots_.size() - 1;
+}
+
+void NeighbourSlots::release(std::uint64_t slot)
+{
+    if (slot < firstSlot_ || slot - firstSlot_ >= slots_.size())
+        return;
+    Slot &held = slots_[slot - firstSlot_];
+    if (!held.released) {
+        held.released = true;
+        --held_;
+    }
+}
+
+NeighbourSlots::Clock::time_point NeighbourSlots::nextFreeAt() const
+{
+    for (const Slot &slot : slots_)
+        if (!slot.released)
+            return slot.freeAt;
+    return Clock::time_point::max();
+}

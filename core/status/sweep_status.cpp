@@ -1,0 +1,159 @@
+#include "core/status/sweep_status.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+// Between the parts of a status line.
+constexpr const char *Separator = " \u00b7 ";
+
+std::string answeredText(std::uint64_t answered)
+{
+    return countText(answered) + " answered";
+}
+
+// Rounds a positive number of units to a whole count of at least 1, within 64 bits.
+std::uint64_t wholeUnits(double units)
+{
+    constexpr double Largest = 1e18;
+    return static_cast<std::uint64_t>(std::max(1.0, std::min(std::round(units), Largest)));
+}
+
+std::string unitsText(const char *prefix, std::uint64_t units, const char *unit)
+{
+    return prefix + countText(units) + unit + " left";
+}
+
+} // namespace
+
+std::string countText(std::uint64_t count)
+{
+    const std::string digits = std::to_string(count);
+    std::string text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            text += ',';
+        text += digits[i];
+    }
+    return text;
+}
+
+std::string totalText(std::optional<std::uint64_t> total)
+{
+    if (total)
+        return countText(*total);
+    // The largest 64-bit count is 18,446,744,073,709,551,615; the range holds more.
+    return "more than " +
+           std::to_string(std::numeric_limits<std::uint64_t>::max() / 1'000'000'000'000'000'000u) +
+           " quintillion";
+}
+
+std::string percentText(std::uint64_t done, std::optional<std::uint64_t> total)
+{
+    std::uint64_t percent = 0;
+    if (total && *total > 0) {
+        // In floating point: done * 100 overflows 64 bits for the largest ranges.
+        percent = static_cast<std::uint64_t>(static_cast<double>(done) * 100.0 /
+                                             static_cast<double>(*total));
+        if (done < *total)
+            percent = std::min<std::uint64_t>(percent, 99);
+        else
+            percent = 100;
+    }
+    return std::to_string(percent) + " %";
+}
+
+std::string elapsedText(double seconds)
+{
+    seconds = std::max(0.0, seconds);
+    if (seconds < 59.95) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%.1f s", seconds);
+        return text;
+    }
+    const std::uint64_t whole = wholeUnits(seconds);
+    if (whole < 3600)
+        return std::to_string(whole / 60) + " min " + std::to_string(whole % 60) + " s";
+    return countText(whole / 3600) + " h " + std::to_string(whole / 60 % 60) + " min";
+}
+
+std::string timeLeftText(double seconds, bool atLeast)
+{
+    constexpr double Minute = 60, Hour = 60 * Minute, Day = 24 * Hour, Year = 365.25 * Day;
+    const char *prefix = atLeast ? "more than " : "about ";
+    seconds = std::max(0.0, seconds);
+    if (seconds < 90)
+        return unitsText(prefix, wholeUnits(std::ceil(seconds)), " s");
+    if (seconds < 90 * Minute)
+        return unitsText(prefix, wholeUnits(seconds / Minute), " min");
+    if (seconds < 48 * Hour)
+        return unitsText(prefix, wholeUnits(seconds / Hour), " h");
+    if (seconds < 2 * Year)
+        return unitsText(prefix, wholeUnits(seconds / Day), " days");
+    return unitsText(prefix, wholeUnits(seconds / Year), " years");
+}
+
+std::string couldNotStartText(const std::string &logLine)
+{
+    const std::string prefix = "ICMP: Error: ";
+    std::string reason = logLine.rfind(prefix, 0) == 0 ? logLine.substr(prefix.size()) : logLine;
+    // The advice follows a " (" or a "; ".
+    reason = reason.substr(0, std::min(reason.find(" ("), reason.find("; ")));
+    // "Cannot open an ICMP socket: Operation not permitted" says in a few words
+    // "no ICMP socket (Operation not permitted)", which fits a narrow window.
+    for (const std::string opening : {"Cannot open an ", "Cannot open a "}) {
+        const auto colon = reason.find(": ");
+        if (reason.rfind(opening, 0) == 0 && colon != std::string::npos) {
+            reason = "no " + reason.substr(opening.size(), colon - opening.size()) + " (" +
+                     reason.substr(colon + 2) + ")";
+            break;
+        }
+    }
+    return "Could not sweep: " + reason;
+}
+
+SweepStatus::SweepStatus(std::optional<std::uint64_t> total) : total_(total) {}
+
+std::string SweepStatus::running(const SweepProgress::Reading &reading)
+{
+    if (measuredFrom_)
+        estimator_.observe(reading.done, reading.lastDoneAt);
+    else if (reading.now >= EstimateFrom) {
+        measuredFrom_ = reading.done;
+        estimator_.measureFrom(reading.done, reading.lastDoneAt);
+    }
+    std::string text = "Sweeping " + countText(reading.done) + " of " + totalText(total_) + " (" +
+                       percentText(reading.done, total_) + ")" + Separator +
+                       answeredText(reading.answered);
+    // Beyond 64 bits the addresses left are at least those up to the largest count.
+    const std::uint64_t notDone =
+        (total_ ? *total_ : std::numeric_limits<std::uint64_t>::max()) - reading.done;
+    const bool estimateStands =
+        measuredFrom_ && reading.done - *measuredFrom_ >= EstimateLeastAddresses;
+    if (reading.addressesPerSecond > 0)
+        text += Separator + timeLeftText(static_cast<double>(notDone) / reading.addressesPerSecond +
+                                             reading.timeoutSeconds,
+                                         !total_);
+    else if (const auto left = estimator_.secondsLeft(static_cast<double>(notDone), reading.now);
+             left && estimateStands)
+        text += Separator + timeLeftText(*left, !total_);
+    return text;
+}
+
+std::string SweepStatus::ended(const SweepProgress::Reading &reading) const
+{
+    if (!reading.cannotSend.empty() && reading.done == 0)
+        return couldNotStartText(reading.cannotSend);
+    return countText(reading.done) + (reading.done == 1 ? " address in " : " addresses in ") +
+           elapsedText(std::chrono::duration<double>(reading.lastDoneAt).count()) + Separator +
+           answeredText(reading.answered);
+}
+
+std::string SweepStatus::stopped(const SweepProgress::Reading &reading) const
+{
+    return "Stopped after " + countText(reading.done) + " of " + totalText(total_) + Separator +
+           answeredText(reading.answered);
+}

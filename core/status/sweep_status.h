@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/status/time_left.h"
+#include "core/sweep/sweep_progress.h"
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The one-line texts that tell the user how far a sweep is, built from the worker's readings:
+//   "Sweeping 130 of 254 (51 %) · 2 answered · about 25 s left"
+//   "254 addresses in 50.9 s · 2 answered"
+//   "Stopped after 130 of 254 · 2 answered"
+//   "Could not sweep: no ICMP socket (Operation not permitted)"
+// A range may hold more addresses than 64 bits count; its total then reads
+// "more than 18 quintillion".
+class SweepStatus
+{
+public:
+    // total: the addresses of the range, nothing when they do not fit in 64 bits.
+    explicit SweepStatus(std::optional<std::uint64_t> total);
+
+    // The estimate of the time left measures from the first reading after the sweep's first
+    // second, when the start's own costs (first neighbour and name look-ups, the resolver
+    // waking up) are behind it, and is told once it stands on a few addresses from there.
+    static constexpr std::chrono::seconds EstimateFrom{1};
+    static constexpr std::uint64_t EstimateLeastAddresses = 3;
+
+    // While the sweep runs; every reading also feeds the estimate of the time left.
+    std::string running(const SweepProgress::Reading &reading);
+    // After the worker went through the whole range, or gave up since it could send nothing.
+    std::string ended(const SweepProgress::Reading &reading) const;
+    // After Stop.
+    std::string stopped(const SweepProgress::Reading &reading) const;
+
+private:
+    std::optional<std::uint64_t> total_;
+    TimeLeftEstimator estimator_;
+    std::optional<std::uint64_t> measuredFrom_; // the addresses done when measuring began
+};
+
+// A count with its thousands grouped: "65,024".
+std::string countText(std::uint64_t count);
+// A range's size: the count, or "more than 18 quintillion" when it does not fit.
+std::string totalText(std::optional<std::uint64_t> total);
+// Whole percent done, never 100 before the end: "51 %".
+std::string percentText(std::uint64_t done, std::optional<std::uint64_t> total);
+// A time that passed: "0.4 s", "50.9 s", "2 min 5 s", "3 h 12 min".
+std::string elapsedText(double seconds);
+// A time still to come, rounded as an estimate deserves: "about 25 s left",
+// "about 4 min left", "about 3 h left", "about 12 days left", "about 9,000 years left";
+// "more than ..." in place of "about" for a lower bound.
+std::string timeLeftText(double seconds, bool atLeast = false);
+// That a sweep ended before its first echo, and why in a few words, from the log's line: its
+// first clause, without the "ICMP: Error: " and the advice.
+std::string couldNotStartText(const std::string &logLine);

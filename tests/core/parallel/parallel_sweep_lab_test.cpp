@@ -1,0 +1,258 @@
+#include "core/parallel/parallel_sweep.h"
+#include "core/sweep/reply_handling.h"
+#include "core/sweep/sweep.h"
+
+#include "tests/core/change_log.h"
+#include "tests/lab/lab_hosts.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <regex>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The parts of a main window that both kinds of sweep work with, without the window.
+class ParallelSweepFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!lab::present())
+            GTEST_SKIP() << "needs the network lab";
+    }
+
+    std::vector<std::string> sweep(const char *first, const char *last, bool parallel,
+                                   double echoesPerSecond = 5000.0)
+    {
+        const auto range = ParseAddressRange(first, last);
+        EXPECT_TRUE(range);
+        const std::uint64_t token = running.raise();
+        EXPECT_TRUE(threads.start([this, range = *range, token, parallel, echoesPerSecond] {
+            if (parallel) {
+                ParallelSweepJob job{range, token,   running,
+                                     queue, options, client.ReceiveTimeout()};
+                job.echoesPerSecond = echoesPerSecond;
+                ParallelSweepThreadProc(job);
+            } else {
+                SweepThreadProc(SweepJob{range, token, running, client, queue});
+            }
+        }));
+        return finish();
+    }
+
+    std::vector<std::string> finish()
+    {
+        threads.joinAll();
+        return describe(queue.takeAll());
+    }
+
+    LookupOptions options;
+    IcmpClient client;
+    HandOverQueue queue;
+    const ReplyHandler replies{client, options, queue};
+    RunningFlag running;
+    SweepThreads threads;
+};
+
+// Round-trip times are the one thing that may differ between two sweeps of one network.
+std::vector<std::string> withoutRoundTrips(std::vector<std::string> seen)
+{
+    static const std::regex roundTrip(" in [0-9]+ msecs$");
+    for (auto &text : seen)
+        text = std::regex_replace(text, roundTrip, " in _ msecs");
+    return seen;
+}
+
+// Each shown address: its sending line first, everything else of it before the next one.
+std::vector<std::string> sentAddresses(const std::vector<std::string> &seen)
+{
+    std::vector<std::string> addresses;
+    const std::string prefix = "log:ICMP: Sending:56 bytes to (";
+    for (const auto &text : seen)
+        if (text.starts_with(prefix))
+            addresses.push_back(text.substr(prefix.size(), text.size() - prefix.size() - 1));
+    return addresses;
+}
+
+struct Network
+{
+    const char *first;
+    const char *last;
+};
+
+} // namespace
+
+// Hosts that answer, a silent one, a vacant one, this machine itself, the router and the host
+// behind it, the broadcast address the kernel refuses, and a host that answers every way a
+// reply can be wrong (another's sequence number, another's source, duplicates, late, a
+// flood): with many echoes in flight, none of it may change what the user reads.
+TEST_F(ParallelSweepFixture, WritesWhatTheSequentialSweepWritesLookupsIncluded)
+{
+    for (const Network network :
+         {Network{"198.18.0.1", "198.18.0.6"}, Network{"198.18.0.250", "198.18.0.255"},
+          Network{"198.18.1.1", "198.18.1.3"}, Network{"198.18.7.1", "198.18.7.15"}}) {
+        SCOPED_TRACE(network.first);
+        const auto sequential = withoutRoundTrips(sweep(network.first, network.last, false));
+        const auto parallel = withoutRoundTrips(sweep(network.first, network.last, true));
+        EXPECT_EQ(parallel, sequential);
+        EXPECT_FALSE(running.isRaised());
+    }
+}
+
+TEST_F(ParallelSweepFixture, WithoutLookupsTheRowsSayNotAsked)
+{
+    options.retrieveMac = false;
+    options.retrieveHostName = false;
+    const auto parallel = sweep(lab::EchoHost, lab::EchoHost, true);
+    ASSERT_EQ(parallel.size(), 6u);
+    EXPECT_EQ(parallel[2], "row:198.18.0.2");
+    EXPECT_EQ(parallel[3], "mac:n/a");
+    EXPECT_EQ(parallel[4], "name:n/a");
+    EXPECT_EQ(parallel[5], "ended");
+}
+
+TEST_F(ParallelSweepFixture, EverySilentAddressWaitsItsWholeTimeOut)
+{
+    client.SetReceiveTimeout(700);
+    const Clock::time_point start = Clock::now();
+    const auto seen = sweep(lab::SilentHost, lab::Vacant, true);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(700));
+    EXPECT_EQ(seen, (std::vector<std::string>{"log:ICMP: Sending:56 bytes to (198.18.0.3)",
+                                              "log:ICMP: Cannot ping host: Status = 0",
+                                              "log:ICMP: Sending:56 bytes to (198.18.0.4)",
+                                              "log:ICMP: Cannot ping host: Status = 0", "ended"}));
+}
+
+// Slowly paced, so that Stop comes while most of the range is still to go.
+TEST_F(ParallelSweepFixture, StopSendsNothingMoreAndShowsWholeBlocksInOrder)
+{
+    options.retrieveHostName = false;
+    client.SetReceiveTimeout(1500);
+    const auto range = ParseAddressRange("198.18.0.1", "198.18.0.254");
+    const std::uint64_t token = running.raise();
+    ASSERT_TRUE(threads.start([this, range = *range, token] {
+        ParallelSweepJob job{range, token, running, queue, options, client.ReceiveTimeout()};
+        job.echoesPerSecond = 20.0;
+        ParallelSweepThreadProc(job);
+    }));
+    std::vector<std::string> seen;
+    for (int i = 0; i < 500 && seen.empty(); ++i) {
+        seen = describe(queue.takeAll());
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(150)); // a few more echoes go out
+    running.lower();
+    for (auto &text : finish())
+        seen.push_back(std::move(text));
+
+    const auto addresses = sentAddresses(seen);
+    ASSERT_GE(addresses.size(), 3u); // the silent host's echo went out before Stop
+    ASSERT_LT(addresses.size(), 100u);
+    for (std::size_t i = 0; i < addresses.size(); ++i)
+        EXPECT_EQ(addresses[i], "198.18.0." + std::to_string(i + 1));
+    // Whole blocks: the last shown address has its outcome, and nothing follows it.
+    EXPECT_TRUE(seen.back().starts_with("log:ICMP: Cannot ping host") || seen.back() == "name:n/a")
+        << seen.back();
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "ended"), 0);
+    EXPECT_TRUE(queue.takeAll().empty());
+}
+
+// While the worker is held up by one host's lookup, the replies of others wait in the socket:
+// one that came in time still counts, one that came after its time-out does not, however
+// late either is read.
+TEST_F(ParallelSweepFixture, AReplyIsJudgedByWhenItCameNotWhenItWasRead)
+{
+    struct Case
+    {
+        const char *first;
+        const char *last;
+        std::string heldUpBy; // the host whose MAC lookup holds the worker up
+        int holdMs;
+        int timeoutMs;
+        std::vector<std::string> rows;
+    };
+    for (const Case &held : {
+             Case{"198.18.0.1",
+                  "198.18.0.5",
+                  "198.18.0.1",
+                  1300,
+                  1000,
+                  {"row:198.18.0.1", "row:198.18.0.2", "row:198.18.0.5"}},
+             Case{"198.18.7.10", "198.18.7.11", "198.18.7.10", 800, 300, {"row:198.18.7.10"}},
+         }) {
+        SCOPED_TRACE(held.first);
+        const auto range = ParseAddressRange(held.first, held.last);
+        const std::uint64_t token = running.raise();
+        ASSERT_TRUE(threads.start([&, range = *range, token] {
+            ParallelSweepJob job{range, token, running, queue, options, held.timeoutMs};
+            job.lookups.macAddress = [&held](std::string &address) {
+                if (address == held.heldUpBy)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(held.holdMs));
+                return false;
+            };
+            job.lookups.hostName = [](const std::string &) { return std::string(); };
+            ParallelSweepThreadProc(job);
+        }));
+        std::vector<std::string> rows;
+        for (const auto &text : finish())
+            if (text.starts_with("row:"))
+                rows.push_back(text);
+        EXPECT_EQ(rows, held.rows);
+    }
+}
+
+namespace {
+
+// How often the kernel has said that its neighbour table overflowed, as far as its log
+// still holds.
+int neighbourTableOverflows()
+{
+    FILE *log = popen("dmesg 2>/dev/null", "r");
+    if (!log)
+        return 0;
+    int count = 0;
+    char line[1024];
+    while (std::fgets(line, sizeof line, log))
+        count += std::strstr(line, "neighbor table overflow") != nullptr;
+    pclose(log);
+    return count;
+}
+
+} // namespace
+
+// Four thousand on-link addresses, most of them vacant, each of which makes the kernel hold a
+// neighbour entry while it resolves: every live host is found, and the table, shared with
+// every other program, never overflows.
+TEST(WideOnLinkNetwork, EveryLiveHostIsFoundWithoutOverflowingTheNeighbourTable)
+{
+    if (!lab::present())
+        GTEST_SKIP() << "needs the network lab";
+    LookupOptions options;
+    options.retrieveMac = false;
+    options.retrieveHostName = false;
+    RunningFlag running;
+    HandOverQueue queue;
+    const int overflowsBefore = neighbourTableOverflows();
+    const auto range = ParseAddressRange(lab::WideFirst, lab::WideLast);
+    ASSERT_TRUE(range);
+    ParallelSweepThreadProc(
+        ParallelSweepJob{*range, running.raise(), running, queue, options, 500});
+
+    std::vector<std::string> rows;
+    std::size_t sent = 0;
+    for (const auto &text : describe(queue.takeAll())) {
+        sent += text.starts_with("log:ICMP: Sending:");
+        if (text.starts_with("row:"))
+            rows.push_back(text.substr(4));
+    }
+    EXPECT_EQ(sent, 16u * 254);
+    EXPECT_EQ(rows, std::vector<std::string>(std::begin(lab::WideLive), std::end(lab::WideLive)));
+    EXPECT_EQ(neighbourTableOverflows(), overflowsBefore);
+}

@@ -1,0 +1,290 @@
+#include "core/status/sweep_status.h"
+#include "core/status/time_left.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+using Duration = TimeLeftEstimator::Duration;
+
+namespace {
+
+constexpr std::uint64_t Largest = std::numeric_limits<std::uint64_t>::max();
+
+// A sweep on a synthetic clock: each stretch of addresses costs its own time per address. It
+// is read every quarter second, as the window does, and each reading is checked against the
+// time that is really left.
+struct Stretch
+{
+    std::uint64_t addresses;
+    Duration each;
+};
+
+struct Sweep
+{
+    std::vector<Stretch> stretches;
+
+    std::uint64_t total() const
+    {
+        std::uint64_t sum = 0;
+        for (const auto &stretch : stretches)
+            sum += stretch.addresses;
+        return sum;
+    }
+    Duration length() const
+    {
+        Duration sum{};
+        for (const auto &stretch : stretches)
+            sum += stretch.each * static_cast<std::int64_t>(stretch.addresses);
+        return sum;
+    }
+    // Addresses done by time t and when the last of them was done.
+    std::pair<std::uint64_t, Duration> doneBy(Duration t) const
+    {
+        std::uint64_t done = 0;
+        Duration at{};
+        for (const auto &stretch : stretches) {
+            const auto fit = std::min<std::uint64_t>(stretch.addresses, (t - at) / stretch.each);
+            done += fit;
+            at += stretch.each * static_cast<std::int64_t>(fit);
+            if (fit < stretch.addresses)
+                break;
+        }
+        return {done, at};
+    }
+};
+
+// How far off the estimate is, as a share of the time really left, at each reading from
+// `from` on until the sweep's last second; the largest miss.
+double largestMiss(const Sweep &sweep, Duration from)
+{
+    TimeLeftEstimator estimator;
+    double miss = 0;
+    const Duration end = sweep.length();
+    for (Duration now = 250ms; now < end - 1s; now += 250ms) {
+        const auto [done, lastDoneAt] = sweep.doneBy(now);
+        estimator.observe(done, lastDoneAt);
+        const auto left = estimator.secondsLeft(static_cast<double>(sweep.total() - done), now);
+        if (now < from)
+            continue;
+        EXPECT_TRUE(left);
+        const double truth = std::chrono::duration<double>(end - now).count();
+        miss = std::max(miss, std::abs(left.value_or(0) - truth) / truth);
+    }
+    return miss;
+}
+
+// The seconds a status line's "about N s left" or "about N min left" tells.
+double secondsTold(const std::string &text)
+{
+    const auto about = text.find("about ");
+    if (about == std::string::npos)
+        return -1;
+    std::string number;
+    std::size_t at = about + 6;
+    for (; at < text.size() &&
+           (std::isdigit(static_cast<unsigned char>(text[at])) || text[at] == ',');
+         ++at)
+        if (text[at] != ',')
+            number += text[at];
+    const std::string unit = text.substr(at + 1, text.find(' ', at + 1) - at - 1);
+    return std::stod(number) * (unit == "min" ? 60 : unit == "h" ? 3600 : 1);
+}
+
+} // namespace
+
+TEST(TimeLeftEstimator, FollowsWhatTheAddressesCostWithinAFewSeconds)
+{
+    const struct
+    {
+        const char *name;
+        Sweep sweep;
+        Duration settledAfter; // from the start
+        double mostMiss;
+    } cases[] = {
+        {"uniform, answering hosts at 1 ms", {{{60'000, 1ms}}}, 2s, 0.02},
+        {"uniform, silence at a 200 ms time-out", {{{254, 200ms}}}, 2s, 0.02},
+        {"uniform, silence at a 1 s time-out", {{{60, 1s}}}, 3s, 0.02},
+        // The live segment's cheap addresses must not hide what the silent ones cost.
+        {"live, then silent", {{{2'000, 1ms}, {200, 200ms}}}, 2s + 3s, 0.15},
+        {"silent, then live", {{{20, 200ms}, {20'000, 1ms}}}, 4s + 3s, 0.15},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_LE(largestMiss(c.sweep, c.settledAfter), c.mostMiss);
+    }
+}
+
+TEST(TimeLeftEstimator, SaysNothingBeforeTheFirstAddressAndNeverANegativeTime)
+{
+    TimeLeftEstimator estimator;
+    EXPECT_FALSE(estimator.secondsLeft(254, 100ms));
+    estimator.observe(1, 200ms);
+    EXPECT_DOUBLE_EQ(*estimator.secondsLeft(253, 200ms), 253 * 0.2);
+    // The address under way already took longer than the mean: the estimate grows with it.
+    const double later = *estimator.secondsLeft(253, 1200ms);
+    EXPECT_GT(later, 253 * 0.2);
+    EXPECT_DOUBLE_EQ(*estimator.secondsLeft(0, 5s), 0.0);
+    EXPECT_GE(*estimator.secondsLeft(1, 1h), 0.0);
+    // The largest ranges stay finite.
+    EXPECT_TRUE(std::isfinite(*estimator.secondsLeft(static_cast<double>(Largest), 1s)));
+}
+
+TEST(SweepStatusTexts, FormatCountsSharesAndTimesOfAnySize)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {countText(0), "0"},
+        {countText(999), "999"},
+        {countText(65'024), "65,024"},
+        {countText(Largest), "18,446,744,073,709,551,615"},
+        {totalText(254), "254"},
+        {totalText(std::nullopt), "more than 18 quintillion"},
+        {percentText(0, 254), "0 %"},
+        {percentText(130, 254), "51 %"},
+        {percentText(253, 254), "99 %"},
+        {percentText(254, 254), "100 %"},
+        {percentText(Largest - 1, Largest), "99 %"},
+        {percentText(Largest, Largest), "100 %"},
+        {percentText(Largest, std::nullopt), "0 %"},
+        {elapsedText(0.04), "0.0 s"},
+        {elapsedText(50.94), "50.9 s"},
+        {elapsedText(125), "2 min 5 s"},
+        {elapsedText(3 * 3600 + 12 * 60 + 5), "3 h 12 min"},
+        {timeLeftText(0), "about 1 s left"},
+        {timeLeftText(24.1), "about 25 s left"},
+        {timeLeftText(300), "about 5 min left"},
+        {timeLeftText(3 * 3600), "about 3 h left"},
+        {timeLeftText(12 * 86400), "about 12 days left"},
+        {timeLeftText(9000 * 365.25 * 86400), "about 9,000 years left"},
+        {timeLeftText(1e300, true), "more than 1,000,000,000,000,000,000 years left"},
+        {timeLeftText(-5), "about 1 s left"},
+    };
+    for (const auto &[actual, expected] : cases)
+        EXPECT_EQ(actual, expected);
+}
+
+// The time left is told once the sweep has run a second and a few addresses after it; the
+// first estimate told is then close, also where the first addresses cost much more.
+TEST(SweepStatus, FirstTimeLeftWaitsForASecondAndAFewAddresses)
+{
+    const struct
+    {
+        const char *name;
+        Sweep sweep;
+        Duration firstToldAt;
+        double mostMiss;
+    } cases[] = {
+        {"answering hosts at 0.45 ms", {{{65'024, 450us}}}, 1250ms, 0.1},
+        {"slow first look-ups, then answering hosts", {{{3, 300ms}, {65'021, 450us}}}, 1250ms, 0.1},
+        {"silence at a 200 ms time-out", {{{254, 200ms}}}, 1750ms, 0.1},
+        {"silence at a 1 s time-out", {{{60, 1s}}}, 4s, 0.1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SweepStatus status(c.sweep.total());
+        std::optional<Duration> toldAt;
+        double miss = 0;
+        for (Duration now = 250ms; now < c.sweep.length() && !toldAt; now += 250ms) {
+            const auto [done, lastDoneAt] = c.sweep.doneBy(now);
+            SweepProgress::Reading reading;
+            reading.started = true;
+            reading.done = done;
+            reading.lastDoneAt = lastDoneAt;
+            reading.now = now;
+            const std::string text = status.running(reading);
+            if (text.find(" left") == std::string::npos)
+                continue;
+            toldAt = now;
+            const double truth = std::chrono::duration<double>(c.sweep.length() - now).count();
+            miss = std::abs(secondsTold(text) - truth) / truth;
+        }
+        EXPECT_EQ(toldAt, c.firstToldAt);
+        EXPECT_LE(miss, c.mostMiss);
+    }
+}
+
+TEST(SweepStatus, RunningEndedAndStoppedLines)
+{
+    SweepProgress::Reading reading;
+    reading.started = true;
+    reading.done = 130;
+    reading.answered = 2;
+    reading.lastDoneAt = 26s;
+    reading.now = 26s;
+
+    SweepStatus status(254);
+    SweepProgress::Reading afterOneSecond = reading;
+    afterOneSecond.done = 5;
+    afterOneSecond.lastDoneAt = afterOneSecond.now = 1s;
+    EXPECT_EQ(status.running(afterOneSecond), "Sweeping 5 of 254 (1 %) \u00b7 2 answered");
+    EXPECT_EQ(status.running(reading),
+              "Sweeping 130 of 254 (51 %) \u00b7 2 answered \u00b7 about 25 s left");
+    EXPECT_EQ(status.stopped(reading), "Stopped after 130 of 254 \u00b7 2 answered");
+    reading.done = 254;
+    reading.lastDoneAt = 50'900ms;
+    EXPECT_EQ(status.ended(reading), "254 addresses in 50.9 s \u00b7 2 answered");
+    reading.done = 1;
+    reading.answered = 1;
+    reading.lastDoneAt = 3ms;
+    EXPECT_EQ(SweepStatus(1).ended(reading), "1 address in 0.0 s \u00b7 1 answered");
+
+    // Before the worker has done an address there is no estimate yet.
+    EXPECT_EQ(SweepStatus(254).running({}), "Sweeping 0 of 254 (0 %) \u00b7 0 answered");
+
+    // A range beyond 64 bits: the addresses left are at least those up to the largest count.
+    SweepStatus huge(std::nullopt);
+    SweepProgress::Reading first;
+    first.started = true;
+    first.now = 1s;
+    huge.running(first);
+    reading.done = 1000;
+    reading.answered = 0;
+    reading.lastDoneAt = 1s;
+    reading.now = 1s;
+    EXPECT_EQ(huge.running(reading), "Sweeping 1,000 of more than 18 quintillion (0 %) \u00b7 0 "
+                                     "answered \u00b7 more than 584,542,046 years left");
+    EXPECT_EQ(huge.stopped(reading),
+              "Stopped after 1,000 of more than 18 quintillion \u00b7 0 answered");
+}
+
+// A sweep that could send nothing says so rather than "0 addresses in 0.0 s".
+TEST(SweepStatus, ASweepThatCouldNotSendSaysWhy)
+{
+    SweepProgress progress;
+    progress.begin();
+    progress.cannotSend("ICMP: Error: Cannot open an ICMP socket: Operation not permitted (allow "
+                        "ICMP with sysctl net.ipv4.ping_group_range or setcap cap_net_raw+ep on "
+                        "the program)");
+    progress.finish();
+    const SweepProgress::Reading reading = progress.read();
+    EXPECT_EQ(SweepStatus(5).ended(reading),
+              "Could not sweep: no ICMP socket (Operation not permitted)");
+    EXPECT_EQ(couldNotStartText("ICMP: Error: Cannot open a raw ICMP socket: Operation not "
+                                "permitted; run as root."),
+              "Could not sweep: no raw ICMP socket (Operation not permitted)");
+    EXPECT_EQ(couldNotStartText("ICMP: Error: ICMP socket unavailable"),
+              "Could not sweep: ICMP socket unavailable");
+}
+
+// With many echoes in flight, addresses finish in bursts that say little about the rest; the
+// worker's pace does: the addresses left at that pace, and the time-out of the last one.
+TEST(SweepStatus, AParallelSweepEstimatesFromItsPaceAndTheTimeOut)
+{
+    SweepProgress::Reading reading;
+    reading.started = true;
+    reading.done = 24;
+    reading.lastDoneAt = 1s;
+    reading.now = 1s;
+    reading.addressesPerSecond = 5000;
+    reading.timeoutSeconds = 1;
+    EXPECT_EQ(SweepStatus(65'024).running(reading),
+              "Sweeping 24 of 65,024 (0 %) \u00b7 0 answered \u00b7 about 14 s left");
+}

@@ -1,0 +1,267 @@
+#include "tests/lab/lab_hosts.h"
+#include "tests/ui/form_driver.h"
+#include "tests/ui/ui_test_main.h"
+#include "ui/main_window/Unit1.h"
+
+#include <QtTest>
+#include <QtWidgets>
+
+namespace {
+
+QString sending(const QString &host)
+{
+    return QStringLiteral("ICMP: Sending:56 bytes to (%1)").arg(host);
+}
+
+QRegularExpression received(const QString &host)
+{
+    return QRegularExpression(QStringLiteral("^ICMP: Received 76 bytes from %1 in \\d+ msecs$")
+                                  .arg(QRegularExpression::escape(host)));
+}
+
+bool isIdle(TForm1 &form)
+{
+    return !isEnabled(form, "bStop") && isEnabled(form, "bPing") && isEnabled(form, "bPingHost") &&
+           isEnabled(form, "Options1");
+}
+
+bool isSweeping(TForm1 &form)
+{
+    return isEnabled(form, "bStop") && !isEnabled(form, "bPing") && !isEnabled(form, "bPingHost") &&
+           !isEnabled(form, "Options1");
+}
+
+void turnLookupsOff(TForm1 &form)
+{
+    child<QAction>(form, "RetrieveMAC1")->trigger();
+    child<QAction>(form, "RetrieveHOST")->trigger();
+}
+
+void sweep(TForm1 &form, const QString &start, const QString &end)
+{
+    typeRange(form, start, end);
+    give(form, QStringLiteral("bPing"));
+}
+
+} // namespace
+
+class TestSweep : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        if (!lab::present())
+            QSKIP("needs the network lab");
+    }
+
+    void walksTheBoxOfOctetsOneAddressAfterTheOther()
+    {
+        TForm1 form;
+        QVERIFY(show(form));
+        turnLookupsOff(form);
+        sweep(form, QStringLiteral("127.0.0.5"), QStringLiteral("127.0.1.9"));
+        QVERIFY(isSweeping(form));
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
+
+        QStringList expectedSending;
+        for (const char *host : {"127.0.0.5", "127.0.0.6", "127.0.0.7", "127.0.0.8", "127.0.0.9",
+                                 "127.0.1.5", "127.0.1.6", "127.0.1.7", "127.0.1.8", "127.0.1.9"})
+            expectedSending << sending(QLatin1String(host));
+        const QStringList lines = logLines(form);
+        QCOMPARE(lines.filter(QStringLiteral("Sending")), expectedSending);
+        QCOMPARE(lines.size(), 20);
+        QStringList expectedRows;
+        for (int i = 0; i < 10; ++i) {
+            const QString host = expectedSending[i].mid(27).chopped(1);
+            QCOMPARE(lines[2 * i], expectedSending[i]);
+            QVERIFY2(received(host).match(lines[2 * i + 1]).hasMatch(),
+                     qPrintable(lines[2 * i + 1]));
+            expectedRows << host + QStringLiteral("|n/a|n/a");
+        }
+        QCOMPARE(tableRows(form), expectedRows);
+    }
+
+    void logsEveryStepOfTheRepliesAndTheLookups()
+    {
+        TForm1 form;
+        QVERIFY(show(form));
+        enterTimeout(form, 300);
+        sweep(form, QLatin1String(lab::Client), QLatin1String(lab::SilentHost));
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
+
+        const QStringList lines = logLines(form);
+        QCOMPARE(lines.size(), 14);
+        const QString client = QLatin1String(lab::Client);
+        const QString echoHost = QLatin1String(lab::EchoHost);
+        QCOMPARE(lines[0], sending(client));
+        QVERIFY(received(client).match(lines[1]).hasMatch());
+        QCOMPARE(lines.mid(2, 4), (QStringList{u"Detecting MAC Address..."_s,
+                                               u"Found: "_s + QLatin1String(lab::ClientMac),
+                                               u"Detecting Device Name..."_s,
+                                               u"Found: "_s + QLatin1String(lab::ClientName)}));
+        QCOMPARE(lines[6], sending(echoHost));
+        QVERIFY(received(echoHost).match(lines[7]).hasMatch());
+        QCOMPARE(lines.mid(8, 4), (QStringList{u"Detecting MAC Address..."_s,
+                                               u"Found: "_s + QLatin1String(lab::EchoHostMac),
+                                               u"Detecting Device Name..."_s,
+                                               u"Found: "_s + QLatin1String(lab::EchoHostName)}));
+        QCOMPARE(lines[12], sending(QLatin1String(lab::SilentHost)));
+        QCOMPARE(lines[13], QStringLiteral("ICMP: Cannot ping host: Status = 0"));
+
+        QCOMPARE(tableRows(form), (QStringList{client + u'|' + QLatin1String(lab::ClientMac) +
+                                                   u'|' + QLatin1String(lab::ClientName),
+                                               echoHost + u'|' + QLatin1String(lab::EchoHostMac) +
+                                                   u'|' + QLatin1String(lab::EchoHostName)}));
+    }
+
+    void aHostWithoutReverseNameGetsUnknown()
+    {
+        TForm1 form;
+        QVERIFY(show(form));
+        child<QAction>(form, "RetrieveMAC1")->trigger(); // the name lookup only
+        sweep(form, QLatin1String(lab::NamelessHost), QLatin1String(lab::NamelessHost));
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
+        QCOMPARE(logLines(form).mid(2), (QStringList{u"Detecting Device Name..."_s, u"Failed"_s}));
+        QCOMPARE(tableRows(form),
+                 QStringList{QLatin1String(lab::NamelessHost) + u"|n/a|Unknown"_s});
+    }
+
+    void anAddressThatCannotBeEchoedIsLoggedAndTheSweepGoesOn()
+    {
+        TForm1 form;
+        QVERIFY(show(form));
+        turnLookupsOff(form);
+        sweep(form, QStringLiteral("127.0.0.255"), QStringLiteral("127.0.0.256"));
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
+        const QStringList lines = logLines(form);
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines[2], sending(QStringLiteral("127.0.0.256")));
+        QVERIFY2(lines[3].startsWith(QStringLiteral("ICMP: Error: ")) &&
+                     lines[3].endsWith(QStringLiteral("Host not found.")),
+                 qPrintable(lines[3]));
+        QCOMPARE(tableRows(form), QStringList{QStringLiteral("127.0.0.255|n/a|n/a")});
+    }
+
+    void stopIsImmediateAndTheEchoUnderWayStillReports()
+    {
+        TForm1 form;
+        QVERIFY(show(form));
+        enterTimeout(form, 1500);
+        sweep(form, QLatin1String(lab::SilentHost), QLatin1String(lab::Vacant));
+        QTRY_VERIFY(logLines(form).contains(sending(QLatin1String(lab::SilentHost))));
+        give(form, QStringLiteral("bStop"));
+        QVERIFY(isIdle(form));
+
+        const QString noReply = QStringLiteral("ICMP: Cannot ping host: Status = 0");
+        QTRY_VERIFY_WITH_TIMEOUT(logLines(form).contains(noReply), 5000);
+        // Long enough for a further echo to have shown its sending line.
+        QTest::qWait(500);
+        QCOMPARE(logLines(form), (QStringList{sending(QLatin1String(lab::SilentHost)), noReply}));
+    }
+
+    void aSweepStartedRightAfterStopRunsOnItsOwn()
+    {
+        TForm1 form;
+        QVERIFY(show(form));
+        enterTimeout(form, 1500);
+        turnLookupsOff(form);
+        sweep(form, QLatin1String(lab::SilentHost), QLatin1String(lab::Vacant));
+        QTRY_VERIFY(logLines(form).contains(sending(QLatin1String(lab::SilentHost))));
+        give(form, QStringLiteral("bStop"));
+        sweep(form, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.2"));
+        QVERIFY(isSweeping(form));
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 10000);
+
+        const QStringList lines = logLines(form);
+        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines[1], QStringLiteral("ICMP: Cannot ping host: Status = 0"));
+        QCOMPARE(lines[2], sending(QStringLiteral("127.0.0.1")));
+        QCOMPARE(lines[4], sending(QStringLiteral("127.0.0.2")));
+        QCOMPARE(tableRows(form), (QStringList{u"127.0.0.1|n/a|n/a"_s, u"127.0.0.2|n/a|n/a"_s}));
+    }
+
+    void clearDuringASweepNeverPutsCellsIntoAnotherRow()
+    {
+        TForm1 form;
+        QVERIFY(show(form));
+        sweep(form, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.120"));
+        // Clear again and again while the first half of the range is swept.
+        const QString halfway = sending(QStringLiteral("127.0.0.60"));
+        while (!logLines(form).contains(halfway) && !isIdle(form)) {
+            give(form, QStringLiteral("bClear"));
+            QTest::qWait(1);
+        }
+        // Once more now that the first address's lines are surely in: a Clear can only
+        // empty what has reached the window, and a busy machine may hand the first half
+        // over in one go.
+        if (!isIdle(form))
+            give(form, QStringLiteral("bClear"));
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 30000);
+
+        // The sweep went on adding after the last Clear.
+        const QStringList lines = logLines(form);
+        QVERIFY(!lines.contains(sending(QStringLiteral("127.0.0.1"))));
+        QCOMPARE(lines.last(), QStringLiteral("Failed"));
+        QVERIFY(lines.contains(sending(QStringLiteral("127.0.0.120"))));
+        // Every row left is whole: no cell went astray into another row.
+        const QStringList rows = tableRows(form);
+        QVERIFY(!rows.isEmpty());
+        for (const QString &row : rows) {
+            const QString address = row.section(u'|', 0, 0);
+            const QString name = address == QStringLiteral("127.0.0.1")
+                                     ? QStringLiteral("localhost")
+                                     : QStringLiteral("Unknown");
+            QCOMPARE(row, address + QStringLiteral("|Unknown|") + name);
+        }
+    }
+
+    void aSecondSweepAddsToWhatIsThere()
+    {
+        TForm1 form;
+        QVERIFY(show(form));
+        turnLookupsOff(form);
+        sweep(form, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"));
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 10000);
+        sweep(form, QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.2"));
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 10000);
+        QCOMPARE(logLines(form).filter(QStringLiteral("Sending")),
+                 (QStringList{sending(u"127.0.0.1"_s), sending(u"127.0.0.2"_s)}));
+        QCOMPARE(tableRows(form), (QStringList{u"127.0.0.1|n/a|n/a"_s, u"127.0.0.2|n/a|n/a"_s}));
+    }
+
+    // The same network swept one address at a time and then in parallel: the same lines and
+    // rows, lookups and the host behind the router included; only round-trip times differ.
+    void aParallelSweepWritesWhatTheSequentialOneWrites()
+    {
+        TForm1 form;
+        QVERIFY(show(form));
+        enterTimeout(form, 500);
+        QVERIFY(!child<QAction>(form, "ParallelSweep1")->isChecked());
+        QStringList logs[2];
+        QStringList rows[2];
+        for (int parallel = 0; parallel < 2; ++parallel) {
+            if (parallel)
+                give(form, QStringLiteral("ParallelSweep1"));
+            for (const auto &[first, last] :
+                 {std::pair{lab::Client, "198.18.0.6"}, std::pair{lab::FarHost, lab::FarHost}}) {
+                sweep(form, QLatin1String(first), QLatin1String(last));
+                QVERIFY(isSweeping(form));
+                QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
+            }
+            logs[parallel] = logLines(form).replaceInStrings(
+                QRegularExpression(QStringLiteral(" in \\d+ msecs$")),
+                QStringLiteral(" in _ msecs"));
+            rows[parallel] = tableRows(form);
+            give(form, QStringLiteral("bClear"));
+        }
+        QVERIFY(child<QAction>(form, "ParallelSweep1")->isChecked());
+        QCOMPARE(logs[1], logs[0]);
+        QCOMPARE(rows[1], rows[0]);
+        QCOMPARE(rows[0].size(), 4); // the client, two answering hosts and the far host
+    }
+};
+
+QUILLET_UI_TEST_MAIN(TestSweep)
+#include "tst_sweep.moc"

@@ -1,0 +1,117 @@
+// The results table as a user handles it: selecting and copying rows, and reading a cell
+// that is cut off. The rows are put in as replies fill them; no echo is sent.
+#include "tests/ui/form_driver.h"
+#include "tests/ui/ui_test_main.h"
+#include "ui/main_window/Unit1.h"
+
+#include <QtTest>
+#include <QtWidgets>
+
+namespace {
+
+const QStringList Rows{u"198.18.0.1,02-1A-00-00-00-01,client.lab.test"_s,
+                       u"198.18.0.2,02-1A-2B-3C-4D-5E,echo-host.lab.test"_s,
+                       u"198.18.0.5,02-1A-00-00-00-05,Unknown"_s};
+
+[[nodiscard]] bool addRows(TForm1 &form)
+{
+    for (const QString &row : Rows) {
+        if (!addRow(form, row.split(u',')))
+            return false;
+    }
+    return true;
+}
+
+// The rows as the results file has them; \n ends each line.
+QString rowsText()
+{
+    return Rows.join(u'\n') + u'\n';
+}
+
+} // namespace
+
+class TestTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void copiesTheSelectedRowsAsTheResultsFileHasThem()
+    {
+        TForm1 form;
+        QVERIFY(show(form));
+        QVERIFY(addRows(form));
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QAbstractItemView *table = child<QAbstractItemView>(form, "ListView1");
+        table->setFocus();
+        const QStringList rows = rowsText().split(u'\n', Qt::SkipEmptyParts);
+
+        const auto rowCentre = [table](int row) {
+            return table->visualRect(table->model()->index(row, 0)).center();
+        };
+        const auto click = [&](int row, Qt::KeyboardModifiers modifiers) {
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, modifiers, rowCentre(row));
+        };
+        const auto ctrlC = [table] { QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier); };
+
+        QCOMPARE(clipboardAfter([&] {
+                     QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
+                     ctrlC();
+                 }),
+                 rowsText());
+        // Picked out of order with Ctrl, the rows still come in table order.
+        QCOMPARE(clipboardAfter([&] {
+                     click(2, Qt::NoModifier);
+                     click(0, Qt::ControlModifier);
+                     ctrlC();
+                 }),
+                 rows[0] + u'\n' + rows[2] + u'\n');
+        QCOMPARE(clipboardAfter([&] {
+                     click(1, Qt::NoModifier);
+                     click(2, Qt::ShiftModifier);
+                     ctrlC();
+                 }),
+                 rows[1] + u'\n' + rows[2] + u'\n');
+        // The context menu's item does the same.
+        QCOMPARE(table->contextMenuPolicy(), Qt::ActionsContextMenu);
+        const QList<QAction *> menu = table->actions();
+        QCOMPARE(menu.size(), 1);
+        QCOMPARE(menu.first()->text(), u"Copy"_s);
+        QCOMPARE(clipboardAfter([&] {
+                     click(0, Qt::NoModifier);
+                     menu.first()->trigger();
+                 }),
+                 rows[0] + u'\n');
+        // Still no sorting by a click on a header.
+        auto *header = child<QTableView>(form, "ListView1")->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+        QCOMPARE(clipboardAfter([&] {
+                     QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
+                     ctrlC();
+                 }),
+                 rowsText());
+    }
+
+    void aCellTooNarrowForItsTextShowsItAsATooltip()
+    {
+        TForm1 form;
+        QVERIFY(show(form));
+        QVERIFY(addRows(form));
+        auto *table = child<QTableView>(form, "ListView1");
+        const QModelIndex name = table->model()->index(1, 2); // echo-host.lab.test
+        const auto tipAt = [table](const QModelIndex &cell) {
+            QToolTip::hideText();
+            const QPoint at = table->visualRect(cell).center();
+            QHelpEvent hover(QEvent::ToolTip, at, table->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(table->viewport(), &hover);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QCOMPARE(tipAt(name), QString()); // wide enough: no tip
+        table->horizontalHeader()->resizeSection(2, 40);
+        QCOMPARE(tipAt(name), u"echo-host.lab.test"_s);
+    }
+};
+
+QUILLET_UI_TEST_MAIN(TestTable)
+#include "tst_table.moc"

@@ -1,9 +1,0 @@
-#include "ui/MakerWebAddress.h"
-
-#include <QDesktopServices>
-#include <QUrl>
-
-void openMakerWebAddress()
-{
-    QDesktopServices::openUrl(QUrl(MakerWebAddress));
-}

@@ -1,0 +1,130 @@
+#include "ui/main_window/SweepStatusLine.h"
+
+#include "core/status/stopped_sweep.h"
+#include "ui/widgets/ElidedLabel.h"
+
+#include <QStatusBar>
+
+#include <chrono>
+
+namespace {
+
+// Often enough to follow a sweep, seldom enough to cost nothing.
+constexpr std::chrono::milliseconds RefreshInterval{250};
+
+} // namespace
+
+SweepStatusLine::SweepStatusLine(QStatusBar *bar) : QObject(bar), label_(new ElidedLabel(bar))
+{
+    label_->setObjectName(QStringLiteral("SweepStatus"));
+    label_->setAccessibleName(tr("Sweep status"));
+    // A permanent part of the bar rather than a message: menu hints do not wipe it out.
+    bar->addWidget(label_, 1);
+    timer_.setInterval(RefreshInterval);
+    connect(&timer_, &QTimer::timeout, this, &SweepStatusLine::refresh);
+}
+
+void SweepStatusLine::started(std::shared_ptr<const SweepProgress> progress,
+                              std::optional<std::uint64_t> total)
+{
+    progress_ = std::move(progress);
+    status_.emplace(total);
+    showing_ = Showing::Running;
+    refresh();
+    timer_.start();
+}
+
+void SweepStatusLine::ended()
+{
+    if (!progress_)
+        return;
+    showing_ = Showing::Ended;
+    timer_.stop();
+    refresh();
+}
+
+void SweepStatusLine::stopped(std::int32_t timeoutMs)
+{
+    if (showing_ != Showing::Running)
+        return;
+    showing_ = Showing::Stopped;
+    stoppedProgress_ = progress_;
+    stoppedTimeoutMs_ = timeoutMs;
+    refresh();
+}
+
+void SweepStatusLine::echoWaitsForStoppedSweep()
+{
+    if (showing_ == Showing::Running || !stoppedSweepFinishing())
+        return;
+    showing_ = Showing::EchoWaiting;
+    refresh();
+    timer_.start();
+}
+
+bool SweepStatusLine::stoppedSweepFinishing()
+{
+    if (stoppedProgress_ && stoppedProgress_->read().finished)
+        stoppedProgress_.reset();
+    return stoppedProgress_ != nullptr;
+}
+
+void SweepStatusLine::showFinishingStopped()
+{
+    show(finishingStoppedText(
+        secondsUntilStoppedEchoEnds(stoppedProgress_->read(), stoppedTimeoutMs_)));
+}
+
+void SweepStatusLine::dropSummary()
+{
+    if (showing_ == Showing::Running)
+        return;
+    timer_.stop();
+    progress_.reset();
+    status_.reset();
+    showing_ = Showing::Nothing;
+    show({});
+}
+
+void SweepStatusLine::refresh()
+{
+    if (showing_ == Showing::EchoWaiting) {
+        if (stoppedSweepFinishing()) {
+            showFinishingStopped();
+            return;
+        }
+        // The echo has its turn now; the line tells of sweeps only.
+        timer_.stop();
+        showing_ = Showing::Nothing;
+        show({});
+        return;
+    }
+    const SweepProgress::Reading reading = progress_->read();
+    switch (showing_) {
+    case Showing::Nothing:
+    case Showing::EchoWaiting:
+        break;
+    case Showing::Running:
+        // The worker begins once the stopped one before it has returned.
+        if (!reading.started && stoppedSweepFinishing())
+            showFinishingStopped();
+        else
+            show(status_->running(reading), Qt::ElideLeft);
+        break;
+    case Showing::Stopped:
+        show(status_->stopped(reading));
+        if (reading.finished)
+            timer_.stop();
+        break;
+    case Showing::Ended:
+        // A sweep that could send nothing has the log's whole line as its tooltip.
+        show(status_->ended(reading), Qt::ElideRight, reading.cannotSend);
+        break;
+    }
+}
+
+void SweepStatusLine::show(const std::string &text, Qt::TextElideMode cutAt,
+                           const std::string &tooltip)
+{
+    label_->setTextCutAt(QString::fromStdString(text), cutAt, QString::fromStdString(tooltip));
+}

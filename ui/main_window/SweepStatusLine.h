@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/status/sweep_status.h"
+#include "core/sweep/sweep_progress.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class ElidedLabel;
+class QStatusBar;
+
+// The line in the main window's status bar that tells how far the sweep is: counts, share
+// done, hosts that answered and the time left while it runs, then a summary that stays until
+// the window clears it. While a stopped sweep's worker finishes its last echo, a sweep or an
+// echo started meanwhile waits for it, and the line says so. It reads the workers' counters a
+// few times a second; the log and the table never learn of it. Where the window is too
+// narrow, the running line loses its start, never the time left; the tooltip has it whole.
+class SweepStatusLine : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SweepStatusLine(QStatusBar *bar);
+
+    // A sweep starts; its worker counts into progress. total: the range's addresses, nothing
+    // when they do not fit in 64 bits.
+    void started(std::shared_ptr<const SweepProgress> progress, std::optional<std::uint64_t> total);
+    // The worker went through the whole range.
+    void ended();
+    // Stop: the summary follows the worker until it has returned from the echo under way,
+    // which may take up to timeoutMs.
+    void stopped(std::int32_t timeoutMs);
+    // A single echo is about to start: until the stopped sweep's worker has returned, the line
+    // says what the echo waits for.
+    void echoWaitsForStoppedSweep();
+    // Takes away a summary; the progress of a sweep under way stays.
+    void dropSummary();
+
+private:
+    enum class Showing
+    {
+        Nothing,
+        Running,
+        Stopped,
+        Ended,
+        EchoWaiting,
+    };
+
+    void refresh();
+    // Whether a stopped sweep's worker is still finishing its echo; forgets it once it is not.
+    bool stoppedSweepFinishing();
+    void showFinishingStopped();
+    void show(const std::string &text, Qt::TextElideMode cutAt = Qt::ElideRight,
+              const std::string &tooltip = {});
+
+    ElidedLabel *label_;
+    QTimer timer_;
+    std::shared_ptr<const SweepProgress> progress_;
+    std::optional<SweepStatus> status_;
+    Showing showing_ = Showing::Nothing;
+    // The sweep stopped last, while its worker has not returned, and its echo's time-out.
+    std::shared_ptr<const SweepProgress> stoppedProgress_;
+    std::int32_t stoppedTimeoutMs_ = 0;
+};

@@ -1,0 +1,380 @@
+#include "ui/main_window/Unit1.h"
+
+#include "core/parallel/parallel_sweep.h"
+#include "ui/dialogs/About.h"
+#include "ui/dialogs/OKCANCL2.h"
+#include "ui/dialogs/batchWiz.h"
+#include "ui/face/MakerWebAddress.h"
+#include "ui/main_window/SweepStatusLine.h"
+#include "ui/results/ActivityLog.h"
+#include "ui/results/ExportJobs.h"
+#include "ui/results/FileExport.h"
+#include "ui/results/HandOverReceiver.h"
+#include "ui/results/ResultsModel.h"
+#include "ui/results/TableCopy.h"
+#include "ui/widgets/ClickableLabel.h"
+#include "ui/widgets/CommandErrors.h"
+#include "ui/widgets/PlainMessageBox.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+
+#include <algorithm>
+#include <memory>
+#include <system_error>
+
+namespace {
+
+// Shortcuts such as Ctrl+V and Ctrl+A, and the keys that move the focus or delete
+// forwards, type no character, although some platforms give them a control character as
+// text. Alt and Meta are left out on purpose: with them a line edit still inserts text.
+bool typesNoCharacter(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
+        return true;
+    switch (event.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete:
+        return true;
+    default:
+        return event.text().isEmpty();
+    }
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent, SweepThreads::Starter threadStarter)
+    : QMainWindow(parent), sweepThreads_(std::move(threadStarter))
+{
+    createLayout();
+    connectCommands();
+    setSweeping(false);
+
+    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setFileMode(QFileDialog::AnyFile);
+    // Our own dialog, so that it behaves the same on every desktop; an existing file is
+    // replaced without a question.
+    SaveDialog1->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+
+    addCopyAndTips(ListView1);
+    exports_ = new FileExport(this, {bEXcsv, bEXtxt, ExportResults1, ExportActivity1});
+
+    receiver_ = std::make_unique<HandOverReceiver>(handOver_, Memo1, results_);
+    connect(receiver_.get(), &HandOverReceiver::sweepEnded, this, &TForm1::sweepEnded);
+}
+
+void TForm1::connectCommands()
+{
+    connectCommand(bPing, &QPushButton::clicked, this, &TForm1::ibPingClick);
+    connectCommand(bStop, &QPushButton::clicked, this, &TForm1::bStopClick);
+    connectCommand(bClear, &QPushButton::clicked, this, &TForm1::bClearClick);
+    connectCommand(bPingHost, &QPushButton::clicked, this, &TForm1::bPingHostClick);
+    connectCommand(bBatch, &QPushButton::clicked, this, &TForm1::bBatchClick);
+    connectCommand(bEXcsv, &QPushButton::clicked, this, &TForm1::bEXcsvClick);
+    connectCommand(bEXtxt, &QPushButton::clicked, this, &TForm1::bEXtxtClick);
+    connectCommand(Image1, &ClickableLabel::clicked, this, &TForm1::Image1Click);
+
+    connectCommand(ExportResults1, &QAction::triggered, this, &TForm1::bEXcsvClick);
+    connectCommand(ExportActivity1, &QAction::triggered, this, &TForm1::bEXtxtClick);
+    connectCommand(BatchWizard1, &QAction::triggered, this, &TForm1::bBatchClick);
+    connectCommand(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+    connectCommand(Pingtimeout1, &QAction::triggered, this, &TForm1::Pingtimeout1Click);
+    // Qt turns a check mark over itself; the handlers hand the new state to the worker.
+    connectCommand(RetrieveMAC1, &QAction::toggled, this, &TForm1::RetrieveMAC1Click);
+    connectCommand(RetrieveHOST, &QAction::toggled, this, &TForm1::RetrieveHOSTClick);
+    connectCommand(Help2, &QAction::triggered, this, &TForm1::Help2Click);
+    connectCommand(About1, &QAction::triggered, this, &TForm1::About1Click);
+}
+
+void TForm1::setSweeping(bool sweeping)
+{
+    bStop->setEnabled(sweeping);
+    bPing->setEnabled(!sweeping);
+    bPingHost->setEnabled(!sweeping);
+    Options1->menuAction()->setEnabled(!sweeping);
+}
+
+// Only typed characters are filtered: digits, the dot and backspace reach the box, every
+// other character is dropped. Text that comes in another way, such as a paste, is not.
+bool TForm1::IPValid(const QKeyEvent &event)
+{
+    if (typesNoCharacter(event))
+        return true;
+    const QString typed = event.text();
+    return std::all_of(typed.begin(), typed.end(),
+                       [](QChar c) { return c == u'\b' || c == u'.' || (c >= u'0' && c <= u'9'); });
+}
+
+bool TForm1::acceptRange()
+{
+    // The texts go to the check exactly as the boxes hold them.
+    const auto range = ParseAddressRange(eSIP->text().toStdString(), eEIP->text().toStdString());
+    if (!range) {
+        showPlainMessage(this, QMessageBox::Warning, tr("Warning"),
+                         tr("Problem with IP range, please check and try again"));
+        return false;
+    }
+    StartOctet = range->StartOctet;
+    EndOctet = range->EndOctet;
+    return true;
+}
+
+void TForm1::ibPingClick()
+{
+    if (acceptRange())
+        startSweep();
+}
+
+void TForm1::bBatchClick()
+{
+    if (acceptRange())
+        openBatchWizard();
+}
+
+void TForm1::bClearClick()
+{
+    Memo1->clear();
+    receiver_->clearRows();
+    sweepStatus_->dropSummary();
+}
+
+void TForm1::Pingtimeout1Click()
+{
+    // Cancel gives back the proposal, which converts to the time-out it came from.
+    const QString entered = askForText(tr("Ping Timeout"), tr("Enter a timeout value (ms):"),
+                                       QString::number(idPing1.ReceiveTimeout()));
+    // No range check: 0 and negative values are kept as typed.
+    const auto timeout = StrToInt32(entered.toStdString());
+    if (!timeout) {
+        showPlainMessage(this, QMessageBox::Warning, tr("Warning"),
+                         tr("Please choose a valid timeout value"));
+        return;
+    }
+    idPing1.SetReceiveTimeout(*timeout);
+}
+
+void TForm1::RetrieveMAC1Click()
+{
+    lookupOptions.retrieveMac = RetrieveMAC1->isChecked();
+}
+
+void TForm1::RetrieveHOSTClick()
+{
+    lookupOptions.retrieveHostName = RetrieveHOST->isChecked();
+}
+
+void TForm1::Exit1Click()
+{
+    close();
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    closing_ = true;
+    // The application's event loop ends with its last window; nothing is asked first, and
+    // the program then ends without waiting for a worker still in an echo or a look-up.
+    Running.lower();
+    event->accept();
+}
+
+void TForm1::bStopClick()
+{
+    // The worker finishes the echo under way and then ends at its next address.
+    Running.lower();
+    setSweeping(false);
+    sweepStatus_->stopped(idPing1.ReceiveTimeout());
+}
+
+void TForm1::bPingHostClick()
+{
+    sweepStatus_->dropSummary(); // the status bar tells of sweeps only
+    const std::string target = askForSingleHost().toStdString();
+    if (closing_)
+        return; // closed while the input box was open
+    sweepStatus_->echoWaitsForStoppedSweep();
+    const std::string firstLine = sendingLine(idPing1.PacketSize(), target);
+
+    // The echo waits on its own thread while this one keeps the window going; "Quillet"
+    // and "Ping Host" wait with it, so that the echo client serves one echo at a time.
+    bPing->setEnabled(false);
+    bPingHost->setEnabled(false);
+    if (!startPingHost(target, firstLine)) {
+        appendToLog(QString::fromStdString(firstLine));
+        bPing->setEnabled(true);
+        bPingHost->setEnabled(true);
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    }
+}
+
+void TForm1::pingHostEnded(const std::exception_ptr &failure)
+{
+    if (closing_)
+        return; // the window is gone: nothing is reported to it
+    // The reply's lines and row go in before the window turns idle.
+    receiver_->applyPending();
+    bPing->setEnabled(true);
+    bPingHost->setEnabled(true);
+    if (!failure)
+        return;
+    // Shown as an error escaping a command would be: the echo is the command's.
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        showCommandError(this, error);
+    }
+}
+
+QString TForm1::askForSingleHost()
+{
+    // Cancel, Esc and the close box ping the default; OK takes the text as it stands.
+    return askForText(tr("Ping Single Address"),
+                      tr("Please enter the IP-Address or Hostname of the target device:"),
+                      QStringLiteral("localhost"));
+}
+
+QString TForm1::askForText(const QString &title, const QString &prompt, const QString &proposal)
+{
+    QInputDialog dialog(this);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(proposal);
+    if (auto *entry = dialog.findChild<QLineEdit *>()) {
+        entry->setMaxLength(255);
+        entry->selectAll();
+    }
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : proposal;
+}
+
+bool TForm1::startPingHost(const std::string &host, const std::string &firstLine)
+{
+    // Started after the sweep workers, so that a sweep stopped a moment ago has handed over
+    // its last lines before this echo hands over its first one.
+    return sweepThreads_.start([this, host, firstLine] {
+        handOver_.push(handover::LogLine{firstLine});
+        std::exception_ptr failure;
+        try {
+            idPing1.Ping(host);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // The end comes to the window's own thread, as the end of a sweep does. A window
+        // destroyed meanwhile drops it: it waits for this thread before it goes.
+        QMetaObject::invokeMethod(
+            this, [this, failure] { pingHostEnded(failure); }, Qt::QueuedConnection);
+    });
+}
+
+void TForm1::bEXcsvClick()
+{
+    const QString path = askForExportFile(tr("Comma Seperated (*.csv)"), QStringLiteral("csv"));
+    if (path.isEmpty())
+        return;
+    exports_->start(path,
+                    resultsExport(QFile::encodeName(path).toStdString(), results_->snapshot()));
+}
+
+void TForm1::bEXtxtClick()
+{
+    const QString path = askForExportFile(tr("Text (*.txt)"), QStringLiteral("txt"));
+    if (path.isEmpty())
+        return;
+    exports_->start(path,
+                    activityExport(QFile::encodeName(path).toStdString(), Memo1->toPlainText()));
+}
+
+QString TForm1::askForExportFile(const QString &filter, const QString &extension)
+{
+    // One dialog for both exports: it proposes the file that either of them chose last.
+    SaveDialog1->setNameFilter(filter);
+    SaveDialog1->setDefaultSuffix(extension);
+    if (!lastExportFile_.isEmpty())
+        SaveDialog1->selectFile(lastExportFile_);
+    if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty())
+        return {};
+    lastExportFile_ = SaveDialog1->selectedFiles().constFirst();
+    return lastExportFile_;
+}
+
+void TForm1::Help2Click()
+{
+    TOKRightDlg2 dialog; // fresh each time: nothing typed into it carries over
+    dialog.exec();
+}
+
+void TForm1::About1Click()
+{
+    TAboutBox dialog;
+    dialog.exec();
+}
+
+void TForm1::Image1Click()
+{
+    openMakerWebAddress();
+}
+
+void TForm1::startSweep()
+{
+    const std::uint64_t token = Running.raise();
+    setSweeping(true);
+    const AddressRange range{StartOctet, EndOctet}; // the worker's own copy
+    // Each sweep counts into a progress of its own, which a stopped worker may still finish.
+    auto progress = std::make_shared<SweepProgress>();
+    sweepStatus_->started(progress, addressCount(range));
+    const bool parallel = ParallelSweep1->isChecked();
+    const int timeoutMs = idPing1.ReceiveTimeout();
+    const bool started = sweepThreads_.start([this, range, token, progress, parallel, timeoutMs] {
+        if (parallel)
+            ParallelSweepThreadProc(ParallelSweepJob{range, token, Running, handOver_,
+                                                     lookupOptions, timeoutMs, progress.get()});
+        else
+            SweepThreadProc(SweepJob{range, token, Running, idPing1, handOver_, progress.get()});
+    });
+    if (!started) {
+        progress->finish();
+        // Stays in the sweeping state with no worker behind it until "Stop".
+        appendToLog(QStringLiteral("ERROR: Ping Thread Failed"));
+    }
+}
+
+void TForm1::appendToLog(const QString &line)
+{
+    receiver_->applyPending(); // after whatever was handed over before it
+    appendOwnLines(*Memo1, line);
+}
+
+void TForm1::sweepEnded()
+{
+    // A sweep that was started after this one ended keeps the window sweeping.
+    if (!Running.isRaised()) {
+        setSweeping(false);
+        sweepStatus_->ended();
+    }
+}
+
+void TForm1::openBatchWizard()
+{
+    TForm2 wizard(eSIP->text(), eEIP->text(), AddressRange{StartOctet, EndOctet}, this);
+    wizard.exec();
+}
+
+TForm1::~TForm1()
+{
+    // Nothing more reaches the window; the worker returns at its next address.
+    Running.lower();
+    receiver_.reset();
+    sweepThreads_.joinAll();
+}

@@ -1,0 +1,91 @@
+#include "ui/results/ResultsModel.h"
+
+#include <iterator>
+
+ResultsModel::ResultsModel(const QStringList &captions, QObject *parent)
+    : QAbstractTableModel(parent), captions_(captions)
+{}
+
+int ResultsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int ResultsModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant ResultsModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
+    return rows_[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())];
+}
+
+QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= captions_.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return captions_[section];
+}
+
+Qt::ItemFlags ResultsModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+bool ResultsModel::insertRows(int row, int count, const QModelIndex &parent)
+{
+    if (parent.isValid() || row != rowCount() || count < 1)
+        return false; // rows come only at the end
+    appendRows(std::vector<Row>(static_cast<std::size_t>(count)));
+    return true;
+}
+
+bool ResultsModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole && role != Qt::DisplayRole)
+        return false;
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return false;
+    setCell(index.row(), index.column(), value.toString());
+    return true;
+}
+
+void ResultsModel::appendRows(std::vector<Row> &&rows)
+{
+    if (rows.empty())
+        return;
+    const int first = rowCount();
+    beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
+    std::move(rows.begin(), rows.end(), std::back_inserter(rows_));
+    endInsertRows();
+    rows.clear();
+}
+
+void ResultsModel::setCell(int row, int column, const QString &text)
+{
+    rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = text;
+    const QModelIndex changed = index(row, column);
+    emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
+}
+
+void ResultsModel::clear()
+{
+    if (rows_.empty())
+        return;
+    beginResetModel();
+    rows_ = {}; // gives the memory back, not only the rows
+    endResetModel();
+}
+
+ResultRow ResultsModel::resultRow(const Row &row)
+{
+    return {row[0].toStdString(), row[1].toStdString(), row[2].toStdString()};
+}
