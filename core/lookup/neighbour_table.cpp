@@ -5,13 +5,74 @@
 
 #include <linux/neighbour.h>
 #include <linux/rtnetlink.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr std::uint16_t TrustedStates =
     NUD_REACHABLE | NUD_STALE | NUD_DELAY | NUD_PROBE | NUD_PERMANENT;
+// The kernel's forced clean-up keeps what was updated more recently than this.
+constexpr std::chrono::seconds FreshFor{5};
+
+// The age the kernel reports, in clock ticks, as milliseconds.
+std::chrono::milliseconds ticksAsMilliseconds(std::uint32_t ticks)
+{
+    const long perSecond = sysconf(_SC_CLK_TCK);
+    return std::chrono::milliseconds(static_cast<std::int64_t>(ticks) * 1000 /
+                                     (perSecond > 0 ? perSecond : 100));
+}
 
 } // namespace
+
+bool NeighbourEntry::trusted() const
+{
+    return (state & TrustedStates) != 0;
+}
+
+bool NeighbourEntry::resolved() const
+{
+    return trusted() || (state & NUD_NOARP) != 0;
+}
+
+bool NeighbourEntry::reclaimable() const
+{
+    if ((state & NUD_PERMANENT) != 0)
+        return false;
+    if ((state & (NUD_FAILED | NUD_NOARP)) != 0)
+        return true;
+    return sinceUpdate && *sinceUpdate >= FreshFor;
+}
+
+bool readNeighbourTable(const std::function<bool(const NeighbourEntry &)> &visit)
+{
+    ndmsg request{};
+    request.ndm_family = AF_INET;
+    return dumpRouteTable(
+        RTM_GETNEIGH, std::as_bytes(std::span(&request, 1)),
+        [&](std::uint16_t type, std::span<const std::byte> payload) {
+            const auto message = splitRouteMessage<ndmsg>(payload);
+            if (type != RTM_NEWNEIGH || !message || message->header.ndm_family != AF_INET)
+                return true;
+            NeighbourEntry entry;
+            entry.interfaceIndex = message->header.ndm_ifindex;
+            entry.state = message->header.ndm_state;
+            bool hasAddress = false;
+            forEachRouteAttribute(message->attributes, [&](std::uint16_t attribute,
+                                                           std::span<const std::byte> value) {
+                nda_cacheinfo times{};
+                if (attribute == NDA_DST && value.size() == sizeof entry.address) {
+                    std::memcpy(&entry.address, value.data(), sizeof entry.address);
+                    hasAddress = true;
+                } else if (attribute == NDA_LLADDR) {
+                    entry.hardware = value;
+                } else if (attribute == NDA_CACHEINFO && value.size() >= sizeof times) {
+                    std::memcpy(&times, value.data(), sizeof times);
+                    entry.sinceUpdate = ticksAsMilliseconds(times.ndm_updated);
+                }
+            });
+            return !hasAddress || visit(entry);
+        });
+}
 
 std::optional<std::vector<std::uint8_t>> findNeighbourHardwareAddress(const in_addr &address)
 {
@@ -23,33 +84,14 @@ std::optional<std::vector<std::uint8_t>> findNeighbourHardwareAddress(const in_a
     if (!route || (route->gateway && route->gateway->s_addr != address.s_addr))
         return std::nullopt;
 
-    ndmsg request{};
-    request.ndm_family = AF_INET;
-
     std::optional<std::vector<std::uint8_t>> found;
-    const auto visitEntry = [&](std::uint16_t type, std::span<const std::byte> payload) {
-        const auto entry = splitRouteMessage<ndmsg>(payload);
-        if (type != RTM_NEWNEIGH || !entry || entry->header.ndm_family != AF_INET ||
-            entry->header.ndm_ifindex != route->interfaceIndex ||
-            (entry->header.ndm_state & TrustedStates) == 0)
-            return true;
-
-        bool forAddress = false;
-        std::span<const std::byte> hardware;
-        const auto visitAttribute = [&](std::uint16_t attribute, std::span<const std::byte> value) {
-            if (attribute == NDA_DST)
-                forAddress = attributeHolds(value, address);
-            else if (attribute == NDA_LLADDR)
-                hardware = value;
-        };
-        forEachRouteAttribute(entry->attributes, visitAttribute);
-        if (!forAddress || hardware.empty())
-            return true;
-        found = attributeBytes(hardware);
-        return false;
-    };
-
     // A dump that breaks off after the entry was seen still found it.
-    dumpRouteTable(RTM_GETNEIGH, std::as_bytes(std::span(&request, 1)), visitEntry);
+    readNeighbourTable([&](const NeighbourEntry &entry) {
+        if (entry.interfaceIndex != route->interfaceIndex || !entry.trusted() ||
+            entry.address.s_addr != address.s_addr || entry.hardware.empty())
+            return true;
+        found = attributeBytes(entry.hardware);
+        return false;
+    });
     return found;
 }

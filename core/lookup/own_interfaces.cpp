@@ -4,6 +4,12 @@
 
 #include <linux/if_addr.h>
 #include <linux/rtnetlink.h>
+#include <net/if.h>
+#include <net/if_arp.h>
+
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -30,29 +36,6 @@ std::optional<std::uint32_t> interfaceIndexOf(const in_addr &address)
     return index;
 }
 
-std::optional<std::vector<std::uint8_t>> interfaceHardwareAddress(std::uint32_t index)
-{
-    ifinfomsg request{};
-    request.ifi_family = AF_UNSPEC;
-
-    std::optional<std::vector<std::uint8_t>> found;
-    const auto visitLink = [&](std::uint16_t type, std::span<const std::byte> payload) {
-        const auto link = splitRouteMessage<ifinfomsg>(payload);
-        if (type != RTM_NEWLINK || !link ||
-            static_cast<std::uint32_t>(link->header.ifi_index) != index)
-            return true;
-        const auto visitAttribute = [&](std::uint16_t attribute, std::span<const std::byte> value) {
-            if (attribute == IFLA_ADDRESS && !value.empty())
-                found = attributeBytes(value);
-        };
-        forEachRouteAttribute(link->attributes, visitAttribute);
-        return false; // the interface was found, with or without a hardware address
-    };
-
-    dumpRouteTable(RTM_GETLINK, std::as_bytes(std::span(&request, 1)), visitLink);
-    return found;
-}
-
 } // namespace
 
 std::optional<std::vector<std::uint8_t>> findOwnHardwareAddress(const in_addr &address)
@@ -60,5 +43,56 @@ std::optional<std::vector<std::uint8_t>> findOwnHardwareAddress(const in_addr &a
     const std::optional<std::uint32_t> index = interfaceIndexOf(address);
     if (!index)
         return std::nullopt;
-    return interfaceHardwareAddress(*index);
+    const std::optional<OwnInterface> found = findOwnInterface(static_cast<int>(*index));
+    if (!found || found->hardware.empty())
+        return std::nullopt;
+    return found->hardware;
+}
+
+bool OwnInterface::asksByArp() const
+{
+    return type == ARPHRD_ETHER && hardware.size() == 6 && (flags & IFF_UP) != 0 &&
+           (flags & (IFF_NOARP | IFF_LOOPBACK | IFF_POINTOPOINT)) == 0;
+}
+
+bool OwnInterface::isWireless() const
+{
+    // A name from the kernel holds no "/"; an empty one names no folder of its own.
+    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
+        return false;
+    const std::filesystem::path device = std::filesystem::path("/sys/class/net") / name;
+    std::error_code ignored;
+    return std::filesystem::exists(device / "wireless", ignored) ||
+           std::filesystem::exists(device / "phy80211", ignored);
+}
+
+std::optional<OwnInterface> findOwnInterface(int index)
+{
+    ifinfomsg request{};
+    request.ifi_family = AF_UNSPEC;
+
+    std::optional<OwnInterface> found;
+    const auto visitLink = [&](std::uint16_t type, std::span<const std::byte> payload) {
+        const auto link = splitRouteMessage<ifinfomsg>(payload);
+        if (type != RTM_NEWLINK || !link || link->header.ifi_index != index)
+            return true;
+        OwnInterface own;
+        own.index = index;
+        own.type = link->header.ifi_type;
+        own.flags = link->header.ifi_flags;
+        const auto visitAttribute = [&](std::uint16_t attribute, std::span<const std::byte> value) {
+            if (attribute == IFLA_ADDRESS && !value.empty())
+                own.hardware = attributeBytes(value);
+            else if (attribute == IFLA_IFNAME)
+                own.name.assign(
+                    reinterpret_cast<const char *>(value.data()),
+                    strnlen(reinterpret_cast<const char *>(value.data()), value.size()));
+        };
+        forEachRouteAttribute(link->attributes, visitAttribute);
+        found = std::move(own);
+        return false; // the interface was found
+    };
+
+    dumpRouteTable(RTM_GETLINK, std::as_bytes(std::span(&request, 1)), visitLink);
+    return found;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <netinet/in.h>
@@ -10,3 +11,22 @@
 // address of that interface as the kernel reports it (loopback's is all zeros). Nothing
 // when the address is not this machine's, or its interface has no hardware address.
 std::optional<std::vector<std::uint8_t>> findOwnHardwareAddress(const in_addr &address);
+
+// One network interface of this machine, as the kernel lists it.
+struct OwnInterface
+{
+    int index = 0;
+    std::string name;
+    unsigned short type = 0; // ARPHRD_*
+    unsigned flags = 0;      // IFF_*
+    std::vector<std::uint8_t> hardware;
+
+    // Whether hosts on its link are found by ARP: an Ethernet-like link (Wi-Fi included) that
+    // is up, not loopback, not point-to-point, without NOARP, with a six-byte address.
+    bool asksByArp() const;
+    // Whether it is a wireless interface, where broadcasts go out at the lowest rate.
+    bool isWireless() const;
+};
+
+// The interface with this index; nothing when there is none or the list cannot be read.
+std::optional<OwnInterface> findOwnInterface(int index);

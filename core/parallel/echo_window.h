@@ -14,8 +14,10 @@ struct EchoInFlight
     using Clock = std::chrono::steady_clock;
 
     in_addr target{};
+    // When its address's first packet went out as far as the wire is concerned: the echo's own
+    // send, or for an address asked by ARP first, as long before it as the ARP exchange took.
     Clock::time_point sent;
-    Clock::time_point deadline; // its own time-out, counted from its own send
+    Clock::time_point deadline; // its own time-out, counted from sent
     std::uint64_t block = 0;    // the address's place in the range
     std::optional<std::uint64_t> neighbourSlot;
     bool settled = false; // answered or timed out
@@ -23,7 +25,9 @@ struct EchoInFlight
 
 // The echoes in flight, in the order sent. Every echo gets the next sequence number, so the
 // one a reply names is found by its distance from the oldest; all share one time-out, so
-// their deadlines come in the same order. A reply can only settle an echo still here.
+// their deadlines come nearly in the same order (an echo after an ARP exchange counts that
+// exchange in: one whose deadline passes behind a later one is settled with it, which only
+// delays its showing). A reply can only settle an echo still here.
 class EchoWindow
 {
 public:

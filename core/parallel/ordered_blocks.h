@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/lookup/lookup_options.h"
 #include "core/probe/icmp_client.h"
 #include "core/sweep/handover_queue.h"
+#include "core/sweep/reply_handling.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,10 +18,12 @@ struct SweepBlock
     std::optional<std::string> errorLine; // an echo that could not be made
     bool echoSettled = false;
     TReplyStatus reply; // byte count 0 until an answer came
-    bool macFound = false;
-    std::string mac;
+    FoundLookups found; // what the lookups found, as the options asked when it answered
     bool namePending = false;
-    std::string name;
+    // Asked by ARP: the MAC text of the first true reply (empty when it named none), and
+    // whether the echo that the reply lets go out is still to be sent.
+    std::optional<std::string> linkMac;
+    bool echoToSend = false;
 
     bool complete() const { return echoSettled && !namePending; }
 };
@@ -40,6 +42,8 @@ public:
     }
 
     SweepBlock &at(std::uint64_t index) { return blocks_[index - firstBlock_]; }
+    // The oldest block not yet shown; only while there is one.
+    const SweepBlock &front() const { return blocks_.front(); }
 
     // Hands every complete block at the front to show, oldest first.
     template <class Show> void release(Show &&show)
@@ -61,5 +65,4 @@ private:
 
 // Hands one block over as the sequential sweep would: its sending line, then its error or
 // its reply lines and row, with the lookups' results found earlier.
-void handOverBlock(const SweepBlock &block, int packetSize, const LookupOptions &options,
-                   HandOverQueue &queue);
+void handOverBlock(const SweepBlock &block, HandOverQueue &queue);

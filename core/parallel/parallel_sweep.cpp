@@ -1,10 +1,16 @@
 #include "core/parallel/parallel_sweep.h"
 
+#include "core/lookup/mac_text.h"
+#include "core/lookup/own_interfaces.h"
+#include "core/lookup/route_map.h"
+#include "core/parallel/arp_asks.h"
 #include "core/parallel/echo_window.h"
 #include "core/parallel/name_pool.h"
 #include "core/parallel/neighbour_limits.h"
 #include "core/parallel/ordered_blocks.h"
 #include "core/parallel/send_pacing.h"
+#include "core/probe/arp_frame.h"
+#include "core/probe/arp_socket.h"
 #include "core/probe/host_address.h"
 #include "core/probe/icmp_client.h"
 #include "core/probe/icmp_packet.h"
@@ -16,24 +22,31 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <deque>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+// An address's life in a parallel sweep, in the order of the loop in run():
+//  1. Walked (advance): the next address of the range is taken, and its path chosen: asked by
+//     ARP when it is on a local link that this sweep can ask itself, else echoed at once.
+//  2. Asked by ARP (sendWhatMayGo, readArpReplies): a broadcast request goes out when its
+//     link's bucket lets it, more every retransmission time while its deadline allows; the
+//     first true reply gives its MAC and lets its echo go. No reply by the deadline: it timed
+//     out, as the kernel's own resolution would have.
+//  3. Sent (sendWhatMayGo): the echo goes out when the echo bucket, and for an address whose
+//     neighbour entry the kernel must resolve the neighbour budget, let it.
+//  4. Answered (readArrivals) or expired: its deadline is its time-out counted from its first
+//     packet; an answer brings its lookups (the name on the pool's threads).
+//  5. Shown (showCompleteBlocks): its block goes to the window once it is complete and every
+//     block before it has gone, so the log reads as the sequential sweep's.
+// Stop ends 1 to 3 at once and lets 4 and 5 run out.
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-constexpr std::size_t RequestSize = 56;
-constexpr int ReceiveBufferWanted = 1 << 20; // holds a burst of thousands of replies
-// The addresses sent and not yet shown, at most: bounds the memory a sweep holds besides the
-// log and the table, also while a slow name holds up the blocks behind it. It stays well
-// below the 65,536 sequence numbers, so no two echoes in flight share one.
-constexpr std::size_t MostBlocksOpen = 16384;
-
-std::string errorLine(const std::string &what)
-{
-    return "ICMP: Error: " + what;
-}
 
 // The socket's own lack of room, never something about the host.
 bool isBackPressure(int error)
@@ -41,17 +54,37 @@ bool isBackPressure(int error)
     return error == EAGAIN || error == EWOULDBLOCK || error == ENOBUFS || error == EINVAL;
 }
 
-std::uint32_t wholeMilliseconds(Clock::duration elapsed)
+// A local link the sweep asks by ARP itself.
+struct ArpLink
 {
-    return static_cast<std::uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
-}
+    ArpLink(const OwnInterface &own, double requestsPerSecond)
+        : socket(own.index), pacing(Clock::now(), requestsPerSecond)
+    {
+        std::copy_n(own.hardware.begin(), hardware.size(), hardware.begin());
+    }
+
+    ArpSocket socket;
+    HardwareAddress hardware{};
+    SendPacing pacing;   // its broadcasts' own bucket
+    bool failed = false; // a send failed for good: the kernel resolves from then on
+};
 
 // The next address of the range, with what sending to it needs.
 struct NextAddress
 {
     std::string host;
     std::optional<in_addr> target; // nothing when the text names no address
+    ArpLink *link = nullptr;       // asked by ARP on this link first
+    in_addr source{};              // and from this address of ours
+    bool needsNeighbourSlot = false;
+};
+
+// An echo that may go now that its address answered by ARP.
+struct EchoToSend
+{
+    in_addr target{};
+    std::uint64_t block = 0;
+    Clock::duration arpExchange{}; // from the first request to the reply
     bool needsNeighbourSlot = false;
 };
 
@@ -62,7 +95,7 @@ public:
         : job_(job), socket_(socket), walker_(job.range),
           pacing_(Clock::now(), job.echoesPerSecond), limits_(readNeighbourLimits()),
           routes_(RouteMap::read()), slots_(limits_.incompleteBudget(), limits_.incompleteLifetime),
-          names_(job.lookups.hostName)
+          asks_(limits_.probes, limits_.retransmitTime), names_(job.lookups.hostName)
     {
         fillEchoPayload(request_);
         fillEchoPayload(expected_);
@@ -71,10 +104,29 @@ public:
     void run();
 
 private:
-    bool sending() const { return !finishedSending_; }
+    bool walking() const { return !rangeDone_ && !stopped_; }
+    bool workLeft() const;
     void advance();
-    void sendWhatMayGo();
+    ArpLink *arpLinkFor(const in_addr &target, in_addr &source);
+    Clock::duration timeout() const;
+
+    Clock::time_point sendGate(Clock::time_point now);
+    Clock::time_point echoGate(bool needsNeighbourSlot) const;
+    void sendWhatMayGo(Clock::time_point now);
+    bool askNext(Clock::time_point now);
+    bool echoNext(Clock::time_point now);
+    enum class Sent
+    {
+        Out,
+        Refused, // no room: the echo waits
+        Failed,  // the block has its error line
+    };
+    Sent sendEcho(const in_addr &target, std::optional<std::uint64_t> block,
+                  Clock::duration counted, bool needsNeighbourSlot);
+
     void readArrivals(Clock::time_point lookedAt);
+    void readArpReplies(ArpLink &link, Clock::time_point lookedAt);
+    void takeArpReply(ArpLink &link, const ArpSocket::Frame &frame);
     void settleAnswer(EchoInFlight &echo, const IcmpSocket::Datagram &datagram);
     void takeNames();
     void showCompleteBlocks();
@@ -85,27 +137,40 @@ private:
     IcmpSocket &socket_;
     RangeWalker walker_;
     std::optional<NextAddress> next_;
-    bool finishedSending_ = false;
+    bool rangeDone_ = false;
+    bool stopped_ = false;
     SendPacing pacing_;
     NeighbourLimits limits_;
     RouteMap routes_;
     NeighbourSlots slots_;
+    // The links by interface index: nothing where the sweep cannot ask by ARP itself.
+    std::map<int, std::unique_ptr<ArpLink>> links_;
+    ArpAsks asks_;
+    std::deque<EchoToSend> echoesToSend_;
     NamePool names_;
     EchoWindow window_;
     OrderedBlocks blocks_;
-    std::array<std::uint8_t, RequestSize> request_{};
-    std::array<std::uint8_t, RequestSize> expected_{}; // the request a reply is held against
+    std::array<std::uint8_t, EchoRequestSize> request_{};
+    std::array<std::uint8_t, EchoRequestSize> expected_{}; // the request a reply is held against
     double toldPace_ = 0;
 };
 
-// The pace the status bar counts with: the rate, or on a local link the neighbour budget
-// renewed once per entry lifetime, whichever is slower.
+Clock::duration ParallelSweep::timeout() const
+{
+    return std::chrono::milliseconds(std::max(job_.timeoutMs, 0));
+}
+
+// The pace the status bar counts with, that of the next address's path: its link's ARP
+// rate, or the echo rate, on a link the kernel resolves slowed to the neighbour budget
+// renewed once per entry lifetime.
 void ParallelSweep::tellPace()
 {
     if (!job_.progress)
         return;
     double pace = pacing_.rate();
-    if (next_ && next_->needsNeighbourSlot) {
+    if (next_ && next_->link) {
+        pace = next_->link->pacing.rate();
+    } else if (next_ && next_->needsNeighbourSlot) {
         const double lifetime = std::chrono::duration<double>(limits_.incompleteLifetime).count();
         pace = std::min(pace, static_cast<double>(limits_.incompleteBudget()) / lifetime);
     }
@@ -115,25 +180,43 @@ void ParallelSweep::tellPace()
     }
 }
 
+// After Stop, a block whose echo was still to go never gets one: the sweep shows what came
+// before it and ends there.
+bool ParallelSweep::workLeft() const
+{
+    if (walking() || !window_.empty() || !asks_.empty())
+        return true;
+    if (blocks_.empty())
+        return false;
+    return !(stopped_ && blocks_.front().echoToSend);
+}
+
 void ParallelSweep::run()
 {
     advance();
     tellPace();
-    while (sending() || !window_.empty() || !blocks_.empty()) {
+    while (workLeft()) {
         const Clock::time_point lookedAt = Clock::now();
         readArrivals(lookedAt);
+        for (auto &[index, link] : links_)
+            if (link)
+                readArpReplies(*link, lookedAt);
         takeNames();
         window_.expire(lookedAt,
                        [this](EchoInFlight &echo) { blocks_.at(echo.block).echoSettled = true; });
+        asks_.expire(lookedAt, [this](ArpAsk &ask) { blocks_.at(ask.block).echoSettled = true; });
         showCompleteBlocks();
-        if (sending() && !job_.running.isRaisedFor(job_.token))
-            finishedSending_ = true; // Stop: nothing more goes out
+        if (!stopped_ && !job_.running.isRaisedFor(job_.token))
+            stopped_ = true; // Stop: nothing more goes out
         const Clock::time_point now = Clock::now();
         slots_.expire(now);
         pacing_.refill(now);
-        sendWhatMayGo();
+        for (auto &[index, link] : links_)
+            if (link)
+                link->pacing.refill(now);
+        sendWhatMayGo(now);
         tellPace();
-        if (sending() || !window_.empty() || !blocks_.empty())
+        if (workLeft())
             waitForWork(Clock::now());
     }
 }
@@ -144,7 +227,7 @@ void ParallelSweep::advance()
     Octets address;
     if (!walker_.next(address)) {
         next_.reset();
-        finishedSending_ = true;
+        rangeDone_ = true;
         return;
     }
     NextAddress next;
@@ -152,55 +235,196 @@ void ParallelSweep::advance()
     next.target = parseDottedAddress(next.host);
     if (!next.target)
         next.target = resolveHost(next.host); // numbers above 255, as the sequential sweep
-    if (next.target)
-        next.needsNeighbourSlot =
-            routes_.isOnLink(*next.target) && !limits_.resolved.contains(next.target->s_addr);
+    if (next.target) {
+        next.link = arpLinkFor(*next.target, next.source);
+        next.needsNeighbourSlot = !next.link && routes_.isOnLink(*next.target) &&
+                                  !limits_.resolved.contains(next.target->s_addr);
+    }
     next_ = std::move(next);
 }
 
-void ParallelSweep::sendWhatMayGo()
+// The link to ask target on by ARP, opened at its first address, and the address of ours
+// its requests name; nothing for an address the kernel is to resolve.
+ArpLink *ParallelSweep::arpLinkFor(const in_addr &target, in_addr &source)
 {
-    while (sending() && next_ && blocks_.size() < MostBlocksOpen) {
-        NextAddress &next = *next_;
-        if (!next.target) {
-            const std::uint64_t index = blocks_.add(next.host);
+    if (!job_.askLinksByArp)
+        return nullptr;
+    const std::optional<OnLinkRoute> route = routes_.onLinkRoute(target);
+    if (!route || !route->source)
+        return nullptr;
+    source = *route->source;
+    auto found = links_.find(route->interfaceIndex);
+    if (found == links_.end()) {
+        std::unique_ptr<ArpLink> link;
+        const std::optional<OwnInterface> own = findOwnInterface(route->interfaceIndex);
+        if (own && own->asksByArp()) {
+            const double rate = job_.arpRequestsPerSecond.value_or(
+                own->isWireless() ? sweep_tuning::WirelessArpRequestsPerSecond
+                                  : sweep_tuning::ArpRequestsPerSecond);
+            try {
+                link = std::make_unique<ArpLink>(*own, rate);
+            } catch (const ArpSocketUnavailable &) {
+                // Without CAP_NET_RAW: the kernel resolves, within the neighbour budget.
+            }
+        }
+        found = links_.emplace(route->interfaceIndex, std::move(link)).first;
+    }
+    ArpLink *link = found->second.get();
+    return link && !link->failed ? link : nullptr;
+}
+
+// The send gate: when the next thing to send may go, at the earliest; now or before means
+// at once. Both the sending and the waiting ask it.
+Clock::time_point ParallelSweep::sendGate(Clock::time_point now)
+{
+    Clock::time_point gate = Clock::time_point::max();
+    if (stopped_)
+        return gate;
+    if (!echoesToSend_.empty())
+        gate = std::min(gate, echoGate(echoesToSend_.front().needsNeighbourSlot));
+    Clock::time_point due;
+    if (ArpAsk *ask = asks_.nextRequest(due))
+        gate = std::min(gate, std::max(due, links_.at(ask->link)->pacing.nextSendAt()));
+    if (walking() && next_ && blocks_.size() < sweep_tuning::MostBlocksOpen) {
+        if (!next_->target)
+            return now;
+        gate = std::min(gate, next_->link ? next_->link->pacing.nextSendAt()
+                                          : echoGate(next_->needsNeighbourSlot));
+    }
+    return gate;
+}
+
+Clock::time_point ParallelSweep::echoGate(bool needsNeighbourSlot) const
+{
+    const Clock::time_point paced = pacing_.nextSendAt();
+    if (needsNeighbourSlot && !slots_.available())
+        return std::max(paced, slots_.nextFreeAt());
+    return paced;
+}
+
+// Sends whatever the gate lets go now: first the echoes of addresses that answered by ARP
+// and further requests for addresses still asked, whose time-outs are running, then new
+// addresses.
+void ParallelSweep::sendWhatMayGo(Clock::time_point now)
+{
+    while (!stopped_ && !echoesToSend_.empty() &&
+           echoGate(echoesToSend_.front().needsNeighbourSlot) <= now && pacing_.take()) {
+        const EchoToSend &echo = echoesToSend_.front();
+        if (sendEcho(echo.target, echo.block, echo.arpExchange, echo.needsNeighbourSlot) ==
+            Sent::Refused)
+            return;
+        blocks_.at(echo.block).echoToSend = false;
+        echoesToSend_.pop_front();
+    }
+    while (!stopped_) {
+        ArpAsk *ask = asks_.dueForRequest(now);
+        if (!ask)
+            break;
+        ArpLink &link = *links_.at(ask->link);
+        if (link.failed) {
+            asks_.requestSent(*ask, now);
+            continue;
+        }
+        if (link.pacing.nextSendAt() > now || !link.pacing.take())
+            break;
+        const int error =
+            link.socket.trySendBroadcast(buildArpRequest(link.hardware, ask->source, ask->target));
+        if (error != 0 && isBackPressure(error)) {
+            link.pacing.backOff(now); // the request waits for room
+            break;
+        }
+        asks_.requestSent(*ask, now); // a request that failed otherwise is not repeated
+    }
+    while (walking() && next_ && blocks_.size() < sweep_tuning::MostBlocksOpen) {
+        if (!next_->target) {
+            const std::uint64_t index = blocks_.add(next_->host);
             SweepBlock &block = blocks_.at(index);
-            block.errorLine = errorLine(cannotResolveText(next.host));
+            block.errorLine = errorLine(cannotResolveText(next_->host));
             block.echoSettled = true;
             advance();
             continue;
         }
-        if (next.needsNeighbourSlot && !slots_.available())
+        if (!(next_->link ? askNext(now) : echoNext(now)))
             return;
-        if (!pacing_.take())
-            return;
-
-        const std::uint16_t sequence = window_.nextSequence();
-        writeEchoRequestHeader(request_, socket_.identifier(), sequence);
-        const Clock::time_point sent = Clock::now();
-        const int error = socket_.trySend(*next.target, request_);
-        if (error != 0 && isBackPressure(error)) {
-            pacing_.backOff(sent); // the address waits for room
-            tellPace();
-            return;
-        }
-        const std::uint64_t index = blocks_.add(next.host);
-        SweepBlock &block = blocks_.at(index);
-        if (error != 0) {
-            block.errorLine = errorLine(IcmpSocket::sendFailure(*next.target, error));
-            block.echoSettled = true;
-        } else {
-            EchoInFlight echo;
-            echo.target = *next.target;
-            echo.sent = sent;
-            echo.deadline = sent + std::chrono::milliseconds(std::max(job_.timeoutMs, 0));
-            echo.block = index;
-            if (next.needsNeighbourSlot)
-                echo.neighbourSlot = slots_.take(sent);
-            window_.add(echo);
-        }
         advance();
     }
+}
+
+// Sends the next address's first ARP request: false when it must wait.
+bool ParallelSweep::askNext(Clock::time_point now)
+{
+    NextAddress &next = *next_;
+    if (next.link->pacing.nextSendAt() > now || !next.link->pacing.take())
+        return false;
+    const Clock::time_point sent = Clock::now();
+    const int error = next.link->socket.trySendBroadcast(
+        buildArpRequest(next.link->hardware, next.source, *next.target));
+    if (error != 0 && isBackPressure(error)) {
+        next.link->pacing.backOff(sent); // the address waits for room
+        return false;
+    }
+    if (error != 0) {
+        // The link cannot be asked (it went down, say): the kernel resolves from now on.
+        next.link->failed = true;
+        next.link = nullptr;
+        next.needsNeighbourSlot =
+            routes_.isOnLink(*next.target) && !limits_.resolved.contains(next.target->s_addr);
+        return echoNext(now);
+    }
+    ArpAsk ask;
+    ask.target = *next.target;
+    ask.source = next.source;
+    ask.link = next.link->socket.interfaceIndex();
+    ask.block = blocks_.add(next.host);
+    ask.firstSent = sent;
+    ask.deadline = sent + timeout();
+    asks_.add(ask);
+    return true;
+}
+
+// Sends the next address's echo: false when it must wait.
+bool ParallelSweep::echoNext(Clock::time_point now)
+{
+    NextAddress &next = *next_;
+    if (echoGate(next.needsNeighbourSlot) > now || !pacing_.take())
+        return false;
+    return sendEcho(*next.target, std::nullopt, {}, next.needsNeighbourSlot) != Sent::Refused;
+}
+
+// Sends one echo for the block, or when there is none yet for the next address, whose block
+// is made once the echo has gone. Its time-out and round trip count from the address's first
+// packet: for an address asked by ARP, the ARP exchange is counted in, as the sequential
+// sweep's echo counts the kernel's own resolution, but not the time the reply waited to be
+// read, which is this program's delay and not the host's.
+ParallelSweep::Sent ParallelSweep::sendEcho(const in_addr &target,
+                                            std::optional<std::uint64_t> block,
+                                            Clock::duration counted, bool needsNeighbourSlot)
+{
+    const std::uint16_t sequence = window_.nextSequence();
+    writeEchoRequestHeader(request_, socket_.identifier(), sequence);
+    const Clock::time_point sent = Clock::now();
+    const int error = socket_.trySend(target, request_);
+    if (error != 0 && isBackPressure(error)) {
+        pacing_.backOff(sent); // the address waits for room
+        return Sent::Refused;
+    }
+    if (!block)
+        block = blocks_.add(next_->host);
+    SweepBlock &shown = blocks_.at(*block);
+    if (error != 0) {
+        shown.errorLine = errorLine(IcmpSocket::sendFailure(target, error));
+        shown.echoSettled = true;
+        return Sent::Failed;
+    }
+    EchoInFlight echo;
+    echo.target = target;
+    echo.sent = sent - counted;
+    echo.deadline = echo.sent + timeout();
+    echo.block = *block;
+    if (needsNeighbourSlot)
+        echo.neighbourSlot = slots_.take(sent);
+    window_.add(echo);
+    return Sent::Out;
 }
 
 // Reads what came before lookedAt, and no more, so that a flood cannot hold the sweep here.
@@ -220,6 +444,39 @@ void ParallelSweep::readArrivals(Clock::time_point lookedAt)
     }
 }
 
+// As readArrivals, for one link's ARP frames.
+void ParallelSweep::readArpReplies(ArpLink &link, Clock::time_point lookedAt)
+{
+    while (const auto frame = link.socket.receiveNow()) {
+        takeArpReply(link, *frame);
+        if (frame->arrived > lookedAt)
+            break;
+    }
+}
+
+// A frame counts only as the true reply to a request still waiting: an ARP reply on the link
+// asked, sent to our own hardware address, naming as sender an address asked and as target
+// the address we asked from, between the first request and the deadline. The first counts.
+void ParallelSweep::takeArpReply(ArpLink &link, const ArpSocket::Frame &frame)
+{
+    if (frame.interfaceIndex != link.socket.interfaceIndex() || !frame.toUs)
+        return;
+    const std::optional<ArpReply> reply = readArpReply(frame.bytes);
+    if (!reply || reply->targetHardware != link.hardware)
+        return;
+    ArpAsk *ask = asks_.waitingFor(reply->sender);
+    if (!ask || ask->link != link.socket.interfaceIndex() ||
+        reply->target.s_addr != ask->source.s_addr || frame.arrived < ask->firstSent ||
+        frame.arrived > ask->deadline)
+        return;
+    ask->answered = true;
+    SweepBlock &block = blocks_.at(ask->block);
+    block.linkMac = macText(reply->senderHardware).value_or("");
+    block.echoToSend = true;
+    echoesToSend_.push_back(EchoToSend{ask->target, ask->block, frame.arrived - ask->firstSent,
+                                       !limits_.resolved.contains(ask->target.s_addr)});
+}
+
 void ParallelSweep::settleAnswer(EchoInFlight &echo, const IcmpSocket::Datagram &datagram)
 {
     echo.settled = true;
@@ -227,14 +484,16 @@ void ParallelSweep::settleAnswer(EchoInFlight &echo, const IcmpSocket::Datagram 
         slots_.release(*echo.neighbourSlot);
     SweepBlock &block = blocks_.at(echo.block);
     block.echoSettled = true;
-    block.reply.ByteCount = datagram.bytes;
-    block.reply.SourceAddress = addressText(datagram.source);
-    block.reply.MsgType = IcmpEchoReply;
-    block.reply.RoundTripTime = wholeMilliseconds(datagram.arrived - echo.sent);
-    // The neighbour entry is fresh now; under pressure it may age out within seconds.
+    block.reply = answeredReply(datagram.source, datagram.bytes, echo.sent, datagram.arrived);
+    // Asked by ARP, the MAC is the one the reply gave; else the neighbour entry's, which is
+    // fresh now and under pressure may age out within seconds.
     if (job_.options.retrieveMac.load()) {
-        block.mac = block.reply.SourceAddress;
-        block.macFound = job_.lookups.macAddress(block.mac);
+        if (block.linkMac) {
+            block.found.mac = *block.linkMac;
+        } else {
+            std::string mac = block.reply.SourceAddress;
+            block.found.mac = job_.lookups.macAddress(mac) ? mac : "";
+        }
     }
     if (job_.options.retrieveHostName.load()) {
         block.namePending = true;
@@ -246,7 +505,7 @@ void ParallelSweep::takeNames()
 {
     for (NamePool::Answer &answer : names_.takeAnswers()) {
         SweepBlock &block = blocks_.at(answer.first);
-        block.name = std::move(answer.second);
+        block.found.name = std::move(answer.second);
         block.namePending = false;
     }
 }
@@ -254,38 +513,37 @@ void ParallelSweep::takeNames()
 void ParallelSweep::showCompleteBlocks()
 {
     blocks_.release([this](const SweepBlock &block) {
-        handOverBlock(block, static_cast<int>(RequestSize), job_.options, job_.queue);
+        handOverBlock(block, job_.queue);
         if (job_.progress)
             job_.progress->addressDone(block.reply.ByteCount != 0);
     });
 }
 
-// Sleeps until a datagram or a name comes, the oldest echo's deadline passes, or the next
-// echo may go.
+// Sleeps until a datagram, a frame or a name comes, a deadline passes, or the gate opens.
 void ParallelSweep::waitForWork(Clock::time_point now)
 {
-    Clock::time_point until = now + std::chrono::milliseconds(100);
+    Clock::time_point until = now + sweep_tuning::LongestSleep;
     if (const auto deadline = window_.nextDeadline())
         until = std::min(until, *deadline + std::chrono::microseconds(1));
-    if (sending() && next_ && blocks_.size() < MostBlocksOpen) {
-        if (next_->needsNeighbourSlot && !slots_.available())
-            until = std::min(until, slots_.nextFreeAt());
-        else
-            until = std::min(until, pacing_.nextSendAt());
-    }
+    until = std::min(until, asks_.nextEventAt());
+    until = std::min(until, sendGate(now));
     if (names_.wakeDescriptor() < 0)
-        until = std::min(until, now + std::chrono::milliseconds(5));
-    if (sending()) // Stop is seen within a few milliseconds
-        until = std::min(until, now + std::chrono::milliseconds(20));
+        until = std::min(until, now + sweep_tuning::NamesLookedAtEvery);
+    if (!stopped_) // Stop is seen within a few milliseconds
+        until = std::min(until, now + sweep_tuning::StopSeenWithin);
     if (until <= now)
         return;
 
     const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(until - now);
     const timespec timeout{static_cast<time_t>(wait.count() / 1'000'000'000),
                            static_cast<long>(wait.count() % 1'000'000'000)};
-    std::array<pollfd, 2> watched{
-        {{socket_.descriptor(), POLLIN, 0}, {names_.wakeDescriptor(), POLLIN, 0}}};
-    ppoll(watched.data(), names_.wakeDescriptor() < 0 ? 1 : 2, &timeout, nullptr);
+    std::vector<pollfd> watched{{socket_.descriptor(), POLLIN, 0}};
+    if (names_.wakeDescriptor() >= 0)
+        watched.push_back({names_.wakeDescriptor(), POLLIN, 0});
+    for (const auto &[index, link] : links_)
+        if (link)
+            watched.push_back({link->socket.descriptor(), POLLIN, 0});
+    ppoll(watched.data(), watched.size(), &timeout, nullptr);
 }
 
 } // namespace
@@ -301,14 +559,15 @@ int ParallelSweepThreadProc(ParallelSweepJob job)
         // As the sequential sweep: the first address's line, the reason, and the end.
         Octets first;
         if (RangeWalker(job.range).next(first)) {
-            job.queue.push(handover::LogLine{sendingLine(RequestSize, dottedText(first))});
+            job.queue.push(handover::LogLine{
+                sendingLine(static_cast<int>(EchoRequestSize), dottedText(first))});
             job.queue.push(handover::LogLine{errorLine(error.what())});
         }
         if (job.progress)
             job.progress->cannotSend(errorLine(error.what()));
     }
     if (socket) {
-        socket->requestReceiveBuffer(ReceiveBufferWanted);
+        socket->requestReceiveBuffer(sweep_tuning::EchoReceiveBuffer);
         try {
             ParallelSweep(job, *socket).run();
         } catch (const IcmpError &error) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/lookup/lookup_options.h"
+#include "core/parallel/sweep_tuning.h"
 #include "core/probe/icmp_types.h"
 #include "core/range/address_range.h"
 #include "core/sweep/handover_queue.h"
@@ -9,6 +10,7 @@
 #include "core/sweep/sweep_progress.h"
 
 #include <cstdint>
+#include <optional>
 
 // What one parallel sweep works on. The range is the worker's own copy; the flag, the queue
 // and the options belong to the main window, which outlives every worker.
@@ -23,13 +25,20 @@ struct ParallelSweepJob
     SweepProgress *progress = nullptr; // where the worker counts its addresses, if anywhere
     NeighbourLookups lookups = NeighbourLookups::system();
     SocketKind socketKind = SocketKind::Automatic;
-    double echoesPerSecond = 5000.0; // the pace beyond a local link; see SendPacing
+    double echoesPerSecond = sweep_tuning::EchoesPerSecond;
+    // Whether addresses on a local link that does ARP are asked by ARP by the sweep itself,
+    // where it may open a packet socket; and the pace of those requests when not the
+    // tuning's figure for the link's kind.
+    bool askLinksByArp = true;
+    std::optional<double> arpRequestsPerSecond = std::nullopt;
 };
 
 // The worker of a parallel sweep: many echoes in flight on one socket of its own, paced so
 // that neither the link nor the kernel's neighbour table overflows, while the log and the
 // table receive exactly what the sequential sweep would write, address by address in range
-// order. After Stop it sends nothing more, waits out the echoes already sent and hands over
-// their blocks. At its end it lowers the flag and hands over SweepEnded, as the sequential
+// order. Where it may (CAP_NET_RAW), it asks addresses on a local link by ARP itself and
+// sends echoes only to those that answered, so that vacant addresses cost one broadcast and
+// no neighbour entry. After Stop it sends nothing more, waits out the echoes already sent and hands
+// over their blocks. At its end it lowers the flag and hands over SweepEnded, as the sequential
 // worker does.
 int ParallelSweepThreadProc(ParallelSweepJob job);

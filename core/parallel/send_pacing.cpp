@@ -2,12 +2,9 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr std::chrono::milliseconds RefusalPause{2};
-constexpr std::chrono::milliseconds QuietBeforeRecovery{10};
-
-} // namespace
+using sweep_tuning::QuietBeforeRecovery;
+using sweep_tuning::RecoveryStep;
+using sweep_tuning::RefusalPause;
 
 SendPacing::SendPacing(Clock::time_point now, double rate)
     : defaultRate_(rate), rate_(rate), refilledAt_(now), holdUntil_(now), lastRefusalAt_(now)
@@ -18,7 +15,7 @@ void SendPacing::refill(Clock::time_point now)
     if (now <= refilledAt_)
         return;
     if (rate_ < defaultRate_ && now - lastRefusalAt_ >= QuietBeforeRecovery) {
-        rate_ = std::min(defaultRate_, rate_ * 1.1);
+        rate_ = std::min(defaultRate_, rate_ * RecoveryStep);
         lastRefusalAt_ = now;
     }
     const double seconds = std::chrono::duration<double>(now - refilledAt_).count();

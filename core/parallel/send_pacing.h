@@ -1,26 +1,22 @@
 #pragma once
 
+#include "core/parallel/sweep_tuning.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 
-// How fast a parallel sweep puts echoes on the wire.
-//
-// The rate: 5,000 echoes a second is about 4 Mbit/s of 98-byte frames, a few per cent of the
-// slowest Ethernet still in use, and sweeps a /24 in 50 ms and a /16 in 13 s. The bucket holds
-// at most 50 echoes (10 ms at that rate), so a sweep that wakes late sends a short burst, never
-// a flood. A socket that refuses an echo for lack of room halves the rate, down to 100 a
-// second; every 10 ms without such a refusal takes it back up by a tenth, never above the
-// default.
+// How fast a parallel sweep puts echoes or ARP requests on the wire: a token bucket with
+// back-off, its figures in sweep_tuning.h.
 class SendPacing
 {
 public:
     using Clock = std::chrono::steady_clock;
 
-    static constexpr double DefaultRate = 5000.0; // echoes per second
-    static constexpr double LowestRate = 100.0;
-    static constexpr double Burst = 50.0; // the bucket's depth, in echoes
+    static constexpr double DefaultRate = sweep_tuning::EchoesPerSecond; // sends per second
+    static constexpr double LowestRate = sweep_tuning::LowestRate;
+    static constexpr double Burst = sweep_tuning::Burst; // the bucket's depth, in sends
 
     explicit SendPacing(Clock::time_point now, double rate = DefaultRate);
 
@@ -30,7 +26,7 @@ public:
     bool take();
     // The socket had no room: wait a moment and slow down.
     void backOff(Clock::time_point now);
-    // When the next echo may go, at the earliest.
+    // When the next send may go, at the earliest: now or before when it may go at once.
     Clock::time_point nextSendAt() const;
 
     double rate() const { return rate_; }

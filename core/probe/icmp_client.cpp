@@ -13,15 +13,24 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t RequestSize = 56; // what PacketSize() reports
+} // namespace
 
-std::uint32_t wholeMilliseconds(Clock::duration elapsed)
+std::uint32_t wholeMilliseconds(std::chrono::steady_clock::duration elapsed)
 {
     return static_cast<std::uint32_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
-} // namespace
+TReplyStatus answeredReply(const in_addr &source, std::int32_t bytes, Clock::time_point sent,
+                           Clock::time_point arrived)
+{
+    TReplyStatus reply;
+    reply.RoundTripTime = wholeMilliseconds(arrived - sent);
+    reply.ByteCount = bytes;
+    reply.SourceAddress = addressText(source);
+    reply.MsgType = IcmpEchoReply;
+    return reply;
+}
 
 // The open socket with the request that goes out through it. Everything an echo needs is
 // made here once: an echo to a dotted address that answers at once costs three system
@@ -34,7 +43,7 @@ struct IcmpClient::Socket
     bool answersThisEcho(const IcmpSocket::Datagram &datagram, const in_addr &target) const;
 
     IcmpSocket icmp;
-    std::array<std::uint8_t, RequestSize> request{};
+    std::array<std::uint8_t, EchoRequestSize> request{};
     std::uint16_t sequence = 0;
 };
 
@@ -57,14 +66,8 @@ TReplyStatus IcmpClient::Socket::echo(const in_addr &target, int timeoutMs)
         while (const auto datagram = icmp.receiveNow()) {
             if (timeoutMs > 0 && datagram->arrived > deadline)
                 break; // it and all behind it came too late
-            if (answersThisEcho(*datagram, target)) {
-                TReplyStatus reply;
-                reply.RoundTripTime = wholeMilliseconds(datagram->arrived - sent);
-                reply.ByteCount = datagram->bytes;
-                reply.SourceAddress = addressText(datagram->source);
-                reply.MsgType = IcmpEchoReply;
-                return reply;
-            }
+            if (answersThisEcho(*datagram, target))
+                return answeredReply(datagram->source, datagram->bytes, sent, datagram->arrived);
             if (datagram->arrived > lookedAt)
                 break;
         }

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "core/probe/icmp_packet.h"
 #include "core/probe/icmp_types.h"
+
+#include <chrono>
+
+#include <netinet/in.h>
 
 #include <atomic>
 #include <cstdint>
@@ -19,6 +24,15 @@ struct TReplyStatus
     std::uint32_t RoundTripTime = 0; // milliseconds, from a monotonic clock
 };
 
+// Whole milliseconds of a time on the steady clock, as a reply record counts them.
+std::uint32_t wholeMilliseconds(std::chrono::steady_clock::duration elapsed);
+
+// The record of an echo that was answered by a datagram of bytes bytes from source, its
+// round trip counted from sent to arrived.
+TReplyStatus answeredReply(const in_addr &source, std::int32_t bytes,
+                           std::chrono::steady_clock::time_point sent,
+                           std::chrono::steady_clock::time_point arrived);
+
 // The reason given for an echo target that names no IPv4 address.
 std::string cannotResolveText(const std::string &host);
 
@@ -35,7 +49,7 @@ public:
     IcmpClient &operator=(const IcmpClient &) = delete;
 
     // Size of the ICMP message of an echo request, in bytes.
-    int PacketSize() const { return 56; }
+    int PacketSize() const { return static_cast<int>(EchoRequestSize); }
 
     // How long an echo waits for its reply, in milliseconds; 0 or below waits for nothing
     // (one look at what has arrived). Readable and writable from any thread.

@@ -14,6 +14,8 @@ inline constexpr std::uint8_t IcmpEchoRequest = 8;
 
 // Type, code, checksum, identifier and sequence number.
 inline constexpr std::size_t IcmpEchoHeaderSize = 8;
+// The ICMP message of every echo request this program sends, header and payload.
+inline constexpr std::size_t EchoRequestSize = 56;
 
 // An IPv4 header without options; a ping socket hands over no header, so this and the
 // options it reports are what the datagram is taken to have carried.

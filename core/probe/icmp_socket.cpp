@@ -1,5 +1,6 @@
 #include "core/probe/icmp_socket.h"
 
+#include "core/probe/arrival_stamp.h"
 #include "core/probe/host_address.h"
 #include "core/probe/icmp_packet.h"
 
@@ -57,34 +58,6 @@ std::string rawSocketAdvice()
 {
     return "raw sockets need the capability CAP_NET_RAW; grant it with: setcap cap_net_raw+ep " +
            programPath();
-}
-
-// Asks for the kernel's receive time stamp on every datagram.
-bool stampArrivals(int fd)
-{
-    const int on = 1;
-    return setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on) == 0;
-}
-
-// When a datagram came, from its receive time stamp: the stamp is on the wall clock, so its
-// age is taken from the wall clock and counted back from the steady clock. Without a stamp
-// the datagram counts as just come.
-std::chrono::steady_clock::time_point arrivalTime(msghdr &message)
-{
-    const auto now = std::chrono::steady_clock::now();
-    for (cmsghdr *entry = CMSG_FIRSTHDR(&message); entry != nullptr;
-         entry = CMSG_NXTHDR(&message, entry)) {
-        if (entry->cmsg_level != SOL_SOCKET || entry->cmsg_type != SO_TIMESTAMPNS)
-            continue;
-        timespec stamp{};
-        std::memcpy(&stamp, CMSG_DATA(entry), sizeof stamp);
-        timespec wall{};
-        clock_gettime(CLOCK_REALTIME, &wall);
-        const auto age = std::chrono::seconds(wall.tv_sec - stamp.tv_sec) +
-                         std::chrono::nanoseconds(wall.tv_nsec - stamp.tv_nsec);
-        return age.count() > 0 ? now - age : now;
-    }
-    return now;
 }
 
 // Returns the descriptor, or -1 with errno set. A ping socket hands over the ICMP message

@@ -1,5 +1,7 @@
 #include "core/status/sweep_status.h"
 
+#include "core/sweep/reply_handling.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -98,7 +100,7 @@ std::string timeLeftText(double seconds, bool atLeast)
 
 std::string couldNotStartText(const std::string &logLine)
 {
-    const std::string prefix = "ICMP: Error: ";
+    const std::string prefix = ErrorLinePrefix;
     std::string reason = logLine.rfind(prefix, 0) == 0 ? logLine.substr(prefix.size()) : logLine;
     // The advice follows a " (" or a "; ".
     reason = reason.substr(0, std::min(reason.find(" ("), reason.find("; ")));

@@ -3,6 +3,8 @@
 #include "core/lookup/lookups.h"
 #include "core/range/decimal_text.h"
 
+#include <optional>
+
 using handover::Cell;
 using handover::CellSet;
 using handover::LogLine;
@@ -30,46 +32,82 @@ void ReplyHandler::operator()(const TReplyStatus &reply) const
     handOverReply(reply, options_, queue_, lookups_);
 }
 
-// Both cells of a row are always filled, the MAC address first and the host name last, as
-// handover::LastCellOfRow says.
-void handOverReply(const TReplyStatus &reply, const LookupOptions &options, HandOverQueue &queue,
-                   const NeighbourLookups &lookups)
+namespace {
+
+// A reply's log lines up to its row: the cannot-ping line of a silent host, or the received
+// line and the row of one that answered.
+std::optional<std::uint64_t> handOverReplyRow(const TReplyStatus &reply, HandOverQueue &queue)
 {
     if (reply.ByteCount == 0) {
         queue.push(LogLine{"ICMP: Cannot ping host: Status = " + std::to_string(reply.MsgType)});
-        return;
+        return std::nullopt;
     }
-
     queue.push(LogLine{receivedLine(reply)});
     const std::uint64_t row = queue.newRowId();
     queue.push(RowAdded{row, reply.SourceAddress});
+    return row;
+}
+
+// The outcome of one lookup: its cell and its log line; found is empty when it found nothing.
+void handOverFound(std::uint64_t row, Cell cell, const std::string &found, HandOverQueue &queue)
+{
+    if (!found.empty()) {
+        queue.push(CellSet{row, cell, found});
+        queue.push(LogLine{"Found: " + found});
+    } else {
+        queue.push(CellSet{row, cell, "Unknown"});
+        queue.push(LogLine{"Failed"});
+    }
+}
+
+constexpr const char *DetectingMac = "Detecting MAC Address...";
+constexpr const char *DetectingName = "Detecting Device Name...";
+constexpr const char *NotAsked = "n/a";
+
+} // namespace
+
+// Both cells of a row are always filled, the MAC address first and the host name last, as
+// handover::LastCellOfRow says. Each lookup's line goes over before the lookup runs, so that
+// the log shows what a slow one is waiting for.
+void handOverReply(const TReplyStatus &reply, const LookupOptions &options, HandOverQueue &queue,
+                   const NeighbourLookups &lookups)
+{
+    const std::optional<std::uint64_t> row = handOverReplyRow(reply, queue);
+    if (!row)
+        return;
 
     if (options.retrieveMac.load()) {
-        queue.push(LogLine{"Detecting MAC Address..."});
+        queue.push(LogLine{DetectingMac});
         std::string address = reply.SourceAddress;
-        if (lookups.macAddress(address)) {
-            queue.push(CellSet{row, Cell::MacAddress, address});
-            queue.push(LogLine{"Found: " + address});
-        } else {
-            queue.push(CellSet{row, Cell::MacAddress, "Unknown"});
-            queue.push(LogLine{"Failed"});
-        }
+        handOverFound(*row, Cell::MacAddress, lookups.macAddress(address) ? address : "", queue);
     } else {
-        queue.push(CellSet{row, Cell::MacAddress, "n/a"});
+        queue.push(CellSet{*row, Cell::MacAddress, NotAsked});
     }
 
     if (options.retrieveHostName.load()) {
-        queue.push(LogLine{"Detecting Device Name..."});
-        const std::string name = lookups.hostName(reply.SourceAddress);
-        if (!name.empty()) {
-            queue.push(CellSet{row, Cell::HostName, name});
-            queue.push(LogLine{"Found: " + name});
-        } else {
-            queue.push(CellSet{row, Cell::HostName, "Unknown"});
-            queue.push(LogLine{"Failed"});
-        }
+        queue.push(LogLine{DetectingName});
+        handOverFound(*row, Cell::HostName, lookups.hostName(reply.SourceAddress), queue);
     } else {
-        queue.push(CellSet{row, Cell::HostName, "n/a"});
+        queue.push(CellSet{*row, Cell::HostName, NotAsked});
+    }
+}
+
+void handOverReply(const TReplyStatus &reply, const FoundLookups &found, HandOverQueue &queue)
+{
+    const std::optional<std::uint64_t> row = handOverReplyRow(reply, queue);
+    if (!row)
+        return;
+    if (found.mac) {
+        queue.push(LogLine{DetectingMac});
+        handOverFound(*row, Cell::MacAddress, *found.mac, queue);
+    } else {
+        queue.push(CellSet{*row, Cell::MacAddress, NotAsked});
+    }
+    if (found.name) {
+        queue.push(LogLine{DetectingName});
+        handOverFound(*row, Cell::HostName, *found.name, queue);
+    } else {
+        queue.push(CellSet{*row, Cell::HostName, NotAsked});
     }
 }
 
@@ -85,6 +123,11 @@ std::string sendingLine(int packetSize, const std::string &host)
     line += host;
     line += ')';
     return line;
+}
+
+std::string errorLine(const std::string &what)
+{
+    return ErrorLinePrefix + what;
 }
 
 std::string receivedLine(const TReplyStatus &reply)

@@ -5,6 +5,7 @@
 #include "core/sweep/handover_queue.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 // The two neighbour lookups the reply handling runs; tests may put others in their place.
@@ -21,6 +22,17 @@ struct NeighbourLookups
 // order, running the lookups that the options ask for on the calling thread.
 void handOverReply(const TReplyStatus &reply, const LookupOptions &options, HandOverQueue &queue,
                    const NeighbourLookups &lookups);
+
+// What the lookups found for a host that answered, gathered earlier (by a parallel sweep,
+// say). Each is nothing when it was not asked for, and the empty text when it found nothing.
+struct FoundLookups
+{
+    std::optional<std::string> mac;
+    std::optional<std::string> name;
+};
+
+// Hands over the same lines and row as above, with lookups that have already run.
+void handOverReply(const TReplyStatus &reply, const FoundLookups &found, HandOverQueue &queue);
 
 // The reply handling of one echo client. From construction on, every reply of the client
 // becomes log lines and, for a host that answered, a results row with its MAC address and
@@ -46,6 +58,12 @@ private:
     HandOverQueue &queue_;
     const NeighbourLookups lookups_;
 };
+
+// What every error line of the log begins with.
+inline constexpr const char *ErrorLinePrefix = "ICMP: Error: ";
+
+// The line of an echo that could not be made: "ICMP: Error: " and what went wrong.
+std::string errorLine(const std::string &what);
 
 // The line written before every echo: "ICMP: Sending:56 bytes to (host)".
 std::string sendingLine(int packetSize, const std::string &host);

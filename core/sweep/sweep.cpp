@@ -7,11 +7,6 @@
 
 namespace {
 
-std::string errorLine(const std::exception &error)
-{
-    return std::string("ICMP: Error: ") + error.what();
-}
-
 // Tells the progress, if any, what the worker does; the progress learns that the worker
 // returned whichever way it returns.
 class ProgressReport
@@ -62,12 +57,12 @@ int SweepThreadProc(SweepJob job)
             answered = job.client.Ping(host);
         } catch (const IcmpSocketUnavailable &error) {
             // Every address would fail the same way: say it once and end as if stopped.
-            const std::string line = errorLine(error);
+            const std::string line = errorLine(error.what());
             report.cannotSend(line);
             job.queue.push(handover::LogLine{line});
             break;
         } catch (const std::exception &error) {
-            job.queue.push(handover::LogLine{errorLine(error)});
+            job.queue.push(handover::LogLine{errorLine(error.what())});
         }
         report.addressDone(answered);
     }

@@ -36,4 +36,32 @@ inline std::string addressOf(Mode mode)
     return "198.18.7." + std::to_string(static_cast<int>(mode));
 }
 
+// What the responder does for ARP, beside its kernel (which answers ARP for 198.18.7.1-14 and
+// 198.18.7.106): for each request for 198.18.7.N it answers in ARP mode N.
+enum class ArpMode : std::uint8_t
+{
+    Gratuitous = 101,    // gratuitous replies for the address, before and after the request
+    NotAsked = 102,      // a reply naming another address (NotAskedOffset further) instead
+    Truncated = 103,     // the true-looking reply, cut to 20 bytes
+    AfterDeadline = 104, // the true-looking reply, ArpLateByMs after the request
+    Flood = 105,         // ArpFloodPerSecond wrong replies a second for ArpFloodForMs
+    // A live host (its echo gets the true reply): after its kernel's true ARP reply, a second
+    // one from ForgedMac, SecondReplyAfterMs later.
+    SecondMac = 106,
+};
+
+inline constexpr int NotAskedOffset = 50;
+inline constexpr int ArpLateByMs = 700;
+inline constexpr int ArpFloodPerSecond = 100000;
+inline constexpr int ArpFloodForMs = 3000;
+inline constexpr int GratuitousEveryMs = 50;
+inline constexpr int SecondReplyAfterMs = 20;
+inline constexpr const char *HostileMac = "02-1A-00-00-07-01"; // the kernel's true answer
+inline constexpr std::uint8_t ForgedMac[6] = {0x02, 0x1a, 0x00, 0x00, 0x07, 0x99};
+
+inline std::string addressOf(ArpMode mode)
+{
+    return "198.18.7." + std::to_string(static_cast<int>(mode));
+}
+
 } // namespace lab::hostile

@@ -1,12 +1,14 @@
 // The hostile host of the network lab: answers every ICMP echo request that reaches its
 // namespace with crafted replies, chosen by the address the request went to (see
-// hostile_modes.h). Its own kernel must not answer echo (net.ipv4.icmp_echo_ignore_all=1).
+// hostile_modes.h), and ARP requests for addresses where nobody lives with forged ones. Its own
+// kernel must not answer echo (net.ipv4.icmp_echo_ignore_all=1).
 //
 //   hostile_responder READY_FILE
 //
 // Creates READY_FILE once it listens, then runs until it is killed.
 
 #include "core/probe/icmp_packet.h"
+#include "tests/lab/hostile_arp.h"
 #include "tests/lab/hostile_modes.h"
 
 #include <arpa/inet.h>
@@ -257,6 +259,7 @@ int main(int argc, char **argv)
     sending = socket(AF_INET, SOCK_RAW, IPPROTO_RAW);
     if (sending < 0)
         fail("raw IP socket");
+    startHostileArp("lab0");
     std::ofstream(argv[1]).put('\n');
 
     std::optional<Request> pending;

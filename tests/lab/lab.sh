@@ -20,7 +20,8 @@
 #                 also 198.18.20.5, the echo host also 198.18.31.200
 #   198.18.7.1-14 the hostile host, on a link of its own to the client (198.18.7.254): its
 #                 kernel answers no echo; the program named by QUILLET_LAB_RESPONDER, if
-#                 set, answers with crafted replies (see hostile_modes.h)
+#                 set, answers with crafted replies (see hostile_modes.h), and ARP for
+#                 198.18.7.101-106 with forged ones (only 198.18.7.106 lives there)
 # Exit code 77 (skipped) when namespaces cannot be made here.
 set -u
 
@@ -77,9 +78,10 @@ add_hostile_host() {
     local ns="${prefix}h"
     add_ns "$ns"
     ip link add hostile0 netns "$client" type veth peer name lab0 netns "$ns"
+    ip -n "$ns" link set lab0 address 02:1a:00:00:07:01
     ip -n "$client" addr add 198.18.7.254/24 dev hostile0
     ip -n "$client" link set hostile0 up
-    for n in $(seq 1 14); do
+    for n in $(seq 1 14) 106; do
         ip -n "$ns" addr add "198.18.7.$n/24" dev lab0
     done
     ip -n "$ns" link set lab0 up

@@ -3,7 +3,12 @@
 #include "core/sweep/sweep.h"
 
 #include "tests/core/change_log.h"
+#include "tests/lab/hostile_modes.h"
 #include "tests/lab/lab_hosts.h"
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +44,7 @@ protected:
                 ParallelSweepJob job{range, token,   running,
                                      queue, options, client.ReceiveTimeout()};
                 job.echoesPerSecond = echoesPerSecond;
+                job.askLinksByArp = askLinksByArp;
                 ParallelSweepThreadProc(job);
             } else {
                 SweepThreadProc(SweepJob{range, token, running, client, queue});
@@ -54,6 +60,7 @@ protected:
     }
 
     LookupOptions options;
+    bool askLinksByArp = true;
     IcmpClient client;
     HandOverQueue queue;
     const ReplyHandler replies{client, options, queue};
@@ -97,7 +104,8 @@ TEST_F(ParallelSweepFixture, WritesWhatTheSequentialSweepWritesLookupsIncluded)
 {
     for (const Network network :
          {Network{"198.18.0.1", "198.18.0.6"}, Network{"198.18.0.250", "198.18.0.255"},
-          Network{"198.18.1.1", "198.18.1.3"}, Network{"198.18.7.1", "198.18.7.15"}}) {
+          Network{"198.18.1.1", "198.18.1.3"}, Network{"198.18.7.1", "198.18.7.15"},
+          Network{"198.18.0.1", "198.18.1.3"}}) {
         SCOPED_TRACE(network.first);
         const auto sequential = withoutRoundTrips(sweep(network.first, network.last, false));
         const auto parallel = withoutRoundTrips(sweep(network.first, network.last, true));
@@ -140,6 +148,7 @@ TEST_F(ParallelSweepFixture, StopSendsNothingMoreAndShowsWholeBlocksInOrder)
     ASSERT_TRUE(threads.start([this, range = *range, token] {
         ParallelSweepJob job{range, token, running, queue, options, client.ReceiveTimeout()};
         job.echoesPerSecond = 20.0;
+        job.arpRequestsPerSecond = 20.0;
         ParallelSweepThreadProc(job);
     }));
     std::vector<std::string> seen;
@@ -162,6 +171,33 @@ TEST_F(ParallelSweepFixture, StopSendsNothingMoreAndShowsWholeBlocksInOrder)
         << seen.back();
     EXPECT_EQ(std::count(seen.begin(), seen.end(), "ended"), 0);
     EXPECT_TRUE(queue.takeAll().empty());
+}
+
+// ARP replies that are no true answer: gratuitous ones, one for another address, one cut
+// short, one after the deadline; and for a live host a second reply from a forged hardware
+// address after the true one. Asked by ARP or by the kernel, the sweep writes the same, the
+// vacant addresses stay vacant, and the live host's MAC is the first reply's.
+TEST_F(ParallelSweepFixture, ArpRepliesThatAreNoTrueAnswerCountForNothing)
+{
+    using lab::hostile::ArpMode;
+    client.SetReceiveTimeout(500);
+    options.retrieveHostName = false;
+    const std::string firstVacant = lab::hostile::addressOf(ArpMode::Gratuitous);
+    const std::string lastVacant = lab::hostile::addressOf(ArpMode::AfterDeadline);
+    const std::string live = lab::hostile::addressOf(ArpMode::SecondMac);
+    for (const Network network :
+         {Network{live.c_str(), live.c_str()}, Network{firstVacant.c_str(), lastVacant.c_str()}}) {
+        SCOPED_TRACE(network.first);
+        const auto sequential = withoutRoundTrips(sweep(network.first, network.last, false));
+        const auto parallel = withoutRoundTrips(sweep(network.first, network.last, true));
+        EXPECT_EQ(parallel, sequential);
+        const std::size_t rows = std::count_if(parallel.begin(), parallel.end(),
+                                               [](auto &text) { return text.starts_with("row:"); });
+        EXPECT_EQ(rows, network.first == firstVacant ? 0u : 1u);
+    }
+    const auto again = sweep(live.c_str(), live.c_str(), true);
+    EXPECT_NE(std::find(again.begin(), again.end(), std::string("mac:") + lab::hostile::HostileMac),
+              again.end());
 }
 
 // While the worker is held up by one host's lookup, the replies of others wait in the socket:
@@ -227,32 +263,130 @@ int neighbourTableOverflows()
 
 } // namespace
 
-// Four thousand on-link addresses, most of them vacant, each of which makes the kernel hold a
-// neighbour entry while it resolves: every live host is found, and the table, shared with
-// every other program, never overflows.
-TEST(WideOnLinkNetwork, EveryLiveHostIsFoundWithoutOverflowingTheNeighbourTable)
+namespace {
+
+// Takes CAP_NET_RAW out of the calling thread's effective capabilities, as for a user
+// without it; ping sockets stay open to it through ping_group_range.
+bool dropRawSocketCapability()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return false;
+    data[CAP_TO_INDEX(CAP_NET_RAW)].effective &= ~CAP_TO_MASK(CAP_NET_RAW);
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
+struct WideSweep
+{
+    std::vector<std::string> seen;
+    std::vector<std::string> rows;
+    std::size_t sent = 0;
+};
+
+// Sweeps the wide network with the parallel sweep, on a thread that may lack CAP_NET_RAW.
+WideSweep sweepWideNetwork(const LookupOptions &options, bool withRawSockets)
+{
+    RunningFlag running;
+    HandOverQueue queue;
+    const auto range = ParseAddressRange(lab::WideFirst, lab::WideLast);
+    EXPECT_TRUE(range);
+    std::thread([&] {
+        if (!withRawSockets) {
+            EXPECT_TRUE(dropRawSocketCapability());
+        }
+        ParallelSweepThreadProc(
+            ParallelSweepJob{*range, running.raise(), running, queue, options, 500});
+    }).join();
+
+    WideSweep swept;
+    swept.seen = withoutRoundTrips(describe(queue.takeAll()));
+    for (const auto &text : swept.seen) {
+        swept.sent += text.starts_with("log:ICMP: Sending:");
+        if (text.starts_with("row:"))
+            swept.rows.push_back(text.substr(4));
+    }
+    return swept;
+}
+
+// The part of a sweep's log from one address's sending line to the next one's after last.
+std::vector<std::string> slice(const std::vector<std::string> &seen, const std::string &first,
+                               const std::string &afterLast)
+{
+    const auto sending = [](const std::string &host) {
+        return "log:ICMP: Sending:56 bytes to (" + host + ")";
+    };
+    const auto begin = std::find(seen.begin(), seen.end(), sending(first));
+    const auto end = std::find(begin, seen.end(), sending(afterLast));
+    return std::vector<std::string>(begin, end);
+}
+
+} // namespace
+
+// Four thousand on-link addresses, most of them vacant. Asked by ARP, each vacant one costs a
+// broadcast; without CAP_NET_RAW the kernel resolves each, holding a neighbour entry that the
+// sweep must budget. Either way every live host is found, the log is the same and a slice of it
+// is what the sequential sweep writes, and the table, shared with every other program, never
+// overflows.
+TEST(WideOnLinkNetwork, EveryLiveHostIsFoundAlikeAskedByArpOrByTheKernel)
 {
     if (!lab::present())
         GTEST_SKIP() << "needs the network lab";
     LookupOptions options;
-    options.retrieveMac = false;
-    options.retrieveHostName = false;
-    RunningFlag running;
-    HandOverQueue queue;
     const int overflowsBefore = neighbourTableOverflows();
-    const auto range = ParseAddressRange(lab::WideFirst, lab::WideLast);
-    ASSERT_TRUE(range);
-    ParallelSweepThreadProc(
-        ParallelSweepJob{*range, running.raise(), running, queue, options, 500});
+    const WideSweep byArp = sweepWideNetwork(options, true);
+    const WideSweep byKernel = sweepWideNetwork(options, false);
 
-    std::vector<std::string> rows;
-    std::size_t sent = 0;
-    for (const auto &text : describe(queue.takeAll())) {
-        sent += text.starts_with("log:ICMP: Sending:");
-        if (text.starts_with("row:"))
-            rows.push_back(text.substr(4));
-    }
-    EXPECT_EQ(sent, 16u * 254);
-    EXPECT_EQ(rows, std::vector<std::string>(std::begin(lab::WideLive), std::end(lab::WideLive)));
+    EXPECT_EQ(byArp.sent, 16u * 254);
+    const std::vector<std::string> live(std::begin(lab::WideLive), std::end(lab::WideLive));
+    EXPECT_EQ(byArp.rows, live);
+    EXPECT_EQ(byKernel.rows, live);
+    EXPECT_EQ(byArp.seen, byKernel.seen);
     EXPECT_EQ(neighbourTableOverflows(), overflowsBefore);
+
+    // The sequential sweep of a /26 of it, with a live host inside.
+    HandOverQueue queue;
+    RunningFlag running;
+    IcmpClient client;
+    client.SetReceiveTimeout(200);
+    const ReplyHandler replies{client, options, queue};
+    const auto range = ParseAddressRange("198.18.20.1", "198.18.20.62");
+    ASSERT_TRUE(range);
+    SweepThreadProc(SweepJob{*range, running.raise(), running, client, queue});
+    auto sequential = withoutRoundTrips(describe(queue.takeAll()));
+    ASSERT_EQ(sequential.back(), "ended");
+    sequential.pop_back();
+    EXPECT_EQ(slice(byArp.seen, "198.18.20.1", "198.18.20.63"), sequential);
+}
+
+// A flood of ARP replies, forged and gratuitous, a hundred thousand a second, while the
+// sweep asks: what it writes is what the sequential sweep wrote before the flood.
+TEST(ArpFlood, ChangesNothingTheSweepWrites)
+{
+    if (!lab::present())
+        GTEST_SKIP() << "needs the network lab";
+    LookupOptions options;
+    options.retrieveHostName = false;
+    HandOverQueue queue;
+    RunningFlag running;
+    IcmpClient client;
+    client.SetReceiveTimeout(500);
+    const ReplyHandler replies{client, options, queue};
+    const auto sweepOf = [&](const std::string &first, const std::string &last, bool parallel) {
+        const auto range = ParseAddressRange(first, last);
+        EXPECT_TRUE(range);
+        if (parallel)
+            ParallelSweepThreadProc(
+                ParallelSweepJob{*range, running.raise(), running, queue, options, 500});
+        else
+            SweepThreadProc(SweepJob{*range, running.raise(), running, client, queue});
+        return withoutRoundTrips(describe(queue.takeAll()));
+    };
+    const auto before = sweepOf("198.18.7.1", "198.18.7.14", false);
+    const std::string flooding = lab::hostile::addressOf(lab::hostile::ArpMode::Flood);
+    const auto flooded = sweepOf(flooding, flooding, true); // the flood begins
+    EXPECT_EQ(flooded,
+              (std::vector<std::string>{"log:ICMP: Sending:56 bytes to (" + flooding + ")",
+                                        "log:ICMP: Cannot ping host: Status = 0", "ended"}));
+    EXPECT_EQ(sweepOf("198.18.7.1", "198.18.7.14", true), before);
 }

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <netinet/in.h>
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <unordered_map>
+#include <utility>
+
+// One address that a parallel sweep asks by ARP itself, from its first request until its
+// deadline.
+struct ArpAsk
+{
+    using Clock = std::chrono::steady_clock;
+
+    in_addr target{};
+    in_addr source{};        // our address, which a true reply names as its target
+    int link = 0;            // the interface asked on
+    std::uint64_t block = 0; // the address's place in the range
+    Clock::time_point firstSent;
+    Clock::time_point deadline; // its whole time-out, counted from the first request
+    int requestsSent = 0;
+    bool answered = false;
+    std::uint64_t id = 0; // given by ArpAsks
+};
+
+// The addresses asked by ARP and not yet past their deadline, in the order first asked; all
+// share one time-out, so their deadlines come in that order. Another request for an address
+// goes out one retransmission time after the last, as long as it still falls before the
+// deadline and the kernel itself would send that many; at least one always goes.
+class ArpAsks
+{
+public:
+    using Clock = ArpAsk::Clock;
+
+    ArpAsks(int mostRequests, Clock::duration retransmitTime)
+        : mostRequests_(mostRequests), retransmitTime_(retransmitTime)
+    {}
+
+    // An address whose first request went out at ask.firstSent.
+    void add(ArpAsk ask);
+
+    // The ask for this address, if it is still waiting for its answer.
+    ArpAsk *waitingFor(const in_addr &address);
+
+    // The ask whose next request is due first, if any, and when it is due.
+    ArpAsk *nextRequest(Clock::time_point &due);
+    // The oldest ask due for another request by now, if any.
+    ArpAsk *dueForRequest(Clock::time_point now);
+    // Another request for the ask went out now.
+    void requestSent(ArpAsk &ask, Clock::time_point now);
+
+    // Drops every ask whose deadline has passed before now, handing each unanswered one to
+    // timedOut.
+    template <class TimedOut> void expire(Clock::time_point now, TimedOut &&timedOut)
+    {
+        while (!asks_.empty() && asks_.front().deadline < now) {
+            if (!asks_.front().answered)
+                timedOut(asks_.front());
+            byAddress_.erase(asks_.front().target.s_addr);
+            asks_.pop_front();
+            ++firstAsk_;
+        }
+    }
+
+    // When something is next due: a deadline or another request.
+    Clock::time_point nextEventAt();
+
+    bool empty() const { return asks_.empty(); }
+    std::size_t size() const { return asks_.size(); }
+
+private:
+    ArpAsk *byId(std::uint64_t id);
+    void scheduleNext(const ArpAsk &ask, Clock::time_point sent);
+
+    int mostRequests_;
+    Clock::duration retransmitTime_;
+    std::deque<ArpAsk> asks_;
+    std::uint64_t firstAsk_ = 0;
+    std::unordered_map<std::uint32_t, std::uint64_t> byAddress_;
+    // When each further request is due, in the order due (requests go out in time order).
+    std::deque<std::pair<Clock::time_point, std::uint64_t>> requests_;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+
+// Every figure that sets how fast a parallel sweep goes and how much it holds, in one place.
+namespace sweep_tuning {
+
+// Echoes. 5,000 a second is about 4 Mbit/s of 98-byte frames, a few per cent of the slowest
+// Ethernet still in use, and sweeps a /24 in 50 ms and a /16 in 13 s.
+inline constexpr double EchoesPerSecond = 5000.0;
+
+// ARP requests, when the sweep asks a local link itself. Each is a broadcast that every host
+// of the segment takes in, so the pace is set by what the slowest of them bears, not by the
+// link: 2,500 a second is 1.7 Mbit/s of minimum frames (under 2 % of a 100 Mbit/s link, a
+// few hundred interrupts a second on each host), which a busy office LAN bears beside its
+// own broadcasts, and sweeps a /20 in under 2 s and a /16 in 27 s. On Wi-Fi a broadcast goes
+// out at the lowest basic rate (1 to 6 Mbit/s) to every station, about 0.2 to 0.8 ms of air
+// each: 200 a second keeps that to a few per cent of the air at 6 Mbit/s and about a sixth at
+// 1 Mbit/s.
+inline constexpr double ArpRequestsPerSecond = 2500.0;
+inline constexpr double WirelessArpRequestsPerSecond = 200.0;
+
+// A bucket holds at most this many sends (10 ms of echoes at the default), so a sweep that
+// wakes late sends a short burst, never a flood.
+inline constexpr double Burst = 50.0;
+// A socket that refuses a send for lack of room halves the rate, down to this, and pauses
+// the sends for a moment; every quiet while without a refusal takes the rate up again by a
+// step, never above the rate it began with.
+inline constexpr double LowestRate = 100.0;
+inline constexpr std::chrono::milliseconds RefusalPause{2};
+inline constexpr std::chrono::milliseconds QuietBeforeRecovery{10};
+inline constexpr double RecoveryStep = 1.1; // ten per cent a time
+
+// The addresses sent and not yet shown, at most: bounds the memory a sweep holds besides the
+// log and the table, also while a slow name holds up the blocks behind it. It stays well
+// below the 65,536 sequence numbers, so no two echoes in flight share one.
+inline constexpr std::size_t MostBlocksOpen = 16384;
+
+// The echo socket's receive buffer: holds a burst of thousands of replies.
+inline constexpr int EchoReceiveBuffer = 1 << 20;
+
+// How long the sweep sleeps at most: with nothing to wait for, while it sends (so that Stop is
+// seen within a few milliseconds), and while names come without a descriptor to wake it.
+inline constexpr std::chrono::milliseconds LongestSleep{100};
+inline constexpr std::chrono::milliseconds StopSeenWithin{20};
+inline constexpr std::chrono::milliseconds NamesLookedAtEvery{5};
+
+} // namespace sweep_tuning

@@ -1,0 +1,104 @@
+#include "core/probe/arp_socket.h"
+
+#include "core/probe/arrival_stamp.h"
+
+#include <arpa/inet.h>
+#include <linux/if_ether.h>
+#include <linux/if_packet.h>
+#include <net/if_arp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <system_error>
+
+namespace {
+
+// Room for an ARP body and its padding; longer frames are cut, never read further.
+constexpr std::size_t KeptFrameBytes = 64;
+// Holds the replies of a burst of requests, and bounds what a flood can queue.
+constexpr int ReceiveBufferBytes = 256 * 1024;
+
+sockaddr_ll linkAddress(int interfaceIndex)
+{
+    sockaddr_ll address{};
+    address.sll_family = AF_PACKET;
+    address.sll_protocol = htons(ETH_P_ARP);
+    address.sll_ifindex = interfaceIndex;
+    return address;
+}
+
+} // namespace
+
+ArpSocket::ArpSocket(int interfaceIndex)
+    : interfaceIndex_(interfaceIndex), buffer_(KeptFrameBytes),
+      control_(CMSG_SPACE(sizeof(timespec)))
+{
+    // Opened for no protocol, so that nothing is queued before the bind narrows it to ARP on
+    // the one interface.
+    fd_ = socket(AF_PACKET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd_ < 0) {
+        const int error = errno;
+        throw ArpSocketUnavailable(
+            "Cannot open a packet socket: " + std::system_category().message(error), error);
+    }
+    const sockaddr_ll own = linkAddress(interfaceIndex);
+    const int buffer = ReceiveBufferBytes;
+    if (bind(fd_, reinterpret_cast<const sockaddr *>(&own), sizeof own) != 0 ||
+        !stampArrivals(fd_) ||
+        setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer) != 0) {
+        const int error = errno;
+        close(fd_);
+        throw ArpSocketUnavailable(
+            "Cannot bind a packet socket: " + std::system_category().message(error), error);
+    }
+}
+
+ArpSocket::~ArpSocket()
+{
+    close(fd_);
+}
+
+int ArpSocket::trySendBroadcast(std::span<const std::uint8_t> frame)
+{
+    sockaddr_ll to = linkAddress(interfaceIndex_);
+    to.sll_halen = 6;
+    std::fill_n(to.sll_addr, 6, 0xFF);
+    while (sendto(fd_, frame.data(), frame.size(), MSG_DONTWAIT,
+                  reinterpret_cast<const sockaddr *>(&to), sizeof to) < 0) {
+        if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
+
+std::optional<ArpSocket::Frame> ArpSocket::receiveNow()
+{
+    sockaddr_ll from{};
+    iovec into{buffer_.data(), buffer_.size()};
+    msghdr message{};
+    message.msg_name = &from;
+    message.msg_iov = &into;
+    message.msg_iovlen = 1;
+    ssize_t received = 0;
+    for (;;) {
+        message.msg_namelen = sizeof from;
+        message.msg_control = control_.data();
+        message.msg_controllen = control_.size();
+        received = recvmsg(fd_, &message, MSG_DONTWAIT);
+        if (received >= 0)
+            break;
+        if (errno != EINTR)
+            return std::nullopt;
+    }
+    Frame frame;
+    frame.bytes = std::span<const std::uint8_t>(
+        buffer_.data(), std::min(static_cast<std::size_t>(received), buffer_.size()));
+    frame.interfaceIndex = from.sll_ifindex;
+    frame.toUs = from.sll_pkttype == PACKET_HOST;
+    frame.arrived = arrivalTime(message);
+    return frame;
+}
