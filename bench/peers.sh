@@ -167,9 +167,34 @@ row "routed /16, 5 live, lookups off" 0 198.18.0.1 198.18.255.254 \
     "fping -r0 -t1000 -i0.2|fping_live|fping -a -q -r0 -t1000 -i0.2 -g 198.18.0.1 198.18.255.254" \
     "nmap --min-rate 5000|nmap_live|nmap $nmap_flags --min-rate 5000 198.18.0-255.1-254"
 overflows() { dmesg | grep -c 'neighbor table overflow'; }
+# The most incomplete or failed neighbour entries seen while COMMAND ran, sampled every 100 ms.
+most_unresolved() { # COMMAND...
+    local most=0 n
+    "$@" >/dev/null &
+    local pid=$!
+    while kill -0 "$pid" 2>/dev/null; do
+        n=$(ip -n "$client" neigh show | grep -c -E 'INCOMPLETE|FAILED')
+        [ "$n" -gt "$most" ] && most=$n
+        sleep 0.1
+    done
+    wait "$pid"
+    echo "$most"
+}
 before=$(overflows)
-runs=1 row "on-link /20 (4,064), 20 live, lookups off" 0 198.19.0.1 198.19.15.254
-echo "    \"neighbor table overflow\" lines the Quillet sweep added to the kernel log: $(($(overflows) - before))"
+row "on-link /20 (4,064), 20 live, lookups off" 0 198.19.0.1 198.19.15.254 \
+    "nmap -sn -n (defaults)|nmap_live|nmap -n -sn -oG - 198.19.0-15.1-254" \
+    "arp-scan (defaults)|arpscan_live|arp-scan -q -x -I lab0 198.19.0.0/20"
+echo "    \"neighbor table overflow\" lines these sweeps added to the kernel log: $(($(overflows) - before))"
+ip -n "$client" neigh flush all
+echo "    most incomplete or failed neighbour entries during the Quillet /20 sweep: $(most_unresolved in_client "$sweep" 198.19.0.1 198.19.15.254 1000 0)"
+# Right after fping and nmap, whose failed entries are still in the table: no flush before it.
+in_client fping -a -q -r0 -t1000 -i1 -g 198.19.0.1 198.19.0.254 >/dev/null 2>&1
+in_client nmap $nmap_flags --min-rate 1000 198.19.0.1-254 >/dev/null 2>&1
+start=$(date +%s.%N)
+in_client "$sweep" 198.19.0.1 198.19.0.254 1000 1 >"$live_file.macs" 2>/dev/null
+printf '%-34s %-44s %8.2f s  %3d live\n' "on-link /24 after fping and nmap" "Quillet parallel, MAC on" \
+    "$(echo "$(date +%s.%N) - $start" | bc)" "$(quillet_live <"$live_file.macs" | wc -l)"
+rm -f "$live_file.macs"
 if [ "$overflow_peer" = 1 ]; then
     before=$(overflows)
     t=$(timed fping_live fping -a -q -r0 -t1000 -i1 -g 198.19.0.0/20)

@@ -102,6 +102,11 @@ void run()
             send(planned.front().frame, planned.front().to);
             planned.pop_front();
         }
+        if (floodCount != 0 && now >= floodUntil) {
+            std::fprintf(stderr, "hostile responder: ARP flood of %u replies in %d ms\n",
+                         floodCount, lab::hostile::ArpFloodForMs);
+            floodCount = 0;
+        }
         if (now < floodUntil) {
             // Wrong replies at the flood's pace: for addresses not asked, and gratuitous ones.
             const auto due =

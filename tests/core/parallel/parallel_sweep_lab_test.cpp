@@ -1,3 +1,4 @@
+#include "core/lookup/neighbour_table.h"
 #include "core/parallel/parallel_sweep.h"
 #include "core/sweep/reply_handling.h"
 #include "core/sweep/sweep.h"
@@ -176,7 +177,8 @@ TEST_F(ParallelSweepFixture, StopSendsNothingMoreAndShowsWholeBlocksInOrder)
 // ARP replies that are no true answer: gratuitous ones, one for another address, one cut
 // short, one after the deadline; and for a live host a second reply from a forged hardware
 // address after the true one. Asked by ARP or by the kernel, the sweep writes the same, the
-// vacant addresses stay vacant, and the live host's MAC is the first reply's.
+// vacant addresses stay vacant without a neighbour entry, and the live host's MAC is the
+// first reply's.
 TEST_F(ParallelSweepFixture, ArpRepliesThatAreNoTrueAnswerCountForNothing)
 {
     using lab::hostile::ArpMode;
@@ -188,8 +190,20 @@ TEST_F(ParallelSweepFixture, ArpRepliesThatAreNoTrueAnswerCountForNothing)
     for (const Network network :
          {Network{live.c_str(), live.c_str()}, Network{firstVacant.c_str(), lastVacant.c_str()}}) {
         SCOPED_TRACE(network.first);
-        const auto sequential = withoutRoundTrips(sweep(network.first, network.last, false));
         const auto parallel = withoutRoundTrips(sweep(network.first, network.last, true));
+        // No reply was taken for an answer: no echo went out, so the kernel was never made to
+        // hold an entry for these addresses.
+        if (network.first == firstVacant)
+            readNeighbourTable([](const NeighbourEntry &entry) {
+                const std::uint32_t host = ntohl(entry.address.s_addr);
+                const std::uint32_t last = host & 0xFF;
+                EXPECT_FALSE(host >> 8 == (198u << 16 | 18u << 8 | 7u) &&
+                             last >= static_cast<std::uint32_t>(ArpMode::Gratuitous) &&
+                             last <= static_cast<std::uint32_t>(ArpMode::AfterDeadline))
+                    << "an entry for 198.18.7." << last;
+                return true;
+            });
+        const auto sequential = withoutRoundTrips(sweep(network.first, network.last, false));
         EXPECT_EQ(parallel, sequential);
         const std::size_t rows = std::count_if(parallel.begin(), parallel.end(),
                                                [](auto &text) { return text.starts_with("row:"); });
