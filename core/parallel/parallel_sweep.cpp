@@ -14,10 +14,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <optional>
+#include <random>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -29,6 +32,10 @@ constexpr int ReceiveBufferWanted = 1 << 20; // holds a burst of thousands of re
 // log and the table, also while a slow name holds up the blocks behind it. It stays well
 // below the 65,536 sequence numbers, so no two echoes in flight share one.
 constexpr std::size_t MostBlocksOpen = 16384;
+// How long one address waits, at the least, for a socket that refuses it for lack of room
+// before the refusal counts as its answer: a full queue or neighbour table drains well
+// within it. The echo's time-out lengthens it.
+constexpr std::chrono::seconds ShortestPatience{1};
 
 std::string errorLine(const std::string &what)
 {
@@ -39,6 +46,17 @@ std::string errorLine(const std::string &what)
 bool isBackPressure(int error)
 {
     return error == EAGAIN || error == EWOULDBLOCK || error == ENOBUFS || error == EINVAL;
+}
+
+// A mark for the payload of one sweep's echoes, new for every sweep of the run: a reply that
+// comes after its sweep ended never matches an echo of the next, though the next sweep's
+// socket may get the same identifier and its sequence numbers start again at 0. The first
+// mark is random, so that two runs of the program do not share theirs either.
+std::uint64_t nextSweepMark()
+{
+    static std::atomic<std::uint64_t> next{(std::uint64_t{std::random_device{}()} << 32) |
+                                           std::random_device{}()};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 std::uint32_t wholeMilliseconds(Clock::duration elapsed)
@@ -62,16 +80,19 @@ public:
         : job_(job), socket_(socket), walker_(job.range),
           pacing_(Clock::now(), job.echoesPerSecond), limits_(readNeighbourLimits()),
           routes_(RouteMap::read()), slots_(limits_.incompleteBudget(), limits_.incompleteLifetime),
-          names_(job.lookups.hostName)
+          names_(job.lookups.hostName, job.startThread)
     {
         fillEchoPayload(request_);
-        fillEchoPayload(expected_);
+        const std::uint64_t mark = nextSweepMark();
+        writeEchoPayloadMark(request_, mark);
+        expected_ = request_;
     }
 
     void run();
 
 private:
     bool sending() const { return !finishedSending_; }
+    bool stoppedAtAName() const { return stopped_ && blocks_.frontWaitsForName(); }
     void advance();
     void sendWhatMayGo();
     void readArrivals(Clock::time_point lookedAt);
@@ -80,12 +101,14 @@ private:
     void showCompleteBlocks();
     void waitForWork(Clock::time_point now);
     void tellPace();
+    bool waitsForRoom(int error, Clock::time_point now);
 
     ParallelSweepJob &job_;
     IcmpSocket &socket_;
     RangeWalker walker_;
     std::optional<NextAddress> next_;
     bool finishedSending_ = false;
+    bool stopped_ = false;
     SendPacing pacing_;
     NeighbourLimits limits_;
     RouteMap routes_;
@@ -96,6 +119,8 @@ private:
     std::array<std::uint8_t, RequestSize> request_{};
     std::array<std::uint8_t, RequestSize> expected_{}; // the request a reply is held against
     double toldPace_ = 0;
+    std::optional<Clock::time_point> refusedSince_; // the next address's first refusal
+    int lastingRefusal_ = 0; // a refusal that outlasted the patience, until a send goes
 };
 
 // The pace the status bar counts with: the rate, or on a local link the neighbour budget
@@ -126,8 +151,10 @@ void ParallelSweep::run()
         window_.expire(lookedAt,
                        [this](EchoInFlight &echo) { blocks_.at(echo.block).echoSettled = true; });
         showCompleteBlocks();
-        if (sending() && !job_.running.isRaisedFor(job_.token))
-            finishedSending_ = true; // Stop: nothing more goes out
+        if (!stopped_ && !job_.running.isRaisedFor(job_.token))
+            finishedSending_ = stopped_ = true; // Stop: nothing more goes out
+        if (stoppedAtAName())
+            return; // what follows would show only once the name came
         const Clock::time_point now = Clock::now();
         slots_.expire(now);
         pacing_.refill(now);
@@ -179,11 +206,14 @@ void ParallelSweep::sendWhatMayGo()
         writeEchoRequestHeader(request_, socket_.identifier(), sequence);
         const Clock::time_point sent = Clock::now();
         const int error = socket_.trySend(*next.target, request_);
-        if (error != 0 && isBackPressure(error)) {
+        if (error != 0 && waitsForRoom(error, sent)) {
             pacing_.backOff(sent); // the address waits for room
             tellPace();
             return;
         }
+        refusedSince_.reset();
+        if (error == 0)
+            lastingRefusal_ = 0;
         const std::uint64_t index = blocks_.add(next.host);
         SweepBlock &block = blocks_.at(index);
         if (error != 0) {
@@ -203,14 +233,34 @@ void ParallelSweep::sendWhatMayGo()
     }
 }
 
+// Whether the next address waits and tries again after the socket refused it. A lack of room
+// passes; a refusal that outlasts the patience (a blackhole route refuses every send the same
+// way) becomes the address's error, as the sequential sweep writes it, and the addresses
+// after it that meet the same refusal get it at once, until a send goes through.
+bool ParallelSweep::waitsForRoom(int error, Clock::time_point now)
+{
+    if (!isBackPressure(error) || error == lastingRefusal_)
+        return false;
+    if (!refusedSince_)
+        refusedSince_ = now;
+    const auto patience = std::max<Clock::duration>(
+        ShortestPatience, std::chrono::milliseconds(std::max(job_.timeoutMs, 0)));
+    if (now - *refusedSince_ < patience)
+        return true;
+    lastingRefusal_ = error;
+    return false;
+}
+
 // Reads what came before lookedAt, and no more, so that a flood cannot hold the sweep here.
 void ParallelSweep::readArrivals(Clock::time_point lookedAt)
 {
     while (const auto datagram = socket_.receiveNow()) {
         const auto header = readEchoHeader(datagram->icmp);
         EchoInFlight *echo = header ? window_.find(header->sequence) : nullptr;
-        if (echo && datagram->arrived <= echo->deadline &&
-            datagram->source.s_addr == echo->target.s_addr) {
+        // A time-out of 0 takes what has come by the first look after the send, as the
+        // sequential sweep does.
+        const bool inTime = echo && (job_.timeoutMs <= 0 || datagram->arrived <= echo->deadline);
+        if (inTime && datagram->source.s_addr == echo->target.s_addr) {
             writeEchoRequestHeader(expected_, socket_.identifier(), header->sequence);
             if (answersEchoRequest(datagram->icmp, expected_, socket_.kernelChecks()))
                 settleAnswer(*echo, *datagram);
@@ -275,7 +325,7 @@ void ParallelSweep::waitForWork(Clock::time_point now)
     }
     if (names_.wakeDescriptor() < 0)
         until = std::min(until, now + std::chrono::milliseconds(5));
-    if (sending()) // Stop is seen within a few milliseconds
+    if (!stopped_) // Stop is seen within a few milliseconds
         until = std::min(until, now + std::chrono::milliseconds(20));
     if (until <= now)
         return;
@@ -314,6 +364,9 @@ int ParallelSweepThreadProc(ParallelSweepJob job)
         } catch (const IcmpError &error) {
             // The socket broke: every address after would fail the same way.
             job.queue.push(handover::LogLine{errorLine(error.what())});
+        } catch (const std::system_error &error) {
+            // No thread for the names: the sweep ends as when its socket cannot be had.
+            job.queue.push(handover::LogLine{errorLine(error.code().message())});
         }
     }
     if (job.progress)

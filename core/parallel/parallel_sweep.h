@@ -6,6 +6,7 @@
 #include "core/sweep/handover_queue.h"
 #include "core/sweep/reply_handling.h"
 #include "core/sweep/running_flag.h"
+#include "core/sweep/sweep.h"
 #include "core/sweep/sweep_progress.h"
 
 #include <cstdint>
@@ -24,12 +25,16 @@ struct ParallelSweepJob
     NeighbourLookups lookups = NeighbourLookups::system();
     SocketKind socketKind = SocketKind::Automatic;
     double echoesPerSecond = 5000.0; // the pace beyond a local link; see SendPacing
+    SweepThreads::Starter startThread = SweepThreads::defaultStarter; // for the name lookups
 };
 
 // The worker of a parallel sweep: many echoes in flight on one socket of its own, paced so
 // that neither the link nor the kernel's neighbour table overflows, while the log and the
 // table receive exactly what the sequential sweep would write, address by address in range
 // order. After Stop it sends nothing more, waits out the echoes already sent and hands over
-// their blocks. At its end it lowers the flag and hands over SweepEnded, as the sequential
+// their blocks, up to the first that still waits for its name: that name and the blocks after
+// it are abandoned, so that Stop never waits for a name server. When something the sweep
+// needs cannot be had (a socket, a thread), the log gets the reason and the sweep ends. At
+// its end it lowers the flag and hands over SweepEnded, as the sequential
 // worker does.
 int ParallelSweepThreadProc(ParallelSweepJob job);
