@@ -359,6 +359,7 @@ int ParallelSweepThreadProc(ParallelSweepJob job)
     }
     if (socket) {
         socket->requestReceiveBuffer(ReceiveBufferWanted);
+        socket->reportDrops(); // a dropped echo waits and goes again, never counts as silent
         try {
             ParallelSweep(job, *socket).run();
         } catch (const IcmpError &error) {

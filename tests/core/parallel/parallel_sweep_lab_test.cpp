@@ -134,26 +134,27 @@ const char *kindName(SocketKind kind)
     return kind == SocketKind::PingSocket ? "ping socket" : "raw socket";
 }
 
-// Runs an ip command in the lab's client namespace; undoes it when the scope ends.
-class LabRoute
+// A change to the lab's client namespace, made by a command and undone by another when the
+// scope ends.
+class LabChange
 {
 public:
-    explicit LabRoute(std::string route) : route_(std::move(route))
+    LabChange(const std::string &make, std::string undo) : undo_(std::move(undo))
     {
-        added_ = std::system(("ip route add " + route_).c_str()) == 0;
+        made_ = std::system(make.c_str()) == 0;
     }
-    ~LabRoute()
+    ~LabChange()
     {
-        if (added_)
-            std::system(("ip route del " + route_).c_str());
+        if (made_)
+            std::system(undo_.c_str());
     }
-    LabRoute(const LabRoute &) = delete;
-    LabRoute &operator=(const LabRoute &) = delete;
-    bool added() const { return added_; }
+    LabChange(const LabChange &) = delete;
+    LabChange &operator=(const LabChange &) = delete;
+    bool made() const { return made_; }
 
 private:
-    std::string route_;
-    bool added_ = false;
+    std::string undo_;
+    bool made_ = false;
 };
 
 struct Network
@@ -337,8 +338,9 @@ TEST(WideOnLinkNetwork, EveryLiveHostIsFoundWithoutOverflowingTheNeighbourTable)
 TEST_F(ParallelSweepFixture, ARouteThatRefusesEverySendEndsWithTheSequentialSweepsErrors)
 {
     options.retrieveHostName = false;
-    const LabRoute blackhole("blackhole 198.18.9.0/24");
-    ASSERT_TRUE(blackhole.added());
+    const LabChange blackhole("ip route add blackhole 198.18.9.0/24",
+                              "ip route del blackhole 198.18.9.0/24");
+    ASSERT_TRUE(blackhole.made());
     for (const SocketKind kind : BothKinds) {
         SCOPED_TRACE(kindName(kind));
         const auto sequential = sweep("198.18.9.1", "198.18.9.3", false);
@@ -499,4 +501,40 @@ TEST_F(ParallelSweepFixture, StopAbandonsANamePendingAtANameServerThatNeverAnswe
     ASSERT_TRUE(nameServer.asked());
     running.lower();
     EXPECT_EQ(finish(), std::vector<std::string>{});
+}
+
+// A slow link whose queue holds a few frames only. Every echo it drops is told to the sweep,
+// which sends it again a little later, so no live host behind it shows as silent, on either
+// kind of socket. The hosts' link addresses are known beforehand: an echo that first waits
+// for address resolution is dropped, when it is, after the send has returned, and no socket
+// hears of that. Floods the queue, so it runs alone.
+TEST(SlowLink, NoKnownLiveHostIsLostToAQueueThatDrops)
+{
+    if (!lab::present())
+        GTEST_SKIP() << "needs the network lab";
+    LookupOptions options;
+    options.retrieveMac = false;
+    options.retrieveHostName = false;
+    std::string mac = lab::EchoHostMac;
+    std::ranges::replace(mac, '-', ':'); // as ip writes it, not as the log does
+    const LabChange neighbours("for n in $(seq 1 " + std::to_string(lab::ManyLiveCount) +
+                                   "); do echo \"neigh replace 198.18.12.$n lladdr " + mac +
+                                   " nud permanent dev lab0\"; done | ip -batch -",
+                               "ip neigh flush to 198.18.12.0/24 nud permanent");
+    ASSERT_TRUE(neighbours.made());
+    const LabChange slowLink("tc qdisc add dev lab0 root tbf rate 1mbit burst 3000 limit 3000",
+                             "tc qdisc del dev lab0 root");
+    ASSERT_TRUE(slowLink.made());
+    const auto range = ParseAddressRange(lab::ManyLiveFirst, lab::ManyLiveLast);
+    ASSERT_TRUE(range);
+    for (const SocketKind kind : BothKinds) {
+        SCOPED_TRACE(kindName(kind));
+        RunningFlag running;
+        HandOverQueue queue;
+        ParallelSweepJob job{*range, running.raise(), running, queue, options, 1000};
+        job.socketKind = kind;
+        ParallelSweepThreadProc(job);
+        EXPECT_EQ(rowsOf(describe(queue.takeAll())).size(),
+                  static_cast<std::size_t>(lab::ManyLiveCount));
+    }
 }
