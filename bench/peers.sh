@@ -9,7 +9,11 @@
 # Every sweep uses a time-out of 1000 ms and one echo per address. Prints one table and the
 # live sets beside fping's. Needs root, fping, nmap and arp-scan (Debian packages).
 #
-#   bench/peers.sh [QUILLET_PARALLEL_SWEEP] [--runs N] [--overflow-peer]
+#   bench/peers.sh [QUILLET_PARALLEL_SWEEP] [--runs N] [--overflow-peer] [--flat16]
+#
+# --flat16 last widens the client's prefix to /16 and sweeps all 65,534 addresses, once,
+# beside arp-scan (about four and a half minutes); nmap takes more than 20 minutes there and
+# is left out.
 #
 # --overflow-peer also runs fping -i1 on the /20: it fills the kernel's neighbour table,
 # which every namespace on the machine shares, past its limit for a few seconds, so run it
@@ -19,10 +23,12 @@ cd "$(dirname "$0")/.."
 sweep=build/bench/quillet_parallel_sweep
 runs=3
 overflow_peer=0
+flat16=0
 while [ "$#" -gt 0 ]; do
     case "$1" in
     --runs) runs="$2"; shift ;;
     --overflow-peer) overflow_peer=1 ;;
+    --flat16) flat16=1 ;;
     *) sweep="$1" ;;
     esac
     shift
@@ -200,5 +206,13 @@ if [ "$overflow_peer" = 1 ]; then
     t=$(timed fping_live fping -a -q -r0 -t1000 -i1 -g 198.19.0.0/20)
     printf '%-34s %-44s %8.2f s  %3d live\n' "" "fping -r0 -t1000 -i1 (4,094 addresses)" "$t" "$(wc -l <"$live_file")"
     echo "    \"neighbor table overflow\" lines fping added to the kernel log: $(($(overflows) - before))"
+fi
+if [ "$flat16" = 1 ]; then
+    ip -n "$client" addr del 198.19.0.1/20 dev lab0
+    ip -n "$client" addr add 198.19.0.1/16 dev lab0
+    before=$(overflows)
+    runs=1 row "flat on-link /16 (65,534), 20 live, lookups off" 0 198.19.0.1 198.19.255.254 \
+        "arp-scan (defaults)|arpscan_live|arp-scan -q -x -I lab0 198.19.0.0/16"
+    echo "    \"neighbor table overflow\" lines these sweeps added to the kernel log: $(($(overflows) - before))"
 fi
 rm -f "$live_file"

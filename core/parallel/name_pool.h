@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/sweep/sweep.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -22,27 +25,27 @@ public:
 
     static constexpr std::size_t Threads = 4;
 
-    explicit NamePool(Resolve resolve);
-    // Waits for the lookups under way; questions not yet taken up are dropped.
+    explicit NamePool(Resolve resolve,
+                      SweepThreads::Starter startThread = SweepThreads::defaultStarter);
+    // Questions not yet taken up are dropped. A lookup under way is abandoned: it ends on its
+    // own thread, which then goes without a word, so a stopped sweep never waits for a name
+    // server that does not answer. What resolve refers to must therefore outlive the pool.
     ~NamePool();
     NamePool(const NamePool &) = delete;
     NamePool &operator=(const NamePool &) = delete;
 
+    // Throws std::system_error when not even one thread can be started for the question.
     void ask(std::uint64_t key, std::string address);
     std::vector<Answer> takeAnswers();
     // Readable while answers are waiting; -1 when it could not be made (the sweep then
     // looks now and then instead).
-    int wakeDescriptor() const { return wake_; }
+    int wakeDescriptor() const;
 
 private:
-    void work();
+    // What the threads share with the pool; the last of them to go frees it.
+    struct Shared;
 
-    Resolve resolve_;
-    int wake_ = -1;
-    std::mutex mutex_;
-    std::condition_variable asked_;
-    std::deque<Answer> questions_; // key and address
-    std::vector<Answer> answers_;
-    bool closing_ = false;
-    std::vector<std::thread> threads_; // started with the first question
+    std::shared_ptr<Shared> shared_;
+    SweepThreads::Starter startThread_;
+    std::vector<std::thread> threads_; // started as questions come, up to Threads
 };

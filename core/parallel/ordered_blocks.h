@@ -55,6 +55,12 @@ public:
         }
     }
 
+    // Whether the oldest block not yet shown waits for nothing but its name.
+    bool frontWaitsForName() const
+    {
+        return !blocks_.empty() && blocks_.front().echoSettled && blocks_.front().namePending;
+    }
+
     bool empty() const { return blocks_.empty(); }
     std::size_t size() const { return blocks_.size(); }
 

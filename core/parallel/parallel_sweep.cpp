@@ -20,13 +20,16 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <deque>
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 // An address's life in a parallel sweep, in the order of the loop in run():
@@ -42,7 +45,8 @@
 //     packet; an answer brings its lookups (the name on the pool's threads).
 //  5. Shown (showCompleteBlocks): its block goes to the window once it is complete and every
 //     block before it has gone, so the log reads as the sequential sweep's.
-// Stop ends 1 to 3 at once and lets 4 and 5 run out.
+// Stop ends 1 to 3 at once and lets 4 and 5 run out, up to the first block that waits for its
+// name or for an echo that Stop kept from going.
 
 namespace {
 
@@ -52,6 +56,17 @@ using Clock = std::chrono::steady_clock;
 bool isBackPressure(int error)
 {
     return error == EAGAIN || error == EWOULDBLOCK || error == ENOBUFS || error == EINVAL;
+}
+
+// A mark for the payload of one sweep's echoes, new for every sweep of the run: a reply that
+// comes after its sweep ended never matches an echo of the next, though the next sweep's
+// socket may get the same identifier and its sequence numbers start again at 0. The first
+// mark is random, so that two runs of the program do not share theirs either.
+std::uint64_t nextSweepMark()
+{
+    static std::atomic<std::uint64_t> next{(std::uint64_t{std::random_device{}()} << 32) |
+                                           std::random_device{}()};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 // A local link the sweep asks by ARP itself.
@@ -95,10 +110,12 @@ public:
         : job_(job), socket_(socket), walker_(job.range),
           pacing_(Clock::now(), job.echoesPerSecond), limits_(readNeighbourLimits()),
           routes_(RouteMap::read()), slots_(limits_.incompleteBudget(), limits_.incompleteLifetime),
-          asks_(limits_.probes, limits_.retransmitTime), names_(job.lookups.hostName)
+          asks_(limits_.probes, limits_.retransmitTime),
+          names_(job.lookups.hostName, job.startThread)
     {
         fillEchoPayload(request_);
-        fillEchoPayload(expected_);
+        writeEchoPayloadMark(request_, nextSweepMark());
+        expected_ = request_;
     }
 
     void run();
@@ -106,6 +123,8 @@ public:
 private:
     bool walking() const { return !rangeDone_ && !stopped_; }
     bool workLeft() const;
+    bool stoppedAtAName() const { return stopped_ && blocks_.frontWaitsForName(); }
+    bool waitsForRoom(int error, Clock::time_point now);
     void advance();
     ArpLink *arpLinkFor(const in_addr &target, in_addr &source);
     Clock::duration timeout() const;
@@ -153,6 +172,9 @@ private:
     std::array<std::uint8_t, EchoRequestSize> request_{};
     std::array<std::uint8_t, EchoRequestSize> expected_{}; // the request a reply is held against
     double toldPace_ = 0;
+    std::optional<Clock::time_point> refusedSince_; // the next echo's first refusal
+    int lastingRefusal_ = 0; // a refusal that outlasted the patience, until a send goes
+    std::optional<Clock::time_point> arpRefusedSince_; // the next request's first refusal
 };
 
 Clock::duration ParallelSweep::timeout() const
@@ -208,6 +230,8 @@ void ParallelSweep::run()
         showCompleteBlocks();
         if (!stopped_ && !job_.running.isRaisedFor(job_.token))
             stopped_ = true; // Stop: nothing more goes out
+        if (stoppedAtAName())
+            return; // what follows would show only once the name came
         const Clock::time_point now = Clock::now();
         slots_.expire(now);
         pacing_.refill(now);
@@ -360,11 +384,18 @@ bool ParallelSweep::askNext(Clock::time_point now)
     const int error = next.link->socket.trySendBroadcast(
         buildArpRequest(next.link->hardware, next.source, *next.target));
     if (error != 0 && isBackPressure(error)) {
-        next.link->pacing.backOff(sent); // the address waits for room
-        return false;
+        if (!arpRefusedSince_)
+            arpRefusedSince_ = sent;
+        if (sent - *arpRefusedSince_ <
+            std::max<Clock::duration>(sweep_tuning::ShortestPatience, timeout())) {
+            next.link->pacing.backOff(sent); // the address waits for room
+            return false;
+        }
     }
+    arpRefusedSince_.reset();
     if (error != 0) {
-        // The link cannot be asked (it went down, say): the kernel resolves from now on.
+        // The link cannot be asked (it went down, or refuses for longer than the patience):
+        // the kernel resolves from now on.
         next.link->failed = true;
         next.link = nullptr;
         next.needsNeighbourSlot =
@@ -404,10 +435,13 @@ ParallelSweep::Sent ParallelSweep::sendEcho(const in_addr &target,
     writeEchoRequestHeader(request_, socket_.identifier(), sequence);
     const Clock::time_point sent = Clock::now();
     const int error = socket_.trySend(target, request_);
-    if (error != 0 && isBackPressure(error)) {
+    if (error != 0 && waitsForRoom(error, sent)) {
         pacing_.backOff(sent); // the address waits for room
         return Sent::Refused;
     }
+    refusedSince_.reset();
+    if (error == 0)
+        lastingRefusal_ = 0;
     if (!block)
         block = blocks_.add(next_->host);
     SweepBlock &shown = blocks_.at(*block);
@@ -427,14 +461,33 @@ ParallelSweep::Sent ParallelSweep::sendEcho(const in_addr &target,
     return Sent::Out;
 }
 
+// Whether the echo waits and tries again after the socket refused it. A lack of room passes;
+// a refusal that outlasts the patience (a blackhole route refuses every send the same way)
+// becomes the address's error, as the sequential sweep writes it, and the addresses after it
+// that meet the same refusal get it at once, until a send goes through.
+bool ParallelSweep::waitsForRoom(int error, Clock::time_point now)
+{
+    if (!isBackPressure(error) || error == lastingRefusal_)
+        return false;
+    if (!refusedSince_)
+        refusedSince_ = now;
+    const auto patience = std::max<Clock::duration>(sweep_tuning::ShortestPatience, timeout());
+    if (now - *refusedSince_ < patience)
+        return true;
+    lastingRefusal_ = error;
+    return false;
+}
+
 // Reads what came before lookedAt, and no more, so that a flood cannot hold the sweep here.
 void ParallelSweep::readArrivals(Clock::time_point lookedAt)
 {
     while (const auto datagram = socket_.receiveNow()) {
         const auto header = readEchoHeader(datagram->icmp);
         EchoInFlight *echo = header ? window_.find(header->sequence) : nullptr;
-        if (echo && datagram->arrived <= echo->deadline &&
-            datagram->source.s_addr == echo->target.s_addr) {
+        // A time-out of 0 takes what has come by the first look after the send, as the
+        // sequential sweep does.
+        const bool inTime = echo && (job_.timeoutMs <= 0 || datagram->arrived <= echo->deadline);
+        if (inTime && datagram->source.s_addr == echo->target.s_addr) {
             writeEchoRequestHeader(expected_, socket_.identifier(), header->sequence);
             if (answersEchoRequest(datagram->icmp, expected_, socket_.kernelChecks()))
                 settleAnswer(*echo, *datagram);
@@ -568,11 +621,15 @@ int ParallelSweepThreadProc(ParallelSweepJob job)
     }
     if (socket) {
         socket->requestReceiveBuffer(sweep_tuning::EchoReceiveBuffer);
+        socket->reportDrops(); // a dropped echo waits and goes again, never counts as silent
         try {
             ParallelSweep(job, *socket).run();
         } catch (const IcmpError &error) {
             // The socket broke: every address after would fail the same way.
             job.queue.push(handover::LogLine{errorLine(error.what())});
+        } catch (const std::system_error &error) {
+            // No thread for the names: the sweep ends as when its socket cannot be had.
+            job.queue.push(handover::LogLine{errorLine(error.code().message())});
         }
     }
     if (job.progress)

@@ -7,6 +7,7 @@
 #include "core/sweep/handover_queue.h"
 #include "core/sweep/reply_handling.h"
 #include "core/sweep/running_flag.h"
+#include "core/sweep/sweep.h"
 #include "core/sweep/sweep_progress.h"
 
 #include <cstdint>
@@ -26,6 +27,7 @@ struct ParallelSweepJob
     NeighbourLookups lookups = NeighbourLookups::system();
     SocketKind socketKind = SocketKind::Automatic;
     double echoesPerSecond = sweep_tuning::EchoesPerSecond;
+    SweepThreads::Starter startThread = SweepThreads::defaultStarter; // for the name lookups
     // Whether addresses on a local link that does ARP are asked by ARP by the sweep itself,
     // where it may open a packet socket; and the pace of those requests when not the
     // tuning's figure for the link's kind.
@@ -38,7 +40,11 @@ struct ParallelSweepJob
 // table receive exactly what the sequential sweep would write, address by address in range
 // order. Where it may (CAP_NET_RAW), it asks addresses on a local link by ARP itself and
 // sends echoes only to those that answered, so that vacant addresses cost one broadcast and
-// no neighbour entry. After Stop it sends nothing more, waits out the echoes already sent and hands
-// over their blocks. At its end it lowers the flag and hands over SweepEnded, as the sequential
+// no neighbour entry. After Stop it sends nothing more, ARP included, waits out the echoes
+// and requests already sent and hands over their blocks, up to the first that still waits
+// for its name or for an echo that Stop kept from going: that block and the ones after it are
+// abandoned, so that Stop never waits for a name server. When something the sweep needs
+// cannot be had (a socket, a thread), the log gets the reason and the sweep ends. At its end
+// it lowers the flag and hands over SweepEnded, as the sequential
 // worker does.
 int ParallelSweepThreadProc(ParallelSweepJob job);

@@ -37,6 +37,11 @@ inline constexpr double RecoveryStep = 1.1; // ten per cent a time
 // below the 65,536 sequence numbers, so no two echoes in flight share one.
 inline constexpr std::size_t MostBlocksOpen = 16384;
 
+// How long one address waits, at the least, for a socket that refuses it for lack of room
+// before the refusal counts as its answer: a full queue or neighbour table drains well within
+// it. The echo's time-out lengthens it.
+inline constexpr std::chrono::seconds ShortestPatience{1};
+
 // The echo socket's receive buffer: holds a burst of thousands of replies.
 inline constexpr int EchoReceiveBuffer = 1 << 20;
 

@@ -37,6 +37,13 @@ void fillEchoPayload(std::span<std::uint8_t> message)
         message[at] = static_cast<std::uint8_t>(at - IcmpEchoHeaderSize);
 }
 
+void writeEchoPayloadMark(std::span<std::uint8_t> message, std::uint64_t mark)
+{
+    for (std::size_t at = IcmpEchoHeaderSize; at < message.size() && at < IcmpEchoHeaderSize + 8;
+         ++at, mark >>= 8)
+        message[at] = static_cast<std::uint8_t>(mark & 0xFF);
+}
+
 void writeEchoRequestHeader(std::span<std::uint8_t> message, std::uint16_t identifier,
                             std::uint16_t sequence)
 {

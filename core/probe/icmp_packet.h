@@ -37,6 +37,12 @@ std::uint16_t internetChecksum(std::span<const std::uint8_t> bytes);
 // socket: only the header changes from one echo to the next.
 void fillEchoPayload(std::span<std::uint8_t> message);
 
+// Writes a mark into the first eight bytes of the payload (fewer when the payload is
+// shorter). A sender that changes its mark from one run of echoes to the next never takes a
+// late reply to an earlier run for a reply to a later one, even when the identifier and the
+// sequence number repeat.
+void writeEchoPayloadMark(std::span<std::uint8_t> message, std::uint64_t mark);
+
 // Writes the header of an echo request with its checksum over the whole message.
 // message holds at least IcmpEchoHeaderSize bytes, its payload already filled.
 void writeEchoRequestHeader(std::span<std::uint8_t> message, std::uint16_t identifier,

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -122,6 +123,27 @@ std::uint16_t boundIdentifier(int fd)
     return ntohs(own.sin_port);
 }
 
+// The errors that an ICMP error about one of the socket's echoes is turned into. With
+// IP_RECVERR the kernel reports such an error on the socket's next send or receive too, which
+// concerns that echo and not the socket.
+bool isReportedError(int error)
+{
+    switch (error) {
+    case ENETUNREACH:
+    case EHOSTUNREACH:
+    case ENOPROTOOPT:
+    case ECONNREFUSED:
+    case EMSGSIZE:
+    case EOPNOTSUPP:
+    case EHOSTDOWN:
+    case ENONET:
+    case EPROTO:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 IcmpSocket::IcmpSocket(SocketKind wanted)
@@ -188,12 +210,53 @@ int IcmpSocket::sendWith(const in_addr &target, std::span<const std::uint8_t> me
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_addr = target;
+    bool retried = false;
     while (sendto(fd_, message.data(), message.size(), flags,
                   reinterpret_cast<const sockaddr *>(&to), sizeof to) < 0) {
-        if (errno != EINTR)
-            return errno;
+        const int error = errno;
+        if (error == EINTR)
+            continue;
+        // An error reported about an earlier echo, not this one: once more, then it is ours.
+        if (!retried && isReportedError(error) && clearedReportedErrors()) {
+            retried = true;
+            continue;
+        }
+        return error;
     }
     return 0;
+}
+
+void IcmpSocket::reportDrops()
+{
+    if (kind_ != Kind::RawSocket || reportsErrors_)
+        return;
+    const int on = 1;
+    reportsErrors_ = setsockopt(fd_, SOL_IP, IP_RECVERR, &on, sizeof on) == 0;
+}
+
+// Takes every ICMP error waiting on the socket out of the way, so that the kernel reports
+// none of them again and none takes room from the replies; tells whether there were any.
+bool IcmpSocket::clearedReportedErrors()
+{
+    if (!reportsErrors_)
+        return false;
+    bool cleared = false;
+    std::array<std::uint8_t, 576> ignored{};
+    std::array<std::uint8_t, 512> control{};
+    for (;;) {
+        iovec into{ignored.data(), ignored.size()};
+        msghdr message{};
+        message.msg_iov = &into;
+        message.msg_iovlen = 1;
+        message.msg_control = control.data();
+        message.msg_controllen = control.size();
+        if (recvmsg(fd_, &message, MSG_ERRQUEUE | MSG_DONTWAIT) < 0) {
+            if (errno == EINTR)
+                continue;
+            return cleared;
+        }
+        cleared = true;
+    }
 }
 
 std::string IcmpSocket::sendFailure(const in_addr &target, int error)
@@ -245,8 +308,14 @@ std::optional<IcmpSocket::Datagram> IcmpSocket::receiveNow()
         const int error = errno;
         if (error == EINTR)
             continue;
-        if (error == EAGAIN || error == EWOULDBLOCK)
+        if (error == EAGAIN || error == EWOULDBLOCK) {
+            clearedReportedErrors(); // nothing else would take them
             return std::nullopt;
+        }
+        if (reportsErrors_ && isReportedError(error)) {
+            clearedReportedErrors(); // about one of the echoes, not the socket
+            continue;
+        }
         fail("Cannot receive the echo reply", error, true);
     }
 

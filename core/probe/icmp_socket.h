@@ -65,6 +65,12 @@ public:
     // 0, or the system's error number (EAGAIN or ENOBUFS when the socket is full).
     int trySend(const in_addr &target, std::span<const std::uint8_t> message);
 
+    // Makes the socket tell of a request that a queue on the way out dropped: the send then
+    // fails with ENOBUFS. A ping socket always does; a raw socket does only when asked, and
+    // then also receives the ICMP errors that its echoes bring back, which it takes out of
+    // the way itself so that none of them ever fails a later send or receive.
+    void reportDrops();
+
     // The message of a send that failed with error, as send() throws it.
     static std::string sendFailure(const in_addr &target, int error);
 
@@ -85,12 +91,14 @@ public:
 
 private:
     int sendWith(const in_addr &target, std::span<const std::uint8_t> message, int flags);
+    bool clearedReportedErrors();
     [[noreturn]] void fail(const std::string &what, int error, bool breaksSocket);
 
     int fd_ = -1;
     SocketKind kind_ = SocketKind::PingSocket;
     std::uint16_t identifier_ = 0;
     bool broken_ = false;
+    bool reportsErrors_ = false;        // a raw socket that receives ICMP errors of its own
     std::vector<std::uint8_t> buffer_;  // room for the largest IPv4 datagram
     std::vector<std::uint8_t> control_; // room for the IP options of a ping socket's datagram
 };

@@ -18,6 +18,8 @@
 #                 its neighbour table
 #   198.18.16.0/20 on-link too, mostly vacant: the client is 198.18.16.1, the nameless host
 #                 also 198.18.20.5, the echo host also 198.18.31.200
+#   198.18.12.1-250 the echo host too, on a network of its own on the segment (the client
+#                 is 198.18.12.254): many live hosts behind one link
 #   198.18.7.1-14 the hostile host, on a link of its own to the client (198.18.7.254): its
 #                 kernel answers no echo; the program named by QUILLET_LAB_RESPONDER, if
 #                 set, answers with crafted replies (see hostile_modes.h), and ARP for
@@ -117,6 +119,11 @@ setup() {
     ip -n "$client" addr add 198.18.16.1/20 dev lab0
     ip -n "${prefix}n" addr add 198.18.20.5/20 dev lab0
     ip -n "${prefix}e" addr add 198.18.31.200/20 dev lab0
+    # Many live hosts on one more network of the segment, all of them the echo host.
+    ip -n "$client" addr add 198.18.12.254/24 dev lab0
+    for n in $(seq 1 250); do
+        echo "addr add 198.18.12.$n/24 dev lab0"
+    done | ip -n "${prefix}e" -batch -
 
     # The far segment hangs off the router on a point-to-point veth.
     add_ns "${prefix}f"

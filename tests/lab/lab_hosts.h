@@ -32,6 +32,11 @@ inline constexpr const char *WideFirst = "198.18.16.1";
 inline constexpr const char *WideLast = "198.18.31.254";
 inline constexpr const char *WideLive[] = {"198.18.16.1", "198.18.20.5", "198.18.31.200"};
 
+// Many live hosts on one network of the segment, all of them addresses of the echo host.
+inline constexpr const char *ManyLiveFirst = "198.18.12.1";
+inline constexpr const char *ManyLiveLast = "198.18.12.250";
+inline constexpr int ManyLiveCount = 250;
+
 inline bool present()
 {
     return std::getenv("QUILLET_LAB") != nullptr;

@@ -13,11 +13,21 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <regex>
+#include <string>
 #include <thread>
 
 namespace {
@@ -54,6 +64,32 @@ protected:
         return finish();
     }
 
+    // A parallel sweep with its job adjusted first. Should it not end by itself within half a
+    // minute, far longer than any of these sweeps needs, it is stopped, so that a sweep that
+    // would never end fails its test instead of holding the run.
+    std::vector<std::string> parallelSweep(const char *first, const char *last,
+                                           const std::function<void(ParallelSweepJob &)> &adjust)
+    {
+        const auto range = ParseAddressRange(first, last);
+        EXPECT_TRUE(range);
+        const std::uint64_t token = running.raise();
+        EXPECT_TRUE(threads.start([&, range = *range, token] {
+            ParallelSweepJob job{range, token, running, queue, options, client.ReceiveTimeout()};
+            adjust(job);
+            ParallelSweepThreadProc(job);
+        }));
+        std::vector<std::string> seen;
+        for (int wait = 0; wait < 3000 && std::ranges::find(seen, "ended") == seen.end(); ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            for (auto &text : describe(queue.takeAll()))
+                seen.push_back(std::move(text));
+        }
+        running.lower();
+        for (auto &text : finish())
+            seen.push_back(std::move(text));
+        return seen;
+    }
+
     std::vector<std::string> finish()
     {
         threads.joinAll();
@@ -88,6 +124,45 @@ std::vector<std::string> sentAddresses(const std::vector<std::string> &seen)
             addresses.push_back(text.substr(prefix.size(), text.size() - prefix.size() - 1));
     return addresses;
 }
+
+std::vector<std::string> rowsOf(const std::vector<std::string> &seen)
+{
+    std::vector<std::string> rows;
+    for (const auto &text : seen)
+        if (text.starts_with("row:"))
+            rows.push_back(text.substr(4));
+    return rows;
+}
+
+const SocketKind BothKinds[] = {SocketKind::PingSocket, SocketKind::RawSocket};
+
+const char *kindName(SocketKind kind)
+{
+    return kind == SocketKind::PingSocket ? "ping socket" : "raw socket";
+}
+
+// A change to the lab's client namespace, made by a command and undone by another when the
+// scope ends.
+class LabChange
+{
+public:
+    LabChange(const std::string &make, std::string undo) : undo_(std::move(undo))
+    {
+        made_ = std::system(make.c_str()) == 0;
+    }
+    ~LabChange()
+    {
+        if (made_)
+            std::system(undo_.c_str());
+    }
+    LabChange(const LabChange &) = delete;
+    LabChange &operator=(const LabChange &) = delete;
+    bool made() const { return made_; }
+
+private:
+    std::string undo_;
+    bool made_ = false;
+};
 
 struct Network
 {
@@ -403,4 +478,210 @@ TEST(ArpFlood, ChangesNothingTheSweepWrites)
               (std::vector<std::string>{"log:ICMP: Sending:56 bytes to (" + flooding + ")",
                                         "log:ICMP: Cannot ping host: Status = 0", "ended"}));
     EXPECT_EQ(sweepOf("198.18.7.1", "198.18.7.14", true), before);
+}
+
+// A blackhole route refuses every send, as a full queue does, but it never drains: each
+// address ends with the error the sequential sweep writes for it, and the sweep ends.
+TEST_F(ParallelSweepFixture, ARouteThatRefusesEverySendEndsWithTheSequentialSweepsErrors)
+{
+    options.retrieveHostName = false;
+    const LabChange blackhole("ip route add blackhole 198.18.9.0/24",
+                              "ip route del blackhole 198.18.9.0/24");
+    ASSERT_TRUE(blackhole.made());
+    for (const SocketKind kind : BothKinds) {
+        SCOPED_TRACE(kindName(kind));
+        const auto sequential = sweep("198.18.9.1", "198.18.9.3", false);
+        ASSERT_EQ(sequential.size(), 7u);
+        EXPECT_EQ(sequential[1], "log:ICMP: Error: Cannot send an echo request to 198.18.9.1: "
+                                 "Invalid argument.");
+        const auto parallel = parallelSweep(
+            "198.18.9.1", "198.18.9.3", [kind](ParallelSweepJob &job) { job.socketKind = kind; });
+        EXPECT_EQ(parallel, sequential);
+    }
+}
+
+// The hostile host answers 400 ms late. With a shorter time-out the first sweep rightly shows
+// no answer; the next one, started at once on a new socket that may carry the same
+// identifier and starts its sequence numbers again, must not take the first one's late
+// answer for its own.
+TEST_F(ParallelSweepFixture, ALateAnswerToOneSweepIsNotCreditedToTheNext)
+{
+    options.retrieveMac = false;
+    options.retrieveHostName = false;
+    const std::string late = lab::hostile::addressOf(lab::hostile::Mode::Late);
+    for (const SocketKind kind : BothKinds) {
+        SCOPED_TRACE(kindName(kind));
+        for (int sweepNumber = 1; sweepNumber <= 2; ++sweepNumber) {
+            SCOPED_TRACE(sweepNumber);
+            const auto seen =
+                parallelSweep(late.c_str(), late.c_str(), [kind](ParallelSweepJob &job) {
+                    job.socketKind = kind;
+                    job.timeoutMs = lab::hostile::LateByMs * 3 / 4;
+                });
+            EXPECT_EQ(seen, (std::vector<std::string>{
+                                "log:ICMP: Sending:56 bytes to (" + late + ")",
+                                "log:ICMP: Cannot ping host: Status = 0", "ended"}));
+        }
+        // The second sweep's own late answer comes before the next kind's sweep starts.
+        std::this_thread::sleep_for(std::chrono::milliseconds(lab::hostile::LateByMs));
+    }
+}
+
+// A time-out of 0 takes one look at what has already come, as the sequential sweep does. On
+// loopback every answer is normally there by the look; on a busy machine the kernel now and
+// then delivers them a few microseconds after it, so one of three sweeps must show them all.
+TEST_F(ParallelSweepFixture, ATimeOutOfZeroTakesWhatHasAlreadyCome)
+{
+    options.retrieveMac = false;
+    options.retrieveHostName = false;
+    std::vector<std::string> everyAddress;
+    for (int n = 1; n <= 10; ++n)
+        everyAddress.push_back("127.0.0." + std::to_string(n));
+    for (const SocketKind kind : BothKinds) {
+        SCOPED_TRACE(kindName(kind));
+        std::vector<std::string> rows;
+        for (int attempt = 0; attempt < 3 && rows != everyAddress; ++attempt) {
+            const auto seen =
+                parallelSweep("127.0.0.1", "127.0.0.10", [kind](ParallelSweepJob &job) {
+                    job.socketKind = kind;
+                    job.timeoutMs = 0;
+                });
+            EXPECT_EQ(sentAddresses(seen), everyAddress);
+            EXPECT_EQ(seen.back(), "ended");
+            rows = rowsOf(seen);
+        }
+        EXPECT_EQ(rows, everyAddress);
+    }
+}
+
+namespace {
+
+// Starts the first threads asked for as the real starter does, then fails as it does when
+// the system has no thread left: with a thread that is not joinable.
+SweepThreads::Starter startingAtMost(int threads)
+{
+    return [left = std::make_shared<int>(threads)](std::function<void()> task) {
+        if (*left == 0)
+            return std::thread();
+        --*left;
+        return SweepThreads::defaultStarter(std::move(task));
+    };
+}
+
+} // namespace
+
+// The names are looked up on threads of their own. Without even one the sweep writes the
+// system's reason and ends, and the window goes idle; with fewer than it asks for, the
+// names only come slower.
+TEST_F(ParallelSweepFixture, WithoutAThreadForTheNamesTheSweepEndsWithTheReason)
+{
+    const auto seen = parallelSweep(lab::EchoHost, lab::EchoHost, [](ParallelSweepJob &job) {
+        job.startThread = startingAtMost(0);
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"log:ICMP: Error: Resource temporarily unavailable",
+                                              "ended"}));
+    EXPECT_FALSE(running.isRaised());
+
+    const auto sequential = withoutRoundTrips(sweep("198.18.0.1", "198.18.0.6", false));
+    const auto oneThread =
+        withoutRoundTrips(parallelSweep("198.18.0.1", "198.18.0.6", [](ParallelSweepJob &job) {
+            job.startThread = startingAtMost(1);
+        }));
+    EXPECT_EQ(oneThread, sequential);
+}
+
+namespace {
+
+// A name server on the lab's resolver address that reads every question and answers none.
+class SilentNameServer
+{
+public:
+    SilentNameServer() : fd_(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(53);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bound_ = fd_ >= 0 &&
+                 bind(fd_, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    }
+    ~SilentNameServer()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    SilentNameServer(const SilentNameServer &) = delete;
+    SilentNameServer &operator=(const SilentNameServer &) = delete;
+
+    bool bound() const { return bound_; }
+
+    // Waits for the first question, at most ten seconds.
+    bool asked()
+    {
+        pollfd watched{fd_, POLLIN, 0};
+        if (poll(&watched, 1, 10000) != 1)
+            return false;
+        char question[512];
+        return recv(fd_, question, sizeof question, 0) > 0;
+    }
+
+private:
+    int fd_;
+    bool bound_ = false;
+};
+
+} // namespace
+
+// Stop while a name server holds a name: the sweep ends at once where the name is pending,
+// rather than when the name server gives up, so the status line's "up to" holds. The
+// nameless host's name is asked of the name server, which the lab's resolver waits a second
+// for; the block of that host would show only after that, so it must not show.
+TEST_F(ParallelSweepFixture, StopAbandonsANamePendingAtANameServerThatNeverAnswers)
+{
+    SilentNameServer nameServer;
+    ASSERT_TRUE(nameServer.bound());
+    const auto range = ParseAddressRange(lab::NamelessHost, lab::NamelessHost);
+    const std::uint64_t token = running.raise();
+    ASSERT_TRUE(threads.start([this, range = *range, token] {
+        ParallelSweepThreadProc(ParallelSweepJob{range, token, running, queue, options, 1000});
+    }));
+    ASSERT_TRUE(nameServer.asked());
+    running.lower();
+    EXPECT_EQ(finish(), std::vector<std::string>{});
+}
+
+// A slow link whose queue holds a few frames only. Every echo it drops is told to the sweep,
+// which sends it again a little later, so no live host behind it shows as silent, on either
+// kind of socket. The hosts' link addresses are known beforehand: an echo that first waits
+// for address resolution is dropped, when it is, after the send has returned, and no socket
+// hears of that. Floods the queue, so it runs alone.
+TEST(SlowLink, NoKnownLiveHostIsLostToAQueueThatDrops)
+{
+    if (!lab::present())
+        GTEST_SKIP() << "needs the network lab";
+    LookupOptions options;
+    options.retrieveMac = false;
+    options.retrieveHostName = false;
+    std::string mac = lab::EchoHostMac;
+    std::ranges::replace(mac, '-', ':'); // as ip writes it, not as the log does
+    const LabChange neighbours("for n in $(seq 1 " + std::to_string(lab::ManyLiveCount) +
+                                   "); do echo \"neigh replace 198.18.12.$n lladdr " + mac +
+                                   " nud permanent dev lab0\"; done | ip -batch -",
+                               "ip neigh flush to 198.18.12.0/24 nud permanent");
+    ASSERT_TRUE(neighbours.made());
+    const LabChange slowLink("tc qdisc add dev lab0 root tbf rate 1mbit burst 3000 limit 3000",
+                             "tc qdisc del dev lab0 root");
+    ASSERT_TRUE(slowLink.made());
+    const auto range = ParseAddressRange(lab::ManyLiveFirst, lab::ManyLiveLast);
+    ASSERT_TRUE(range);
+    for (const SocketKind kind : BothKinds) {
+        SCOPED_TRACE(kindName(kind));
+        RunningFlag running;
+        HandOverQueue queue;
+        ParallelSweepJob job{*range, running.raise(), running, queue, options, 1000};
+        job.socketKind = kind;
+        ParallelSweepThreadProc(job);
+        EXPECT_EQ(rowsOf(describe(queue.takeAll())).size(),
+                  static_cast<std::size_t>(lab::ManyLiveCount));
+    }
 }

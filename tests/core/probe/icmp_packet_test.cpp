@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 // The worked example of RFC 1071, section 3: the sum is ddf2, its complement 220d.
@@ -126,4 +127,22 @@ TEST(AnswersEchoRequest, TakesOnlyTheExactReply)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(answersEchoRequest(c.message, request, c.checked), c.answers);
     }
+}
+
+// Two runs of echoes with the same identifier and sequence numbers differ in their marks: a
+// reply to the earlier run answers only the earlier run's request.
+TEST(EchoPayloadMark, SetsRepliesToAnotherRunApart)
+{
+    std::array<std::uint8_t, 56> earlier{};
+    std::array<std::uint8_t, 56> later{};
+    for (auto &[request, mark] : {std::pair{&earlier, 1ULL}, std::pair{&later, 2ULL}}) {
+        fillEchoPayload(*request);
+        writeEchoPayloadMark(*request, mark);
+        writeEchoRequestHeader(*request, 0x1234, 7);
+    }
+    auto reply = earlier;
+    reply[0] = IcmpEchoReply;
+    const KernelChecks ping{.identifier = true, .checksum = true};
+    EXPECT_TRUE(answersEchoRequest(reply, earlier, ping));
+    EXPECT_FALSE(answersEchoRequest(reply, later, ping));
 }
