@@ -90,6 +90,8 @@ void run()
     HardwareAddress floodTo{};
     in_addr floodTarget{};
     std::uint32_t floodCount = 0;
+    Clock::time_point floodCountedFrom;
+    Clock::time_point floodReportAt; // the flood tells its pace now and then
     Clock::time_point nextGratuitous = Clock::now();
     std::array<std::uint8_t, 64> buffer{};
     for (;;) {
@@ -102,10 +104,14 @@ void run()
             send(planned.front().frame, planned.front().to);
             planned.pop_front();
         }
-        if (floodCount != 0 && now >= floodUntil) {
-            std::fprintf(stderr, "hostile responder: ARP flood of %u replies in %d ms\n",
-                         floodCount, lab::hostile::ArpFloodForMs);
+        if (floodCount != 0 && (now >= floodUntil || now >= floodReportAt)) {
+            const double seconds =
+                std::chrono::duration<double>(std::min(now, floodUntil) - floodCountedFrom).count();
+            std::fprintf(stderr, "hostile responder: ARP flood of %u replies in %.2f s\n",
+                         floodCount, seconds);
             floodCount = 0;
+            floodCountedFrom = now;
+            floodReportAt = now + std::chrono::milliseconds(250);
         }
         if (now < floodUntil) {
             // Wrong replies at the flood's pace: for addresses not asked, and gratuitous ones.
@@ -155,6 +161,8 @@ void run()
             floodUntil = at + std::chrono::milliseconds(lab::hostile::ArpFloodForMs);
             floodedTo = at;
             floodTo = asker;
+            floodCountedFrom = at;
+            floodReportAt = at + std::chrono::milliseconds(250);
             floodTarget = askerAddress;
         }
         std::stable_sort(planned.begin(), planned.end(),
