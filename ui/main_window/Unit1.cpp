@@ -339,7 +339,7 @@ void TForm1::appendToLog(const QString &line)
     appendOwnLines(*Memo1, line);
 }
 
-void TForm1::sweepEnded()
+void TForm1::returnToIdleAfterSweep()
 {
     // A sweep that was started after this one ended keeps the window sweeping.
     if (!Running.isRaised()) {

@@ -61,7 +61,8 @@ private slots:
     void Help2Click();
     void About1Click();
     void Image1Click();
-    void sweepEnded();
+    // The handed-over end of a sweep has been applied to the log and the table.
+    void returnToIdleAfterSweep();
 
 private:
     void createLayout();
