@@ -2,29 +2,20 @@
 
 #include "bench/queue_drainer.h"
 #include "bench/stopwatch.h"
-#include "core/sweep/reply_handling.h"
-#include "core/sweep/sweep.h"
+#include "core/session/sweep_session.h"
 
 CoreSweepOutcome runCoreSweep(const AddressRange &range, int timeoutMs)
 {
-    HandOverQueue queue;
-    RunningFlag running;
-    LookupOptions options;
-    options.retrieveMac = false;
-    options.retrieveHostName = false;
-    IcmpClient client;
-    client.SetReceiveTimeout(timeoutMs);
-    const ReplyHandler replies(client, options, queue);
+    SweepSession session;
+    session.lookupOptions().retrieveMac = false;
+    session.lookupOptions().retrieveHostName = false;
+    session.client().SetReceiveTimeout(timeoutMs);
 
     CoreSweepOutcome outcome;
-    QueueDrainer drainer(queue);
+    QueueDrainer drainer(session.handOver());
     const Stopwatch stopwatch;
-    {
-        SweepThreads threads;
-        const std::uint64_t token = running.raise();
-        threads.start([&] { SweepThreadProc(SweepJob{range, token, running, client, queue}); });
-        threads.joinAll();
-    }
+    session.startSweep(range, SweepSession::Engine::Sequential);
+    session.waitForWorkers();
     outcome.changes = drainer.finish();
     outcome.seconds = stopwatch.seconds();
     return outcome;

@@ -10,7 +10,7 @@ struct CoreSweepOutcome
     std::uint64_t changes = 0; // everything handed over: lines, rows, cells, the end
 };
 
-// One sweep as the main window runs it, without the window: the real worker, echo client
-// and reply handling with both lookups off, and the hand-over queue drained by another
-// thread. timeoutMs is the echo time-out.
+// One sweep as the main window runs it, without the window: a session with the sequential
+// engine and both lookups off, its hand-over queue drained by another thread. timeoutMs is
+// the echo time-out.
 CoreSweepOutcome runCoreSweep(const AddressRange &range, int timeoutMs);

@@ -2,9 +2,8 @@
 // seconds it took and the addresses that answered, one a line, after the line "live:".
 //
 //   quillet_parallel_sweep FIRST LAST TIMEOUT_MS LOOKUPS(0|1)
-#include "core/parallel/parallel_sweep.h"
-
 #include "core/range/address_range.h"
+#include "core/session/sweep_session.h"
 
 #include <chrono>
 #include <cstdio>
@@ -23,19 +22,21 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "not a range\n");
         return 2;
     }
-    LookupOptions options;
-    options.retrieveMac = argv[4][0] == '1';
-    options.retrieveHostName = argv[4][0] == '1';
-    RunningFlag running;
-    HandOverQueue queue;
+    SweepSession session;
+    session.lookupOptions().retrieveMac = argv[4][0] == '1';
+    session.lookupOptions().retrieveHostName = argv[4][0] == '1';
+    session.client().SetReceiveTimeout(std::atoi(argv[3]));
     const auto start = std::chrono::steady_clock::now();
-    ParallelSweepThreadProc(
-        ParallelSweepJob{*range, running.raise(), running, queue, options, std::atoi(argv[3])});
+    if (!session.startSweep(*range, SweepSession::Engine::Parallel)) {
+        std::fprintf(stderr, "cannot start a thread\n");
+        return 1;
+    }
+    session.waitForWorkers();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     std::printf("seconds: %.3f\nlive:\n", seconds);
-    for (const auto &change : queue.takeAll())
+    for (const auto &change : session.handOver().takeAll())
         if (const auto *row = std::get_if<handover::RowAdded>(&change))
             std::printf("%s\n", row->caption.c_str());
     return 0;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Quillet's parallel sweep beside fping, nmap and arp-scan, in a lab of network namespaces
-# of its own that it removes again, also on failure or Ctrl-C:
+# of its own (made with tests/lab/namespaces.sh) that it removes again, also on failure or
+# Ctrl-C:
 #   198.19.0.1/20     the client, where every sweep runs (interface lab0)
 #   198.19.0.10-29    20 hosts that answer echo, each with its own MAC and a name in the
 #                     client's hosts file (host01.peers.test ...); the rest of the /20 is vacant
@@ -19,7 +20,7 @@
 # which every namespace on the machine shares, past its limit for a few seconds, so run it
 # only on a machine where nothing else needs the network meanwhile.
 set -u
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 sweep=build/bench/quillet_parallel_sweep
 runs=3
 overflow_peer=0
@@ -42,51 +43,24 @@ for tool in fping nmap arp-scan; do
     command -v "$tool" >/dev/null || { echo "peers: $tool is missing (apt-get install $tool)" >&2; exit 1; }
 done
 
+# shellcheck source=tests/lab/namespaces.sh
+. tests/lab/namespaces.sh
+
 p="qp$$"
 client="${p}c"
-made=()
-cleanup() {
-    for ns in "${made[@]}"; do
-        ip netns pids "$ns" 2>/dev/null | xargs -r kill -9 2>/dev/null
-        ip netns del "$ns" 2>/dev/null
-        rm -rf "/etc/netns/$ns"
-    done
-    made=()
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-add_ns() {
-    ip netns add "$1" || exit 1
-    made+=("$1")
-    ip -n "$1" link set lo up
-    ip netns exec "$1" sysctl -qw net.ipv4.icmp_ratelimit=0
-}
-on_segment() { # NS ADDRESS/PREFIX MAC
-    add_ns "$1"
-    ip link add lab0 netns "$1" type veth peer name "$1" netns "${p}w"
-    ip -n "$1" link set lab0 address "$3"
-    ip -n "$1" addr add "$2" dev lab0
-    ip -n "$1" link set lab0 up
-    ip -n "${p}w" link set "$1" master br0 up
-}
+switch="${p}w"
 
-add_ns "${p}w"
-ip -n "${p}w" link add br0 type bridge
-ip -n "${p}w" link set br0 up
-on_segment "$client" 198.19.0.1/20 02:19:00:00:00:01
+add_switch "$switch"
+add_segment_host "$switch" "$client" 198.19.0.1/20 02:19:00:00:00:01
 hosts="127.0.0.1	localhost"$'\n'
 for i in $(seq 1 20); do
-    on_segment "${p}h$i" "198.19.0.$((9 + i))/20" "$(printf '02:19:00:00:01:%02x' "$i")"
+    add_segment_host "$switch" "${p}h$i" "198.19.0.$((9 + i))/20" "$(printf '02:19:00:00:01:%02x' "$i")"
     hosts+="198.19.0.$((9 + i))	$(printf 'host%02d.peers.test' "$i")"$'\n'
 done
-on_segment "${p}r" 198.19.0.254/20 02:19:00:00:00:fe
-ip netns exec "${p}r" sysctl -qw net.ipv4.ip_forward=1
+add_segment_host "$switch" "${p}r" 198.19.0.254/20 02:19:00:00:00:fe
+in_ns "${p}r" sysctl -qw net.ipv4.ip_forward=1
 add_ns "${p}f"
-ip link add far0 netns "${p}r" type veth peer name lab0 netns "${p}f"
-ip -n "${p}r" addr add 198.19.128.1/30 dev far0
-ip -n "${p}r" link set far0 up
-ip -n "${p}f" addr add 198.19.128.2/30 dev lab0
-ip -n "${p}f" link set lab0 up
+add_link "${p}r" far0 198.19.128.1/30 "${p}f" lab0 198.19.128.2/30
 ip -n "${p}f" route add default via 198.19.128.1
 ip -n "${p}r" route add blackhole 198.18.0.0/16
 far_live="198.18.0.7 198.18.50.1 198.18.100.100 198.18.200.9 198.18.255.254"
@@ -95,10 +69,7 @@ for a in $far_live; do
     ip -n "${p}r" route add "$a/32" via 198.19.128.2
 done
 ip -n "$client" route add 198.18.0.0/16 via 198.19.0.254
-mkdir -p "/etc/netns/$client"
-printf '%s' "$hosts" >"/etc/netns/$client/hosts"
-printf 'nameserver 127.0.0.1\noptions timeout:1 attempts:1\n' >"/etc/netns/$client/resolv.conf"
-printf 'hosts: files dns\n' >"/etc/netns/$client/nsswitch.conf"
+use_own_names "$client" "$hosts"
 for _ in $(seq 1 50); do
     ip netns exec "$client" fping -q -r0 -t200 198.19.0.10 2>/dev/null && break
     sleep 0.1

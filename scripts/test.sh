@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks that every source file is formatted with the
-# repository's .clang-format, builds Quillet with warnings as errors and runs every test:
+# repository's .clang-format and that no folder includes from one above it
+# (scripts/check-layers.sh), builds Quillet with warnings as errors and runs every test:
 # once as a normal build, once with AddressSanitizer and UndefinedBehaviorSanitizer, and the core once with
 # ThreadSanitizer; between them it builds the Debian package and checks it
 # (scripts/check-package.sh); last, the fuzzers replay their seeds and run for 30 seconds
@@ -21,6 +22,8 @@ export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/te
 
 echo "== format"
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+echo "== layers"
+scripts/check-layers.sh
 
 run_suite() {
     local dir="$1"

@@ -271,8 +271,6 @@ void ParallelSweep::advance()
 // its requests name; nothing for an address the kernel is to resolve.
 ArpLink *ParallelSweep::arpLinkFor(const in_addr &target, in_addr &source)
 {
-    if (!job_.askLinksByArp)
-        return nullptr;
     const std::optional<OnLinkRoute> route = routes_.onLinkRoute(target);
     if (!route || !route->source)
         return nullptr;

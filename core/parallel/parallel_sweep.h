@@ -28,10 +28,8 @@ struct ParallelSweepJob
     SocketKind socketKind = SocketKind::Automatic;
     double echoesPerSecond = sweep_tuning::EchoesPerSecond;
     SweepThreads::Starter startThread = SweepThreads::defaultStarter; // for the name lookups
-    // Whether addresses on a local link that does ARP are asked by ARP by the sweep itself,
-    // where it may open a packet socket; and the pace of those requests when not the
+    // The pace of the ARP requests on a local link that the sweep asks itself, when not the
     // tuning's figure for the link's kind.
-    bool askLinksByArp = true;
     std::optional<double> arpRequestsPerSecond = std::nullopt;
 };
 

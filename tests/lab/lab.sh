@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Network lab: builds throwaway network namespaces joined by veth pairs, runs one command
-# inside the client namespace, and removes everything again, also on failure or Ctrl-C.
+# Network lab: builds throwaway network namespaces joined by veth pairs (with the helpers of
+# namespaces.sh), runs one command inside the client namespace, and removes everything
+# again, also on failure or Ctrl-C.
 #
 #   tests/lab/lab.sh COMMAND [ARGS...]
 #
@@ -36,59 +37,24 @@ if [ "$(id -u)" -ne 0 ] || ! command -v ip >/dev/null 2>&1; then
     exit 77
 fi
 
+# shellcheck source=tests/lab/namespaces.sh
+. "$(dirname "$0")/namespaces.sh"
+ns_failure_exit=77
+
 prefix="ql$$"
 client="${prefix}c"
-made_namespaces=()
-
-cleanup() {
-    for ns in "${made_namespaces[@]}"; do
-        ip netns pids "$ns" 2>/dev/null | xargs -r kill -9 2>/dev/null
-        ip netns del "$ns" 2>/dev/null
-        rm -rf "/etc/netns/$ns"
-    done
-    made_namespaces=()
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-add_ns() {
-    ip netns add "$1" || exit 77
-    made_namespaces+=("$1")
-    ip -n "$1" link set lo up
-}
-
-in_ns() {
-    local ns="$1"
-    shift
-    ip netns exec "$ns" "$@"
-}
-
-# A host on the lab segment: one veth end in the host, the other on the switch's bridge.
-add_segment_host() {
-    local ns="$1" addr="$2" mac="$3" ifname="${4:-lab0}"
-    local peer="${ns}-p"
-    add_ns "$ns"
-    ip link add "$ifname" netns "$ns" type veth peer name "$peer" netns "${prefix}w"
-    [ -n "$mac" ] && ip -n "$ns" link set "$ifname" address "$mac"
-    ip -n "$ns" addr add "$addr/24" dev "$ifname"
-    ip -n "$ns" link set "$ifname" up
-    ip -n "${prefix}w" link set "$peer" master br0 up
-}
+switch="${prefix}w"
 
 # The hostile host hangs off the client on a veth of its own, one address per mode.
 add_hostile_host() {
     local ns="${prefix}h"
     add_ns "$ns"
-    ip link add hostile0 netns "$client" type veth peer name lab0 netns "$ns"
+    add_link "$client" hostile0 198.18.7.254/24 "$ns" lab0 198.18.7.1/24
     ip -n "$ns" link set lab0 address 02:1a:00:00:07:01
-    ip -n "$client" addr add 198.18.7.254/24 dev hostile0
-    ip -n "$client" link set hostile0 up
-    for n in $(seq 1 14) 106; do
+    for n in $(seq 2 14) 106; do
         ip -n "$ns" addr add "198.18.7.$n/24" dev lab0
     done
-    ip -n "$ns" link set lab0 up
     in_ns "$ns" sysctl -qw net.ipv4.icmp_echo_ignore_all=1
-    in_ns "$ns" sysctl -qw net.ipv4.icmp_ratelimit=0
 
     [ -n "${QUILLET_LAB_RESPONDER:-}" ] || return 0
     local ready
@@ -104,15 +70,12 @@ add_hostile_host() {
 }
 
 setup() {
-    add_ns "${prefix}w"
-    ip -n "${prefix}w" link add br0 type bridge
-    ip -n "${prefix}w" link set br0 up
-
-    add_segment_host "$client" 198.18.0.1 02:1a:00:00:00:01
-    add_segment_host "${prefix}e" 198.18.0.2 02:1a:2b:3c:4d:5e
-    add_segment_host "${prefix}s" 198.18.0.3 02:1a:00:00:00:03
-    add_segment_host "${prefix}n" 198.18.0.5 02:1a:00:00:00:05
-    add_segment_host "${prefix}r" 198.18.0.254 02:1a:00:00:00:fe
+    add_switch "$switch"
+    add_segment_host "$switch" "$client" 198.18.0.1/24 02:1a:00:00:00:01
+    add_segment_host "$switch" "${prefix}e" 198.18.0.2/24 02:1a:2b:3c:4d:5e
+    add_segment_host "$switch" "${prefix}s" 198.18.0.3/24 02:1a:00:00:00:03
+    add_segment_host "$switch" "${prefix}n" 198.18.0.5/24 02:1a:00:00:00:05
+    add_segment_host "$switch" "${prefix}r" 198.18.0.254/24 02:1a:00:00:00:fe
     in_ns "${prefix}s" sysctl -qw net.ipv4.icmp_echo_ignore_all=1
     # A wider on-link network on the same segment, mostly vacant, for sweeps larger than the
     # kernel's neighbour table.
@@ -127,19 +90,11 @@ setup() {
 
     # The far segment hangs off the router on a point-to-point veth.
     add_ns "${prefix}f"
-    ip link add far0 netns "${prefix}r" type veth peer name lab0 netns "${prefix}f"
-    ip -n "${prefix}r" addr add 198.18.1.254/24 dev far0
-    ip -n "${prefix}r" link set far0 up
-    ip -n "${prefix}f" addr add 198.18.1.2/24 dev lab0
-    ip -n "${prefix}f" link set lab0 up
+    add_link "${prefix}r" far0 198.18.1.254/24 "${prefix}f" lab0 198.18.1.2/24
     ip -n "${prefix}f" route add default via 198.18.1.254
     in_ns "${prefix}r" sysctl -qw net.ipv4.ip_forward=1
     ip -n "$client" route add 198.18.1.0/24 via 198.18.0.254
 
-    # No ICMP rate limit, so that long sweeps get every reply.
-    for ns in "${made_namespaces[@]}"; do
-        in_ns "$ns" sysctl -qw net.ipv4.icmp_ratelimit=0
-    done
     # Let unprivileged ping sockets be made in the client, as on a desktop system.
     in_ns "$client" sysctl -qw net.ipv4.ping_group_range="0 2147483647"
 
@@ -151,16 +106,12 @@ setup() {
     ip -n "$client" link set lab1 up
 
     # "ip netns exec" lays /etc/netns/NAME/* over /etc for the command it runs.
-    mkdir -p "/etc/netns/$client"
-    cat >"/etc/netns/$client/hosts" <<'HOSTS'
-127.0.0.1	localhost
+    use_own_names "$client" "127.0.0.1	localhost
 198.18.0.1	client.lab.test client
 198.18.0.2	echo-host.lab.test echo-host
 198.18.0.3	silent-host.lab.test silent-host
 198.18.1.2	far-host.lab.test far-host
-HOSTS
-    printf 'nameserver 127.0.0.1\noptions timeout:1 attempts:1\n' >"/etc/netns/$client/resolv.conf"
-    printf 'hosts: files dns\n' >"/etc/netns/$client/nsswitch.conf"
+"
 
     # Wait until the bridge forwards (its ports start in the listening state briefly).
     for _ in $(seq 1 50); do

@@ -1,6 +1,5 @@
 #include "ui/main_window/Unit1.h"
 
-#include "core/parallel/parallel_sweep.h"
 #include "ui/dialogs/About.h"
 #include "ui/dialogs/OKCANCL2.h"
 #include "ui/dialogs/batchWiz.h"
@@ -56,7 +55,7 @@ bool typesNoCharacter(const QKeyEvent &event)
 } // namespace
 
 TForm1::TForm1(QWidget *parent, SweepThreads::Starter threadStarter)
-    : QMainWindow(parent), sweepThreads_(std::move(threadStarter))
+    : QMainWindow(parent), session_(std::move(threadStarter))
 {
     createLayout();
     connectCommands();
@@ -73,8 +72,8 @@ TForm1::TForm1(QWidget *parent, SweepThreads::Starter threadStarter)
     addCopyAndTips(ListView1);
     exports_ = new FileExport(this, {bEXcsv, bEXtxt, ExportResults1, ExportActivity1});
 
-    receiver_ = std::make_unique<HandOverReceiver>(handOver_, Memo1, results_);
-    connect(receiver_.get(), &HandOverReceiver::sweepEnded, this, &TForm1::sweepEnded);
+    receiver_ = std::make_unique<HandOverReceiver>(session_.handOver(), Memo1, results_);
+    connect(receiver_.get(), &HandOverReceiver::sweepEnded, this, &TForm1::returnToIdleAfterSweep);
 }
 
 void TForm1::connectCommands()
@@ -261,16 +260,9 @@ QString TForm1::askForText(const QString &title, const QString &prompt, const QS
 
 bool TForm1::startPingHost(const std::string &host, const std::string &firstLine)
 {
-    // Started after the sweep workers, so that a sweep stopped a moment ago has handed over
-    // its last lines before this echo hands over its first one.
-    return sweepThreads_.start([this, host, firstLine] {
-        handOver_.push(handover::LogLine{firstLine});
-        std::exception_ptr failure;
-        try {
-            idPing1.Ping(host);
-        } catch (...) {
-            failure = std::current_exception();
-        }
+    // The session starts it after the sweep workers, so that a sweep stopped a moment ago
+    // has handed over its last lines before this echo hands over its first one.
+    return session_.startPingHost(host, firstLine, [this](const std::exception_ptr &failure) {
         // The end comes to the window's own thread, as the end of a sweep does. A window
         // destroyed meanwhile drops it: it waits for this thread before it goes.
         QMetaObject::invokeMethod(
@@ -328,23 +320,14 @@ void TForm1::Image1Click()
 
 void TForm1::startSweep()
 {
-    const std::uint64_t token = Running.raise();
     setSweeping(true);
-    const AddressRange range{StartOctet, EndOctet}; // the worker's own copy
+    const AddressRange range{StartOctet, EndOctet};
     // Each sweep counts into a progress of its own, which a stopped worker may still finish.
     auto progress = std::make_shared<SweepProgress>();
     sweepStatus_->started(progress, addressCount(range));
-    const bool parallel = ParallelSweep1->isChecked();
-    const int timeoutMs = idPing1.ReceiveTimeout();
-    const bool started = sweepThreads_.start([this, range, token, progress, parallel, timeoutMs] {
-        if (parallel)
-            ParallelSweepThreadProc(ParallelSweepJob{range, token, Running, handOver_,
-                                                     lookupOptions, timeoutMs, progress.get()});
-        else
-            SweepThreadProc(SweepJob{range, token, Running, idPing1, handOver_, progress.get()});
-    });
-    if (!started) {
-        progress->finish();
+    const auto engine = ParallelSweep1->isChecked() ? SweepSession::Engine::Parallel
+                                                    : SweepSession::Engine::Sequential;
+    if (!session_.startSweep(range, engine, progress)) {
         // Stays in the sweeping state with no worker behind it until "Stop".
         appendToLog(QStringLiteral("ERROR: Ping Thread Failed"));
     }
@@ -356,7 +339,7 @@ void TForm1::appendToLog(const QString &line)
     appendOwnLines(*Memo1, line);
 }
 
-void TForm1::sweepEnded()
+void TForm1::returnToIdleAfterSweep()
 {
     // A sweep that was started after this one ended keeps the window sweeping.
     if (!Running.isRaised()) {
@@ -376,5 +359,5 @@ TForm1::~TForm1()
     // Nothing more reaches the window; the worker returns at its next address.
     Running.lower();
     receiver_.reset();
-    sweepThreads_.joinAll();
+    session_.waitForWorkers();
 }

@@ -1,12 +1,7 @@
 #pragma once
 
-#include "core/lookup/lookup_options.h"
-#include "core/probe/icmp_client.h"
 #include "core/range/address_range.h"
-#include "core/sweep/handover_queue.h"
-#include "core/sweep/reply_handling.h"
-#include "core/sweep/running_flag.h"
-#include "core/sweep/sweep.h"
+#include "core/session/sweep_session.h"
 
 #include <QMainWindow>
 
@@ -31,15 +26,16 @@ class ResultsModel;
 class SweepStatusLine;
 
 // The main window: the address boxes and the commands at the top, the results table and
-// the activity log below. Every command is one of its handlers; it owns the echo client,
-// the lookup options and the last accepted range.
+// the activity log below. Every command is one of its handlers; it keeps the last accepted
+// range, and sweeps and pings through a session of its own, whose parts it names as the
+// window always has (idPing1, lookupOptions, Running).
 class TForm1 : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    // threadStarter starts the threads that use the echo client, the sweep workers and the
-    // echo of "Ping Host"; tests give one of their own.
+    // threadStarter starts the session's threads, the sweep workers and the echo of "Ping
+    // Host"; tests give one of their own.
     explicit TForm1(QWidget *parent = nullptr,
                     SweepThreads::Starter threadStarter = SweepThreads::defaultStarter);
     // Waits for a sweep worker that is still finishing its echo. The program itself never
@@ -65,7 +61,8 @@ private slots:
     void Help2Click();
     void About1Click();
     void Image1Click();
-    void sweepEnded();
+    // The handed-over end of a sweep has been applied to the log and the table.
+    void returnToIdleAfterSweep();
 
 private:
     void createLayout();
@@ -105,15 +102,22 @@ private:
     void startSweep();
     void openBatchWizard();
 
+    // The echo client, the lookup options, the flag, the hand-over queue, the reply handler
+    // and the threads. First, so that it goes last: the receiver and the references below
+    // use it.
+    SweepSession session_;
     // The one echo client, shared by the sweep and the single-host ping.
-    IcmpClient idPing1;
+    IcmpClient &idPing1 = session_.client();
     // What the sweep worker reads; follows the check marks of the two Retrieve items.
-    LookupOptions lookupOptions;
+    LookupOptions &lookupOptions = session_.lookupOptions();
     // The range that a range command accepted last.
     Octets StartOctet{};
     Octets EndOctet{};
     // Raised while a sweep runs, with the token of that sweep.
-    RunningFlag Running;
+    RunningFlag &Running = session_.running();
+    // The echo client's reply handler, bound to idPing1 from construction on; runs on the
+    // thread that made the echo.
+    const ReplyHandler &idPing1Reply = session_.replyHandler();
 
     QMenu *File1 = nullptr;
     QAction *ExportResults1 = nullptr;
@@ -165,14 +169,8 @@ private:
     // Writes the export files, one at a time, from what the window held when confirmed.
     FileExport *exports_ = nullptr;
 
-    // What the echoing threads hand over to the log and the table, and where it is applied.
-    // Declared before the workers, which use them until they are joined.
-    HandOverQueue handOver_;
+    // Applies what the session's threads hand over to the log and the table.
     std::unique_ptr<HandOverReceiver> receiver_;
-    // The echo client's reply handler, bound to idPing1 from construction on; runs on the
-    // thread that made the echo.
-    ReplyHandler idPing1Reply{idPing1, lookupOptions, handOver_};
-    SweepThreads sweepThreads_;
     // Set once the window has been closed.
     bool closing_ = false;
 };

@@ -25,11 +25,6 @@ template <typename... Handlers> struct Overloaded : Handlers...
     using Handlers::operator()...;
 };
 
-QString fromUtf8(const std::string &text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // Milliseconds since the clock was started, or "long ago" when it never was.
 qint64 msSince(const QElapsedTimer &clock, qint64 longAgo)
 {
@@ -131,7 +126,7 @@ void HandOverReceiver::applyChange(const handover::Change &change, bool &ended)
                    },
                    [&](const handover::RowAdded &row) {
                        openRows_[row.row] = table_->rowCount() + static_cast<int>(newRows_.size());
-                       newRows_.push_back({fromUtf8(row.caption), {}, {}});
+                       newRows_.push_back({QString::fromUtf8(row.caption), {}, {}});
                    },
                    [&](const handover::CellSet &cell) {
                        const auto row = openRows_.find(cell.row);
@@ -157,7 +152,7 @@ QString HandOverReceiver::cellText(int column, const std::string &text)
     auto &[lastText, lastCell] = lastCells_[static_cast<std::size_t>(column)];
     if (lastText != text || lastCell.isNull()) {
         lastText = text;
-        lastCell = fromUtf8(text);
+        lastCell = QString::fromUtf8(text);
     }
     return lastCell;
 }
@@ -166,7 +161,7 @@ void HandOverReceiver::appendLines()
 {
     if (lineCount_ == 0)
         return;
-    appendOwnLines(*log_, fromUtf8(lines_));
+    appendOwnLines(*log_, QString::fromUtf8(lines_));
     lines_.clear();
     lineCount_ = 0;
 }

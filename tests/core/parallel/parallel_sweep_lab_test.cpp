@@ -1,7 +1,6 @@
 #include "core/lookup/neighbour_table.h"
 #include "core/parallel/parallel_sweep.h"
-#include "core/sweep/reply_handling.h"
-#include "core/sweep/sweep.h"
+#include "core/session/sweep_session.h"
 
 #include "tests/core/change_log.h"
 #include "tests/lab/hostile_modes.h"
@@ -34,7 +33,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The parts of a main window that both kinds of sweep work with, without the window.
+// A session as the main window has one, without the window, sweeping with either engine.
 class ParallelSweepFixture : public ::testing::Test
 {
 protected:
@@ -44,29 +43,20 @@ protected:
             GTEST_SKIP() << "needs the network lab";
     }
 
-    std::vector<std::string> sweep(const char *first, const char *last, bool parallel,
-                                   double echoesPerSecond = 5000.0)
+    std::vector<std::string> sweep(const char *first, const char *last, bool parallel)
     {
         const auto range = ParseAddressRange(first, last);
         EXPECT_TRUE(range);
-        const std::uint64_t token = running.raise();
-        EXPECT_TRUE(threads.start([this, range = *range, token, parallel, echoesPerSecond] {
-            if (parallel) {
-                ParallelSweepJob job{range, token,   running,
-                                     queue, options, client.ReceiveTimeout()};
-                job.echoesPerSecond = echoesPerSecond;
-                job.askLinksByArp = askLinksByArp;
-                ParallelSweepThreadProc(job);
-            } else {
-                SweepThreadProc(SweepJob{range, token, running, client, queue});
-            }
-        }));
+        EXPECT_TRUE(session.startSweep(*range, parallel ? SweepSession::Engine::Parallel
+                                                        : SweepSession::Engine::Sequential));
         return finish();
     }
 
-    // A parallel sweep with its job adjusted first. Should it not end by itself within half a
-    // minute, far longer than any of these sweeps needs, it is stopped, so that a sweep that
-    // would never end fails its test instead of holding the run.
+    // A parallel sweep with its job adjusted first: for what the session leaves to the engine
+    // (the socket kind, the threads of the names), the job is made from the session's parts
+    // by hand. Should it not end by itself within half a minute, far longer than any of these
+    // sweeps needs, it is stopped, so that a sweep that would never end fails its test
+    // instead of holding the run.
     std::vector<std::string> parallelSweep(const char *first, const char *last,
                                            const std::function<void(ParallelSweepJob &)> &adjust)
     {
@@ -92,16 +82,17 @@ protected:
 
     std::vector<std::string> finish()
     {
+        session.waitForWorkers();
         threads.joinAll();
         return describe(queue.takeAll());
     }
 
-    LookupOptions options;
-    bool askLinksByArp = true;
-    IcmpClient client;
-    HandOverQueue queue;
-    const ReplyHandler replies{client, options, queue};
-    RunningFlag running;
+    SweepSession session;
+    LookupOptions &options = session.lookupOptions();
+    IcmpClient &client = session.client();
+    HandOverQueue &queue = session.handOver();
+    RunningFlag &running = session.running();
+    // The threads of the sweeps made by hand; joined before the session goes.
     SweepThreads threads;
 };
 
@@ -186,7 +177,7 @@ TEST_F(ParallelSweepFixture, WritesWhatTheSequentialSweepWritesLookupsIncluded)
         const auto sequential = withoutRoundTrips(sweep(network.first, network.last, false));
         const auto parallel = withoutRoundTrips(sweep(network.first, network.last, true));
         EXPECT_EQ(parallel, sequential);
-        EXPECT_FALSE(running.isRaised());
+        EXPECT_FALSE(session.isSweeping());
     }
 }
 
@@ -220,20 +211,15 @@ TEST_F(ParallelSweepFixture, StopSendsNothingMoreAndShowsWholeBlocksInOrder)
     options.retrieveHostName = false;
     client.SetReceiveTimeout(1500);
     const auto range = ParseAddressRange("198.18.0.1", "198.18.0.254");
-    const std::uint64_t token = running.raise();
-    ASSERT_TRUE(threads.start([this, range = *range, token] {
-        ParallelSweepJob job{range, token, running, queue, options, client.ReceiveTimeout()};
-        job.echoesPerSecond = 20.0;
-        job.arpRequestsPerSecond = 20.0;
-        ParallelSweepThreadProc(job);
-    }));
+    session.setParallelPace(20.0);
+    ASSERT_TRUE(session.startSweep(*range, SweepSession::Engine::Parallel));
     std::vector<std::string> seen;
     for (int i = 0; i < 500 && seen.empty(); ++i) {
         seen = describe(queue.takeAll());
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(150)); // a few more echoes go out
-    running.lower();
+    session.stop();
     for (auto &text : finish())
         seen.push_back(std::move(text));
 
@@ -314,19 +300,19 @@ TEST_F(ParallelSweepFixture, AReplyIsJudgedByWhenItCameNotWhenItWasRead)
          }) {
         SCOPED_TRACE(held.first);
         const auto range = ParseAddressRange(held.first, held.last);
-        const std::uint64_t token = running.raise();
-        ASSERT_TRUE(threads.start([&, range = *range, token] {
-            ParallelSweepJob job{range, token, running, queue, options, held.timeoutMs};
-            job.lookups.macAddress = [&held](std::string &address) {
-                if (address == held.heldUpBy)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(held.holdMs));
-                return false;
-            };
-            job.lookups.hostName = [](const std::string &) { return std::string(); };
-            ParallelSweepThreadProc(job);
-        }));
+        NeighbourLookups holdingUp;
+        holdingUp.macAddress = [&held](std::string &address) {
+            if (address == held.heldUpBy)
+                std::this_thread::sleep_for(std::chrono::milliseconds(held.holdMs));
+            return false;
+        };
+        holdingUp.hostName = [](const std::string &) { return std::string(); };
+        SweepSession heldUp(SweepThreads::defaultStarter, holdingUp);
+        heldUp.client().SetReceiveTimeout(held.timeoutMs);
+        ASSERT_TRUE(heldUp.startSweep(*range, SweepSession::Engine::Parallel));
+        heldUp.waitForWorkers();
         std::vector<std::string> rows;
-        for (const auto &text : finish())
+        for (const auto &text : describe(heldUp.handOver().takeAll()))
             if (text.starts_with("row:"))
                 rows.push_back(text);
         EXPECT_EQ(rows, held.rows);
@@ -641,12 +627,9 @@ TEST_F(ParallelSweepFixture, StopAbandonsANamePendingAtANameServerThatNeverAnswe
     SilentNameServer nameServer;
     ASSERT_TRUE(nameServer.bound());
     const auto range = ParseAddressRange(lab::NamelessHost, lab::NamelessHost);
-    const std::uint64_t token = running.raise();
-    ASSERT_TRUE(threads.start([this, range = *range, token] {
-        ParallelSweepThreadProc(ParallelSweepJob{range, token, running, queue, options, 1000});
-    }));
+    ASSERT_TRUE(session.startSweep(*range, SweepSession::Engine::Parallel));
     ASSERT_TRUE(nameServer.asked());
-    running.lower();
+    session.stop();
     EXPECT_EQ(finish(), std::vector<std::string>{});
 }
 

@@ -1,5 +1,5 @@
 #include "core/probe/icmp_client.h"
-#include "core/sweep/sweep.h"
+#include "core/session/sweep_session.h"
 #include "tests/core/change_log.h"
 #include "tests/lab/lab_hosts.h"
 
@@ -103,26 +103,28 @@ TEST(IcmpClientPermission, ErrorSaysWhatIsMissingAndHowToGrantIt)
 }
 
 // A sweep that cannot open any socket says so once and ends, instead of one error line
-// for every address of the range.
+// for every address of the range, whichever engine sweeps.
 TEST(IcmpClientPermission, ASweepWithoutPermissionSaysSoOnceAndEnds)
 {
     if (!lab::present())
         GTEST_SKIP() << "needs the network lab";
-    const std::string seen = runWithoutPermission([] {
-        const auto range = ParseAddressRange("127.0.0.1", "127.0.0.50");
-        if (!range)
-            return std::string("range refused");
-        IcmpClient client;
-        HandOverQueue queue;
-        RunningFlag running;
-        const std::uint64_t token = running.raise();
-        SweepThreadProc(SweepJob{*range, token, running, client, queue});
-        std::string texts = running.isRaised() ? "still running\n" : "";
-        for (const auto &text : describe(queue.takeAll()))
-            texts += text + '\n';
-        return texts;
-    });
-    EXPECT_EQ(seen, "log:ICMP: Sending:56 bytes to (127.0.0.1)\n"
-                    "log:ICMP: Error: " +
-                        std::string(NoSocketError) + "\nended\n");
+    for (const auto engine : {SweepSession::Engine::Sequential, SweepSession::Engine::Parallel}) {
+        SCOPED_TRACE(engine == SweepSession::Engine::Parallel ? "parallel" : "sequential");
+        const std::string seen = runWithoutPermission([engine] {
+            const auto range = ParseAddressRange("127.0.0.1", "127.0.0.50");
+            if (!range)
+                return std::string("range refused");
+            SweepSession session;
+            if (!session.startSweep(*range, engine))
+                return std::string("not started");
+            session.waitForWorkers();
+            std::string texts = session.isSweeping() ? "still running\n" : "";
+            for (const auto &text : describe(session.handOver().takeAll()))
+                texts += text + '\n';
+            return texts;
+        });
+        EXPECT_EQ(seen, "log:ICMP: Sending:56 bytes to (127.0.0.1)\n"
+                        "log:ICMP: Error: " +
+                            std::string(NoSocketError) + "\nended\n");
+    }
 }

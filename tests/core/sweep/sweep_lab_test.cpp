@@ -1,5 +1,4 @@
-#include "core/sweep/reply_handling.h"
-#include "core/sweep/sweep.h"
+#include "core/session/sweep_session.h"
 
 #include "tests/core/change_log.h"
 #include "tests/lab/lab_hosts.h"
@@ -12,7 +11,7 @@
 
 namespace {
 
-// The parts of a main window that a sweep works with, without the window.
+// A session as the main window has one, without the window.
 class SweepFixture : public ::testing::Test
 {
 protected:
@@ -28,10 +27,7 @@ protected:
     {
         const auto range = ParseAddressRange(first, last);
         EXPECT_TRUE(range);
-        const std::uint64_t token = running.raise();
-        return threads.start([this, range = *range, token] {
-            SweepThreadProc(SweepJob{range, token, running, client, queue});
-        });
+        return session.startSweep(*range, SweepSession::Engine::Sequential);
     }
 
     // Waits (bounded) until the handed-over changes hold a line, keeping what it took.
@@ -49,18 +45,16 @@ protected:
 
     std::vector<std::string> finish()
     {
-        threads.joinAll();
+        session.waitForWorkers();
         for (auto &text : describe(queue.takeAll()))
             seen_.push_back(std::move(text));
         return seen_;
     }
 
-    LookupOptions options;
-    IcmpClient client;
-    HandOverQueue queue;
-    const ReplyHandler replies{client, options, queue};
-    RunningFlag running;
-    SweepThreads threads;
+    SweepSession session;
+    LookupOptions &options = session.lookupOptions();
+    IcmpClient &client = session.client();
+    HandOverQueue &queue = session.handOver();
     std::vector<std::string> seen_;
 };
 
@@ -99,7 +93,7 @@ TEST_F(SweepFixture, WalksTheBoxOfOctetsOneEchoAfterTheOther)
         EXPECT_EQ(seen[i * 5 + 4], "name:n/a");
     }
     EXPECT_EQ(seen.back(), "ended");
-    EXPECT_FALSE(running.isRaised());
+    EXPECT_FALSE(session.isSweeping());
 }
 
 TEST_F(SweepFixture, AnAddressThatCannotBeEchoedIsLoggedAndTheSweepGoesOn)
@@ -120,7 +114,7 @@ TEST_F(SweepFixture, StopLetsTheEchoUnderWayFinishAndSendsNothingMore)
     client.SetReceiveTimeout(2000);
     ASSERT_TRUE(startSweep(lab::SilentHost, "198.18.0.4"));
     ASSERT_TRUE(waitForLine("ICMP: Sending:56 bytes to (198.18.0.3)"));
-    running.lower();
+    session.stop();
     const auto seen = finish();
     EXPECT_EQ(seen, (std::vector<std::string>{"log:ICMP: Sending:56 bytes to (198.18.0.3)",
                                               "log:ICMP: Cannot ping host: Status = 0"}));
@@ -131,7 +125,7 @@ TEST_F(SweepFixture, ASweepStartedRightAfterStopWaitsForTheStoppedOne)
     client.SetReceiveTimeout(2000);
     ASSERT_TRUE(startSweep(lab::SilentHost, "198.18.0.4"));
     ASSERT_TRUE(waitForLine("ICMP: Sending:56 bytes to (198.18.0.3)"));
-    running.lower();
+    session.stop();
     ASSERT_TRUE(startSweep("127.0.0.1", "127.0.0.1"));
     const auto seen = finish();
 
@@ -140,5 +134,5 @@ TEST_F(SweepFixture, ASweepStartedRightAfterStopWaitsForTheStoppedOne)
     EXPECT_EQ(seen[2], "log:ICMP: Sending:56 bytes to (127.0.0.1)");
     EXPECT_EQ(seen[7], "ended"); // only the new sweep ends, once
     EXPECT_EQ(std::count(seen.begin(), seen.end(), "ended"), 1);
-    EXPECT_FALSE(running.isRaised());
+    EXPECT_FALSE(session.isSweeping());
 }

@@ -37,10 +37,19 @@ void turnLookupsOff(TForm1 &form)
     child<QAction>(form, "RetrieveHOST")->trigger();
 }
 
-void sweep(TForm1 &form, const QString &start, const QString &end)
+void startSweep(TForm1 &form, const QString &start, const QString &end)
 {
     typeRange(form, start, end);
     give(form, QStringLiteral("bPing"));
+}
+
+// Sweeps the range and waits for its end: false when the window did not turn to sweeping at
+// once or did not return to idle in time.
+[[nodiscard]] bool sweepAndWait(TForm1 &form, const QString &start, const QString &end,
+                                int timeoutMs = 20000)
+{
+    startSweep(form, start, end);
+    return isSweeping(form) && QTest::qWaitFor([&] { return isIdle(form); }, timeoutMs);
 }
 
 } // namespace
@@ -61,9 +70,7 @@ private slots:
         TForm1 form;
         QVERIFY(show(form));
         turnLookupsOff(form);
-        sweep(form, QStringLiteral("127.0.0.5"), QStringLiteral("127.0.1.9"));
-        QVERIFY(isSweeping(form));
-        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
+        QVERIFY(sweepAndWait(form, QStringLiteral("127.0.0.5"), QStringLiteral("127.0.1.9")));
 
         QStringList expectedSending;
         for (const char *host : {"127.0.0.5", "127.0.0.6", "127.0.0.7", "127.0.0.8", "127.0.0.9",
@@ -88,8 +95,7 @@ private slots:
         TForm1 form;
         QVERIFY(show(form));
         enterTimeout(form, 300);
-        sweep(form, QLatin1String(lab::Client), QLatin1String(lab::SilentHost));
-        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
+        QVERIFY(sweepAndWait(form, QLatin1String(lab::Client), QLatin1String(lab::SilentHost)));
 
         const QStringList lines = logLines(form);
         QCOMPARE(lines.size(), 14);
@@ -121,8 +127,8 @@ private slots:
         TForm1 form;
         QVERIFY(show(form));
         child<QAction>(form, "RetrieveMAC1")->trigger(); // the name lookup only
-        sweep(form, QLatin1String(lab::NamelessHost), QLatin1String(lab::NamelessHost));
-        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
+        QVERIFY(
+            sweepAndWait(form, QLatin1String(lab::NamelessHost), QLatin1String(lab::NamelessHost)));
         QCOMPARE(logLines(form).mid(2), (QStringList{u"Detecting Device Name..."_s, u"Failed"_s}));
         QCOMPARE(tableRows(form),
                  QStringList{QLatin1String(lab::NamelessHost) + u"|n/a|Unknown"_s});
@@ -133,8 +139,7 @@ private slots:
         TForm1 form;
         QVERIFY(show(form));
         turnLookupsOff(form);
-        sweep(form, QStringLiteral("127.0.0.255"), QStringLiteral("127.0.0.256"));
-        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
+        QVERIFY(sweepAndWait(form, QStringLiteral("127.0.0.255"), QStringLiteral("127.0.0.256")));
         const QStringList lines = logLines(form);
         QCOMPARE(lines.size(), 4);
         QCOMPARE(lines[2], sending(QStringLiteral("127.0.0.256")));
@@ -149,7 +154,7 @@ private slots:
         TForm1 form;
         QVERIFY(show(form));
         enterTimeout(form, 1500);
-        sweep(form, QLatin1String(lab::SilentHost), QLatin1String(lab::Vacant));
+        startSweep(form, QLatin1String(lab::SilentHost), QLatin1String(lab::Vacant));
         QTRY_VERIFY(logLines(form).contains(sending(QLatin1String(lab::SilentHost))));
         give(form, QStringLiteral("bStop"));
         QVERIFY(isIdle(form));
@@ -167,12 +172,11 @@ private slots:
         QVERIFY(show(form));
         enterTimeout(form, 1500);
         turnLookupsOff(form);
-        sweep(form, QLatin1String(lab::SilentHost), QLatin1String(lab::Vacant));
+        startSweep(form, QLatin1String(lab::SilentHost), QLatin1String(lab::Vacant));
         QTRY_VERIFY(logLines(form).contains(sending(QLatin1String(lab::SilentHost))));
         give(form, QStringLiteral("bStop"));
-        sweep(form, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.2"));
-        QVERIFY(isSweeping(form));
-        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 10000);
+        QVERIFY(
+            sweepAndWait(form, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.2"), 10000));
 
         const QStringList lines = logLines(form);
         QCOMPARE(lines.size(), 6);
@@ -186,7 +190,7 @@ private slots:
     {
         TForm1 form;
         QVERIFY(show(form));
-        sweep(form, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.120"));
+        startSweep(form, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.120"));
         // Clear again and again while the first half of the range is swept.
         const QString halfway = sending(QStringLiteral("127.0.0.60"));
         while (!logLines(form).contains(halfway) && !isIdle(form)) {
@@ -222,10 +226,10 @@ private slots:
         TForm1 form;
         QVERIFY(show(form));
         turnLookupsOff(form);
-        sweep(form, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"));
-        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 10000);
-        sweep(form, QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.2"));
-        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 10000);
+        QVERIFY(
+            sweepAndWait(form, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"), 10000));
+        QVERIFY(
+            sweepAndWait(form, QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.2"), 10000));
         QCOMPARE(logLines(form).filter(QStringLiteral("Sending")),
                  (QStringList{sending(u"127.0.0.1"_s), sending(u"127.0.0.2"_s)}));
         QCOMPARE(tableRows(form), (QStringList{u"127.0.0.1|n/a|n/a"_s, u"127.0.0.2|n/a|n/a"_s}));
@@ -246,9 +250,7 @@ private slots:
                 give(form, QStringLiteral("ParallelSweep1"));
             for (const auto &[first, last] :
                  {std::pair{lab::Client, "198.18.0.6"}, std::pair{lab::FarHost, lab::FarHost}}) {
-                sweep(form, QLatin1String(first), QLatin1String(last));
-                QVERIFY(isSweeping(form));
-                QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
+                QVERIFY(sweepAndWait(form, QLatin1String(first), QLatin1String(last)));
             }
             logs[parallel] = logLines(form).replaceInStrings(
                 QRegularExpression(QStringLiteral(" in \\d+ msecs$")),

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/lookup/lookup_options.h"
+#include "core/probe/icmp_client.h"
+#include "core/range/address_range.h"
+#include "core/sweep/handover_queue.h"
+#include "core/sweep/reply_handling.h"
+#include "core/sweep/running_flag.h"
+#include "core/sweep/sweep.h"
+#include "core/sweep/sweep_progress.h"
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+// Everything a sweep and a "Ping Host" work with, in one place: the echo client, the lookup
+// options, the running flag, the hand-over queue, the reply handler bound to the client and
+// the threads that echo. The main window makes one and talks to it; the lab tests and the
+// benchmarks make their own, so that every one of them starts the engines the same way.
+//
+// Everything but the workers lives on the thread that made the session (the user
+// interface's). The workers hand their changes over through handOver(); the session waits
+// for them before it goes.
+class SweepSession
+{
+public:
+    enum class Engine
+    {
+        Sequential, // one echo after the other, on the echo client
+        Parallel,   // many echoes in flight on a socket of the worker's own
+    };
+
+    // threadStarter starts the workers; lookups are what the reply handling runs for a host
+    // that answered, the same for both engines. Tests give their own of either.
+    explicit SweepSession(SweepThreads::Starter threadStarter = SweepThreads::defaultStarter,
+                          NeighbourLookups lookups = NeighbourLookups::system());
+    // Stops a sweep still under way and waits for every worker.
+    ~SweepSession();
+    SweepSession(const SweepSession &) = delete;
+    SweepSession &operator=(const SweepSession &) = delete;
+
+    IcmpClient &client() { return client_; }
+    LookupOptions &lookupOptions() { return lookupOptions_; }
+    RunningFlag &running() { return running_; }
+    HandOverQueue &handOver() { return handOver_; }
+    const ReplyHandler &replyHandler() const { return replyHandler_; }
+
+    // Raises the flag for a new sweep and starts its worker on a copy of the range, with
+    // the echo client's time-out as it is now. The worker counts into progress, if given,
+    // and keeps it alive. False when no thread could be started: the flag then stays
+    // raised until stop(), and the progress is finished.
+    bool startSweep(const AddressRange &range, Engine engine,
+                    std::shared_ptr<SweepProgress> progress = nullptr);
+
+    // The pace of the parallel engine, in echoes and in ARP requests per second alike, for the
+    // sweeps started from now on; by default the engine's own. User-interface thread only.
+    void setParallelPace(double sendsPerSecond) { parallelPace_ = sendsPerSecond; }
+
+    // One echo to host on a thread of its own, after the workers started before it, so
+    // that its lines follow a stopped sweep's last ones: firstLine, then the echo with its
+    // reply handling. ended runs on that thread once the echo is over, with the error that
+    // ended it, if any. False when the thread could not be started; nothing runs then.
+    using PingEnded = std::function<void(std::exception_ptr failure)>;
+    bool startPingHost(std::string host, std::string firstLine, PingEnded ended);
+
+    // The sweep's worker ends after the echo under way and sends nothing more.
+    void stop() { running_.lower(); }
+
+    // True from startSweep until the sweep's worker has gone through its range or stop().
+    bool isSweeping() const { return running_.isRaised(); }
+
+    // Waits until every worker and echo thread has returned.
+    void waitForWorkers() { threads_.joinAll(); }
+
+private:
+    void runParallel(const AddressRange &range, std::uint64_t token, int timeoutMs,
+                     std::optional<double> pace, SweepProgress *progress);
+
+    const NeighbourLookups lookups_;
+    IcmpClient client_;
+    LookupOptions lookupOptions_;
+    RunningFlag running_;
+    HandOverQueue handOver_;
+    // Bound to the client from construction on; runs on the thread that made the echo.
+    const ReplyHandler replyHandler_;
+    std::optional<double> parallelPace_;
+    // Last, so that the workers are joined before anything they use goes.
+    SweepThreads threads_;
+};
