@@ -148,6 +148,7 @@ private:
     void takeArpReply(ArpLink &link, const ArpSocket::Frame &frame);
     void settleAnswer(EchoInFlight &echo, const IcmpSocket::Datagram &datagram);
     void takeNames();
+    void addressBegun();
     void showCompleteBlocks();
     void waitForWork(Clock::time_point now);
     void tellPace();
@@ -360,6 +361,7 @@ void ParallelSweep::sendWhatMayGo(Clock::time_point now)
     while (walking() && next_ && blocks_.size() < sweep_tuning::MostBlocksOpen) {
         if (!next_->target) {
             const std::uint64_t index = blocks_.add(next_->host);
+            addressBegun();
             SweepBlock &block = blocks_.at(index);
             block.errorLine = errorLine(cannotResolveText(next_->host));
             block.echoSettled = true;
@@ -405,6 +407,7 @@ bool ParallelSweep::askNext(Clock::time_point now)
     ask.source = next.source;
     ask.link = next.link->socket.interfaceIndex();
     ask.block = blocks_.add(next.host);
+    addressBegun();
     ask.firstSent = sent;
     ask.deadline = sent + timeout();
     asks_.add(ask);
@@ -440,8 +443,10 @@ ParallelSweep::Sent ParallelSweep::sendEcho(const in_addr &target,
     refusedSince_.reset();
     if (error == 0)
         lastingRefusal_ = 0;
-    if (!block)
+    if (!block) {
         block = blocks_.add(next_->host);
+        addressBegun();
+    }
     SweepBlock &shown = blocks_.at(*block);
     if (error != 0) {
         shown.errorLine = errorLine(IcmpSocket::sendFailure(target, error));
@@ -561,12 +566,22 @@ void ParallelSweep::takeNames()
     }
 }
 
+// An address's block is made: its echo or ARP request has gone out, or it failed to.
+void ParallelSweep::addressBegun()
+{
+    if (job_.progress)
+        job_.progress->echoSent();
+}
+
 void ParallelSweep::showCompleteBlocks()
 {
     blocks_.release([this](const SweepBlock &block) {
         handOverBlock(block, job_.queue);
-        if (job_.progress)
-            job_.progress->addressDone(block.reply.ByteCount != 0);
+        if (!job_.progress)
+            return;
+        if (block.errorLine)
+            job_.progress->addressFailed(*block.errorLine);
+        job_.progress->addressDone(block.reply.ByteCount != 0);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "core/status/sweep_status.h"
 
+#include "core/status/stopped_sweep.h"
 #include "core/sweep/reply_handling.h"
 
 #include <algorithm>
@@ -15,6 +16,11 @@ constexpr const char *Separator = " \u00b7 ";
 std::string answeredText(std::uint64_t answered)
 {
     return countText(answered) + " answered";
+}
+
+std::string errorsText(std::uint64_t errors, const std::string &firstError)
+{
+    return countText(errors) + (errors == 1 ? " error: " : " errors: ") + errorReason(firstError);
 }
 
 // Rounds a positive number of units to a whole count of at least 1, within 64 bits.
@@ -98,6 +104,37 @@ std::string timeLeftText(double seconds, bool atLeast)
     return unitsText(prefix, wholeUnits(seconds / Year), " years");
 }
 
+std::string errorReason(const std::string &logLine)
+{
+    std::string reason = logLine;
+    const auto colon = reason.rfind(": ");
+    if (colon != std::string::npos)
+        reason = reason.substr(colon + 2);
+    while (!reason.empty() && (reason.back() == '.' || reason.back() == ' '))
+        reason.pop_back();
+    return reason;
+}
+
+std::string permissionFixCommand(const std::string &logLine, const std::string &programPath)
+{
+    const bool refused = logLine.find("Operation not permitted") != std::string::npos ||
+                         logLine.find("Permission denied") != std::string::npos;
+    if (!refused || programPath.empty())
+        return {};
+    // Quoted for the shell when the path holds anything but the plainest characters.
+    const bool plain =
+        programPath.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                      "0123456789/._-+") == std::string::npos;
+    std::string path = programPath;
+    if (!plain) {
+        path = "'";
+        for (const char c : programPath)
+            path += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        path += "'";
+    }
+    return "sudo setcap cap_net_raw+ep " + path;
+}
+
 std::string couldNotStartText(const std::string &logLine)
 {
     const std::string prefix = ErrorLinePrefix;
@@ -119,7 +156,13 @@ std::string couldNotStartText(const std::string &logLine)
 
 SweepStatus::SweepStatus(std::optional<std::uint64_t> total) : total_(total) {}
 
-std::string SweepStatus::running(const SweepProgress::Reading &reading)
+void SweepStatus::setParallelPace(double addressesPerSecond, double timeoutSeconds)
+{
+    parallelPace_ = addressesPerSecond;
+    parallelTimeoutSeconds_ = timeoutSeconds;
+}
+
+StatusLine SweepStatus::running(const SweepProgress::Reading &reading)
 {
     if (measuredFrom_)
         estimator_.observe(reading.done, reading.lastDoneAt);
@@ -127,31 +170,67 @@ std::string SweepStatus::running(const SweepProgress::Reading &reading)
         measuredFrom_ = reading.done;
         estimator_.measureFrom(reading.done, reading.lastDoneAt);
     }
-    std::string text = "Sweeping " + countText(reading.done) + " of " + totalText(total_) + " (" +
-                       percentText(reading.done, total_) + ")" + Separator +
-                       answeredText(reading.answered);
+    // Narrower than the whole line, the share goes first, then the hosts up, the hint and the
+    // count; the time left always stays.
+    StatusLine line;
+    line.parts = {{countText(reading.done) + " of " + totalText(total_), StatusPart::Fourth},
+                  {percentText(reading.done, total_), StatusPart::First},
+                  {countText(reading.answered) + " up", StatusPart::Second}};
     // Beyond 64 bits the addresses left are at least those up to the largest count.
     const std::uint64_t notDone =
         (total_ ? *total_ : std::numeric_limits<std::uint64_t>::max()) - reading.done;
     const bool estimateStands =
         measuredFrom_ && reading.done - *measuredFrom_ >= EstimateLeastAddresses;
+    const auto parallelSeconds = [&](double pace, double timeoutSeconds) {
+        return static_cast<double>(notDone) / pace + timeoutSeconds;
+    };
     if (reading.addressesPerSecond > 0)
-        text += Separator + timeLeftText(static_cast<double>(notDone) / reading.addressesPerSecond +
-                                             reading.timeoutSeconds,
-                                         !total_);
+        line.parts.push_back({timeLeftText(
+            parallelSeconds(reading.addressesPerSecond, reading.timeoutSeconds), !total_)});
     else if (const auto left = estimator_.secondsLeft(static_cast<double>(notDone), reading.now);
-             left && estimateStands)
-        text += Separator + timeLeftText(*left, !total_);
-    return text;
+             left && estimateStands) {
+        line.parts.push_back({timeLeftText(*left, !total_)});
+        if (parallelPace_ > 0 && *left > ParallelHintAbove) {
+            // "about 15 s left" as the parallel line would say it, without its "left".
+            std::string hint =
+                timeLeftText(parallelSeconds(parallelPace_, parallelTimeoutSeconds_), !total_);
+            hint.resize(hint.size() - std::string(" left").size());
+            line.parts.push_back({"Options \u203a Parallel Sweep: " + hint, StatusPart::Third});
+        }
+    }
+    return line;
 }
 
-std::string SweepStatus::ended(const SweepProgress::Reading &reading) const
+StatusLine SweepStatus::ended(const SweepProgress::Reading &reading) const
 {
-    if (!reading.cannotSend.empty() && reading.done == 0)
-        return couldNotStartText(reading.cannotSend);
-    return countText(reading.done) + (reading.done == 1 ? " address in " : " addresses in ") +
-           elapsedText(std::chrono::duration<double>(reading.lastDoneAt).count()) + Separator +
-           answeredText(reading.answered);
+    StatusLine line;
+    if (!reading.cannotSend.empty() && reading.done == 0) {
+        line.parts = {{couldNotStartText(reading.cannotSend)}};
+        line.details = reading.cannotSend;
+        return line;
+    }
+    line.parts = {{countText(reading.done) +
+                       (reading.done == 1 ? " address in " : " addresses in ") +
+                       elapsedText(std::chrono::duration<double>(reading.lastDoneAt).count()),
+                   StatusPart::Fourth},
+                  {answeredText(reading.answered)}};
+    if (reading.errors > 0) {
+        line.parts.push_back({errorsText(reading.errors, reading.firstError), StatusPart::Third});
+        line.details = reading.firstError;
+    }
+    return line;
+}
+
+std::string SweepStatus::stopping(const SweepProgress::Reading &reading, std::int32_t timeoutMs)
+{
+    const std::uint64_t inFlight = reading.sent > reading.done ? reading.sent - reading.done : 0;
+    // The last echo sent is the last to time out.
+    SweepProgress::Reading lastSent = reading;
+    lastSent.lastDoneAt = reading.lastSentAt;
+    return "Stopping: " + countText(inFlight) +
+           (inFlight == 1 ? " echo already sent finishes within "
+                          : " echoes already sent finish within ") +
+           countText(secondsUntilStoppedEchoEnds(lastSent, timeoutMs)) + " s";
 }
 
 std::string SweepStatus::stopped(const SweepProgress::Reading &reading) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/status/status_parts.h"
 #include "core/status/time_left.h"
 #include "core/sweep/sweep_progress.h"
 
@@ -9,8 +10,10 @@
 #include <string>
 
 // The one-line texts that tell the user how far a sweep is, built from the worker's readings:
-//   "Sweeping 130 of 254 (51 %) · 2 answered · about 25 s left"
+//   "130 of 254 · 51 % · 2 up · about 25 s left"
 //   "254 addresses in 50.9 s · 2 answered"
+//   "3 addresses in 0.1 s · 0 answered · 3 errors: Network is unreachable"
+//   "Stopping: 812 echoes already sent finish within 2 s"
 //   "Stopped after 130 of 254 · 2 answered"
 //   "Could not sweep: no ICMP socket (Operation not permitted)"
 // A range may hold more addresses than 64 bits count; its total then reads
@@ -27,17 +30,30 @@ public:
     static constexpr std::chrono::seconds EstimateFrom{1};
     static constexpr std::uint64_t EstimateLeastAddresses = 3;
 
+    // A sweep of one address at a time that still needs more than this tells how long a
+    // parallel sweep of the same range would take.
+    static constexpr double ParallelHintAbove = 30;
+
+    // For a sweep of one address at a time: the pace a parallel sweep of the range would
+    // keep, and its time-out, from which the hint estimates as the parallel line would.
+    void setParallelPace(double addressesPerSecond, double timeoutSeconds);
+
     // While the sweep runs; every reading also feeds the estimate of the time left.
-    std::string running(const SweepProgress::Reading &reading);
-    // After the worker went through the whole range, or gave up since it could send nothing.
-    std::string ended(const SweepProgress::Reading &reading) const;
-    // After Stop.
+    StatusLine running(const SweepProgress::Reading &reading);
+    // After the worker went through the whole range, or gave up since it could send nothing;
+    // the tooltip's details give the log's line of the first error.
+    StatusLine ended(const SweepProgress::Reading &reading) const;
+    // After Stop, while the echoes already sent are still out, at most timeoutMs each.
+    static std::string stopping(const SweepProgress::Reading &reading, std::int32_t timeoutMs);
+    // After Stop, once the worker has returned.
     std::string stopped(const SweepProgress::Reading &reading) const;
 
 private:
     std::optional<std::uint64_t> total_;
     TimeLeftEstimator estimator_;
     std::optional<std::uint64_t> measuredFrom_; // the addresses done when measuring began
+    double parallelPace_ = 0;                   // 0: no hint
+    double parallelTimeoutSeconds_ = 0;
 };
 
 // A count with its thousands grouped: "65,024".
@@ -52,6 +68,11 @@ std::string elapsedText(double seconds);
 // "about 4 min left", "about 3 h left", "about 12 days left", "about 9,000 years left";
 // "more than ..." in place of "about" for a lower bound.
 std::string timeLeftText(double seconds, bool atLeast = false);
+// An error's reason from the log's line, its last clause: "Network is unreachable".
+std::string errorReason(const std::string &logLine);
+// The command that lets the program at programPath open raw ICMP sockets, when the log's
+// line says it was not allowed to; empty otherwise.
+std::string permissionFixCommand(const std::string &logLine, const std::string &programPath);
 // That a sweep ended before its first echo, and why in a few words, from the log's line: its
 // first clause, without the "ICMP: Error: " and the advice.
 std::string couldNotStartText(const std::string &logLine);

@@ -30,6 +30,16 @@ public:
         if (progress_)
             progress_->cannotSend(line);
     }
+    void echoSent()
+    {
+        if (progress_)
+            progress_->echoSent();
+    }
+    void addressFailed(const std::string &line)
+    {
+        if (progress_)
+            progress_->addressFailed(line);
+    }
     void addressDone(bool answered)
     {
         if (progress_)
@@ -53,6 +63,7 @@ int SweepThreadProc(SweepJob job)
         const std::string host = dottedText(address);
         job.queue.push(handover::LogLine{sendingLine(job.client.PacketSize(), host)});
         bool answered = false;
+        report.echoSent();
         try {
             answered = job.client.Ping(host);
         } catch (const IcmpSocketUnavailable &error) {
@@ -62,7 +73,9 @@ int SweepThreadProc(SweepJob job)
             job.queue.push(handover::LogLine{line});
             break;
         } catch (const std::exception &error) {
-            job.queue.push(handover::LogLine{errorLine(error.what())});
+            const std::string line = errorLine(error.what());
+            report.addressFailed(line);
+            job.queue.push(handover::LogLine{line});
         }
         report.addressDone(answered);
     }

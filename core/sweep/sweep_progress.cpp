@@ -18,6 +18,20 @@ void SweepProgress::begin()
     startedAt_.store(ticksNow(), std::memory_order_release);
 }
 
+void SweepProgress::echoSent()
+{
+    const auto since = ticksNow() - startedAt_.load(std::memory_order_relaxed);
+    lastSentAt_.store(Duration(Clock::duration(since)).count(), std::memory_order_relaxed);
+    sent_.fetch_add(1, std::memory_order_release);
+}
+
+void SweepProgress::addressFailed(const std::string &line)
+{
+    if (errors_.load(std::memory_order_relaxed) == 0)
+        firstErrorLine_ = line;
+    errors_.fetch_add(1, std::memory_order_release);
+}
+
 void SweepProgress::addressDone(bool answered)
 {
     // The time first and the count last, so that a reader that sees a count sees a time at
@@ -60,6 +74,11 @@ SweepProgress::Reading SweepProgress::read() const
         return reading;
     reading.done = done_.load(std::memory_order_acquire);
     reading.answered = answered_.load(std::memory_order_relaxed);
+    reading.errors = errors_.load(std::memory_order_acquire);
+    if (reading.errors > 0)
+        reading.firstError = firstErrorLine_;
+    reading.sent = sent_.load(std::memory_order_acquire);
+    reading.lastSentAt = Duration(lastSentAt_.load(std::memory_order_relaxed));
     reading.lastDoneAt = Duration(lastDoneAt_.load(std::memory_order_relaxed));
     reading.now = Duration(Clock::duration(ticksNow() - startedAt));
     reading.addressesPerSecond = addressesPerSecond_.load(std::memory_order_relaxed);

@@ -18,6 +18,10 @@ public:
     {
         std::uint64_t done = 0;     // addresses whose echo and reply handling are over
         std::uint64_t answered = 0; // of those, the ones that answered
+        std::uint64_t errors = 0;   // of those, the ones whose echo ended in an error
+        std::string firstError;     // the log's line of the first of them
+        std::uint64_t sent = 0;     // addresses whose echo has gone out (or failed to)
+        Duration lastSentAt{};      // when the last of them went, after the start
         Duration lastDoneAt{};      // when the last of them was done, after the start
         Duration now{};             // when this reading was taken, after the start
         bool started = false;       // the worker has begun with the first address
@@ -31,6 +35,11 @@ public:
 
     // Worker: right before the first address.
     void begin();
+    // Worker: right before an address's echo goes out; sent less done is what is in flight.
+    void echoSent();
+    // Worker: an address's echo ended in an error, as the log's line says; before its
+    // addressDone.
+    void addressFailed(const std::string &line);
     // Worker: after each address, once its reply handling is over.
     void addressDone(bool answered);
     // Worker: when it returns, whatever the reason.
@@ -48,6 +57,11 @@ private:
     std::atomic<std::int64_t> lastDoneAt_{0};
     std::atomic<std::uint64_t> done_{0};
     std::atomic<std::uint64_t> answered_{0};
+    std::atomic<std::uint64_t> sent_{0};
+    std::atomic<std::int64_t> lastSentAt_{0};
+    std::atomic<std::uint64_t> errors_{0};
+    // Written once, before the first count of errors_; read only after a count is seen.
+    std::string firstErrorLine_;
     std::atomic<bool> finished_{false};
     // Written once, before the flag is raised; read only after the flag is seen.
     std::string cannotSendLine_;

@@ -3,6 +3,7 @@
 #include "core/status/stopped_sweep.h"
 #include "ui/widgets/ElidedLabel.h"
 
+#include <QCoreApplication>
 #include <QStatusBar>
 
 #include <chrono>
@@ -24,20 +25,29 @@ SweepStatusLine::SweepStatusLine(QStatusBar *bar) : QObject(bar), label_(new Eli
     connect(&timer_, &QTimer::timeout, this, &SweepStatusLine::refresh);
 }
 
+void SweepStatusLine::setCatchUp(std::function<void()> catchUp)
+{
+    catchUp_ = std::move(catchUp);
+}
+
 void SweepStatusLine::started(std::shared_ptr<const SweepProgress> progress,
-                              std::optional<std::uint64_t> total)
+                              std::optional<std::uint64_t> total, double parallelPace,
+                              double timeoutSeconds)
 {
     progress_ = std::move(progress);
     status_.emplace(total);
+    status_->setParallelPace(parallelPace, timeoutSeconds);
+    changes_.reset();
     showing_ = Showing::Running;
     refresh();
     timer_.start();
 }
 
-void SweepStatusLine::ended()
+void SweepStatusLine::ended(std::optional<SweepChanges> changes)
 {
     if (!progress_)
         return;
+    changes_ = std::move(changes);
     showing_ = Showing::Ended;
     timer_.stop();
     refresh();
@@ -83,7 +93,7 @@ void SweepStatusLine::dropSummary()
     progress_.reset();
     status_.reset();
     showing_ = Showing::Nothing;
-    show({});
+    show(std::string());
 }
 
 void SweepStatusLine::refresh()
@@ -96,7 +106,7 @@ void SweepStatusLine::refresh()
         // The echo has its turn now; the line tells of sweeps only.
         timer_.stop();
         showing_ = Showing::Nothing;
-        show({});
+        show(std::string());
         return;
     }
     const SweepProgress::Reading reading = progress_->read();
@@ -109,17 +119,34 @@ void SweepStatusLine::refresh()
         if (!reading.started && stoppedSweepFinishing())
             showFinishingStopped();
         else
-            show(status_->running(reading), Qt::ElideLeft);
+            show(status_->running(reading));
         break;
     case Showing::Stopped:
+        if (!reading.finished) {
+            show(SweepStatus::stopping(reading, stoppedTimeoutMs_));
+            break;
+        }
+        // The worker has handed over its last block: everything is in before the final count.
+        if (catchUp_)
+            catchUp_();
         show(status_->stopped(reading));
-        if (reading.finished)
-            timer_.stop();
+        timer_.stop();
         break;
-    case Showing::Ended:
-        // A sweep that could send nothing has the log's whole line as its tooltip.
-        show(status_->ended(reading), Qt::ElideRight, reading.cannotSend);
+    case Showing::Ended: {
+        StatusLine line = status_->ended(reading);
+        const std::string fix = permissionFixCommand(
+            reading.cannotSend, QCoreApplication::applicationFilePath().toStdString());
+        if (!fix.empty())
+            line.details += "\nTo allow it: " + fix;
+        if (changes_) {
+            line.parts.push_back(changes_->part());
+            const std::string listed = changes_->details();
+            if (!listed.empty())
+                line.details += (line.details.empty() ? "" : "\n") + listed;
+        }
+        show(line);
         break;
+    }
     }
 }
 
@@ -127,4 +154,9 @@ void SweepStatusLine::show(const std::string &text, Qt::TextElideMode cutAt,
                            const std::string &tooltip)
 {
     label_->setTextCutAt(QString::fromStdString(text), cutAt, QString::fromStdString(tooltip));
+}
+
+void SweepStatusLine::show(const StatusLine &line)
+{
+    label_->setParts(line.parts, QString::fromStdString(line.tooltip()));
 }

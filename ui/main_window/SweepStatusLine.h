@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/status/sweep_changes.h"
 #include "core/status/sweep_status.h"
 #include "core/sweep/sweep_progress.h"
 
@@ -7,6 +8,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -26,11 +28,17 @@ class SweepStatusLine : public QObject
 public:
     explicit SweepStatusLine(QStatusBar *bar);
 
+    // Applies what the workers handed over so far; called before a stopped sweep's final count.
+    void setCatchUp(std::function<void()> catchUp);
+
     // A sweep starts; its worker counts into progress. total: the range's addresses, nothing
-    // when they do not fit in 64 bits.
-    void started(std::shared_ptr<const SweepProgress> progress, std::optional<std::uint64_t> total);
-    // The worker went through the whole range.
-    void ended();
+    // when they do not fit in 64 bits. parallelPace: for a sweep of one address at a time, the
+    // pace a parallel sweep of the range would keep, and its time-out; 0 for no hint.
+    void started(std::shared_ptr<const SweepProgress> progress, std::optional<std::uint64_t> total,
+                 double parallelPace = 0, double timeoutSeconds = 0);
+    // The worker went through the whole range; changes: what changed since the last whole
+    // sweep of the same range, if there was one.
+    void ended(std::optional<SweepChanges> changes = std::nullopt);
     // Stop: the summary follows the worker until it has returned from the echo under way,
     // which may take up to timeoutMs.
     void stopped(std::int32_t timeoutMs);
@@ -56,11 +64,14 @@ private:
     void showFinishingStopped();
     void show(const std::string &text, Qt::TextElideMode cutAt = Qt::ElideRight,
               const std::string &tooltip = {});
+    void show(const StatusLine &line);
 
     ElidedLabel *label_;
     QTimer timer_;
     std::shared_ptr<const SweepProgress> progress_;
     std::optional<SweepStatus> status_;
+    std::optional<SweepChanges> changes_;
+    std::function<void()> catchUp_;
     Showing showing_ = Showing::Nothing;
     // The sweep stopped last, while its worker has not returned, and its echo's time-out.
     std::shared_ptr<const SweepProgress> stoppedProgress_;

@@ -1,15 +1,19 @@
 #include "ui/main_window/Unit1.h"
 
+#include "core/parallel/expected_pace.h"
 #include "ui/dialogs/About.h"
 #include "ui/dialogs/OKCANCL2.h"
 #include "ui/dialogs/batchWiz.h"
 #include "ui/face/MakerWebAddress.h"
+#include "ui/main_window/AddressPaste.h"
 #include "ui/main_window/SweepStatusLine.h"
 #include "ui/results/ActivityLog.h"
 #include "ui/results/ExportJobs.h"
 #include "ui/results/FileExport.h"
 #include "ui/results/HandOverReceiver.h"
+#include "ui/results/MakerNames.h"
 #include "ui/results/ResultsModel.h"
+#include "ui/results/SweepComparison.h"
 #include "ui/results/TableCopy.h"
 #include "ui/widgets/ClickableLabel.h"
 #include "ui/widgets/CommandErrors.h"
@@ -33,6 +37,9 @@
 #include <system_error>
 
 namespace {
+
+// How long the status bar tells what a pasted network filled in.
+constexpr int PastedNetworkMessageMs = 10'000;
 
 // Shortcuts such as Ctrl+V and Ctrl+A, and the keys that move the focus or delete
 // forwards, type no character, although some platforms give them a control character as
@@ -74,6 +81,12 @@ TForm1::TForm1(QWidget *parent, SweepThreads::Starter threadStarter)
 
     receiver_ = std::make_unique<HandOverReceiver>(session_.handOver(), Memo1, results_);
     connect(receiver_.get(), &HandOverReceiver::sweepEnded, this, &TForm1::returnToIdleAfterSweep);
+    sweepStatus_->setCatchUp([this] { receiver_->applyPending(); });
+    comparison_ = std::make_unique<SweepComparison>(results_);
+    results_->setMakerNames(new MakerNames(MakerRegistry::DebianFolder, this));
+    acceptPastedNetworks(eSIP, eEIP, [this](const QString &said) {
+        statusBar()->showMessage(said, PastedNetworkMessageMs);
+    });
 }
 
 void TForm1::connectCommands()
@@ -148,6 +161,7 @@ void TForm1::bClearClick()
 {
     Memo1->clear();
     receiver_->clearRows();
+    comparison_->cleared();
     sweepStatus_->dropSummary();
 }
 
@@ -195,6 +209,7 @@ void TForm1::bStopClick()
     // The worker finishes the echo under way and then ends at its next address.
     Running.lower();
     setSweeping(false);
+    comparison_->cleared(); // a stopped sweep is no sweep to compare
     sweepStatus_->stopped(idPing1.ReceiveTimeout());
 }
 
@@ -324,9 +339,13 @@ void TForm1::startSweep()
     const AddressRange range{StartOctet, EndOctet};
     // Each sweep counts into a progress of its own, which a stopped worker may still finish.
     auto progress = std::make_shared<SweepProgress>();
-    sweepStatus_->started(progress, addressCount(range));
-    const auto engine = ParallelSweep1->isChecked() ? SweepSession::Engine::Parallel
-                                                    : SweepSession::Engine::Sequential;
+    const bool parallel = ParallelSweep1->isChecked();
+    // One address at a time: the line tells what a parallel sweep would take.
+    sweepStatus_->started(progress, addressCount(range), parallel ? 0 : expectedParallelPace(range),
+                          std::max(idPing1.ReceiveTimeout(), 0) / 1000.0);
+    comparison_->started(range);
+    const auto engine =
+        parallel ? SweepSession::Engine::Parallel : SweepSession::Engine::Sequential;
     if (!session_.startSweep(range, engine, progress)) {
         // Stays in the sweeping state with no worker behind it until "Stop".
         appendToLog(QStringLiteral("ERROR: Ping Thread Failed"));
@@ -344,7 +363,7 @@ void TForm1::returnToIdleAfterSweep()
     // A sweep that was started after this one ended keeps the window sweeping.
     if (!Running.isRaised()) {
         setSweeping(false);
-        sweepStatus_->ended();
+        sweepStatus_->ended(comparison_->ended());
     }
 }
 

@@ -23,6 +23,7 @@ class QPushButton;
 class QSplitter;
 class QTableView;
 class ResultsModel;
+class SweepComparison;
 class SweepStatusLine;
 
 // The main window: the address boxes and the commands at the top, the results table and
@@ -163,6 +164,8 @@ private:
     ClickableLabel *Image1 = nullptr;
 
     SweepStatusLine *sweepStatus_ = nullptr;
+    // What changed since the last whole sweep of the same range.
+    std::unique_ptr<SweepComparison> comparison_;
 
     QFileDialog *SaveDialog1 = nullptr;
     QString lastExportFile_;

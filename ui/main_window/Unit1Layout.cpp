@@ -134,6 +134,10 @@ void TForm1::createMenus()
     N3 = named(Options1->addSeparator(), "N3");
     ParallelSweep1 = item(Options1, "ParallelSweep1", tr("Parallel Sweep"));
     ParallelSweep1->setCheckable(true); // off: one address at a time, as always
+    const QString parallelTip = tr("Sweep many addresses at once: a /24 in about a second");
+    ParallelSweep1->setStatusTip(parallelTip);
+    ParallelSweep1->setToolTip(parallelTip);
+    Options1->setToolTipsVisible(true);
 
     Help1 = named(menuBar()->addMenu(tr("Help")), "Help1");
     Help2 = item(Help1, "Help2", tr("Help"));

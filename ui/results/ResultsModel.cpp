@@ -1,5 +1,9 @@
 #include "ui/results/ResultsModel.h"
 
+#include "ui/results/MakerNames.h"
+
+#include <QFont>
+
 #include <iterator>
 
 ResultsModel::ResultsModel(const QStringList &captions, QObject *parent)
@@ -20,9 +24,30 @@ QVariant ResultsModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    if (role != Qt::DisplayRole && role != Qt::EditRole)
+    const QString &text =
+        rows_[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())];
+    const bool markedNew = index.column() == AddressColumn && isMarkedNew(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return text;
+    case Qt::FontRole:
+        if (markedNew) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
         return {};
-    return rows_[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())];
+    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole:
+        if (markedNew)
+            return tr("New since the last sweep of this range");
+        if (index.column() == MacColumn && makers_)
+            return makers_->tipFor(text);
+        return {};
+    default:
+        return {};
+    }
 }
 
 QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -62,6 +87,8 @@ void ResultsModel::appendRows(std::vector<Row> &&rows)
 {
     if (rows.empty())
         return;
+    if (makers_)
+        makers_->prepare();
     const int first = rowCount();
     beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
     std::move(rows.begin(), rows.end(), std::back_inserter(rows_));
@@ -82,7 +109,25 @@ void ResultsModel::clear()
         return;
     beginResetModel();
     rows_ = {}; // gives the memory back, not only the rows
+    markedNew_.clear();
     endResetModel();
+}
+
+void ResultsModel::markNew(const std::vector<int> &rows)
+{
+    for (const int row : rows) {
+        if (row < 0 || row >= rowCount())
+            continue;
+        markedNew_.insert(row);
+        const QModelIndex changed = index(row, AddressColumn);
+        emit dataChanged(changed, changed,
+                         {Qt::FontRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
+    }
+}
+
+void ResultsModel::setMakerNames(MakerNames *makers)
+{
+    makers_ = makers;
 }
 
 ResultRow ResultsModel::resultRow(const Row &row)

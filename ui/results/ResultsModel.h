@@ -8,13 +8,18 @@
 
 #include <array>
 #include <deque>
+#include <unordered_set>
 #include <vector>
+
+class MakerNames;
 
 // The rows of the results table: address, MAC address and host name, as plain texts.
 //
 // A sweep may add a million rows, so the rows live in a compact store of their own texts
 // and the view asks only for the rows it shows. Rows are only ever added at the end, in
 // batches, and all removed at once; so a row keeps its number until the table is emptied.
+// Rows of hosts new since the last sweep of the same range show their address in bold, and
+// a MAC cell's tooltip names the card's maker; neither is part of a row's texts.
 class ResultsModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -45,11 +50,22 @@ public:
     // Adds the rows at the end in one go.
     void appendRows(std::vector<Row> &&rows);
     void setCell(int row, int column, const QString &text);
-    // Removes every row.
+    // Removes every row, and the marks with them.
     void clear();
+
+    // The rows' address cells show that their hosts are new since the last sweep.
+    void markNew(const std::vector<int> &rows);
+    bool isMarkedNew(int row) const { return markedNew_.contains(row); }
+    // Where the MAC cells' tooltips come from; the registries are read once rows come.
+    void setMakerNames(MakerNames *makers);
+
+    static constexpr int AddressColumn = 0;
+    static constexpr int MacColumn = 1;
 
 private:
     QStringList captions_;
     // A deque grows without moving the rows it holds.
     std::deque<Row> rows_;
+    std::unordered_set<int> markedNew_;
+    MakerNames *makers_ = nullptr;
 };

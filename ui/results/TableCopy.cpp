@@ -14,7 +14,8 @@
 
 namespace {
 
-// Shows a cell's whole text as a tooltip when the column is too narrow for it.
+// Shows a cell's whole text as a tooltip when the column is too narrow for it, and what the
+// model tells of the cell (a MAC address's maker, a new host).
 class CutOffTextTips : public QObject
 {
 public:
@@ -31,9 +32,13 @@ protected:
         const auto *help = static_cast<QHelpEvent *>(event);
         const QModelIndex cell = table_->indexAt(help->pos());
         const QRect place = table_->visualRect(cell);
+        QStringList tip;
         if (cell.isValid() && table_->sizeHintForIndex(cell).width() > place.width())
-            QToolTip::showText(help->globalPos(), cell.data().toString(), table_->viewport(),
-                               place);
+            tip << cell.data().toString();
+        if (const QString more = cell.data(Qt::ToolTipRole).toString(); !more.isEmpty())
+            tip << more;
+        if (!tip.isEmpty())
+            QToolTip::showText(help->globalPos(), tip.join(u'\n'), table_->viewport(), place);
         else
             QToolTip::hideText();
         return true;

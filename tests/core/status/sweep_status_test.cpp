@@ -199,7 +199,7 @@ TEST(SweepStatus, FirstTimeLeftWaitsForASecondAndAFewAddresses)
             reading.done = done;
             reading.lastDoneAt = lastDoneAt;
             reading.now = now;
-            const std::string text = status.running(reading);
+            const std::string text = status.running(reading).whole();
             if (text.find(" left") == std::string::npos)
                 continue;
             toldAt = now;
@@ -224,20 +224,20 @@ TEST(SweepStatus, RunningEndedAndStoppedLines)
     SweepProgress::Reading afterOneSecond = reading;
     afterOneSecond.done = 5;
     afterOneSecond.lastDoneAt = afterOneSecond.now = 1s;
-    EXPECT_EQ(status.running(afterOneSecond), "Sweeping 5 of 254 (1 %) \u00b7 2 answered");
-    EXPECT_EQ(status.running(reading),
-              "Sweeping 130 of 254 (51 %) \u00b7 2 answered \u00b7 about 25 s left");
+    EXPECT_EQ(status.running(afterOneSecond).whole(), "5 of 254 \u00b7 1 % \u00b7 2 up");
+    EXPECT_EQ(status.running(reading).whole(),
+              "130 of 254 \u00b7 51 % \u00b7 2 up \u00b7 about 25 s left");
     EXPECT_EQ(status.stopped(reading), "Stopped after 130 of 254 \u00b7 2 answered");
     reading.done = 254;
     reading.lastDoneAt = 50'900ms;
-    EXPECT_EQ(status.ended(reading), "254 addresses in 50.9 s \u00b7 2 answered");
+    EXPECT_EQ(status.ended(reading).whole(), "254 addresses in 50.9 s \u00b7 2 answered");
     reading.done = 1;
     reading.answered = 1;
     reading.lastDoneAt = 3ms;
-    EXPECT_EQ(SweepStatus(1).ended(reading), "1 address in 0.0 s \u00b7 1 answered");
+    EXPECT_EQ(SweepStatus(1).ended(reading).whole(), "1 address in 0.0 s \u00b7 1 answered");
 
     // Before the worker has done an address there is no estimate yet.
-    EXPECT_EQ(SweepStatus(254).running({}), "Sweeping 0 of 254 (0 %) \u00b7 0 answered");
+    EXPECT_EQ(SweepStatus(254).running({}).whole(), "0 of 254 \u00b7 0 % \u00b7 0 up");
 
     // A range beyond 64 bits: the addresses left are at least those up to the largest count.
     SweepStatus huge(std::nullopt);
@@ -249,8 +249,9 @@ TEST(SweepStatus, RunningEndedAndStoppedLines)
     reading.answered = 0;
     reading.lastDoneAt = 1s;
     reading.now = 1s;
-    EXPECT_EQ(huge.running(reading), "Sweeping 1,000 of more than 18 quintillion (0 %) \u00b7 0 "
-                                     "answered \u00b7 more than 584,542,046 years left");
+    EXPECT_EQ(huge.running(reading).whole(),
+              "1,000 of more than 18 quintillion \u00b7 0 % \u00b7 0 "
+              "up \u00b7 more than 584,542,046 years left");
     EXPECT_EQ(huge.stopped(reading),
               "Stopped after 1,000 of more than 18 quintillion \u00b7 0 answered");
 }
@@ -265,7 +266,7 @@ TEST(SweepStatus, ASweepThatCouldNotSendSaysWhy)
                         "the program)");
     progress.finish();
     const SweepProgress::Reading reading = progress.read();
-    EXPECT_EQ(SweepStatus(5).ended(reading),
+    EXPECT_EQ(SweepStatus(5).ended(reading).whole(),
               "Could not sweep: no ICMP socket (Operation not permitted)");
     EXPECT_EQ(couldNotStartText("ICMP: Error: Cannot open a raw ICMP socket: Operation not "
                                 "permitted; run as root."),
@@ -285,6 +286,103 @@ TEST(SweepStatus, AParallelSweepEstimatesFromItsPaceAndTheTimeOut)
     reading.now = 1s;
     reading.addressesPerSecond = 5000;
     reading.timeoutSeconds = 1;
-    EXPECT_EQ(SweepStatus(65'024).running(reading),
-              "Sweeping 24 of 65,024 (0 %) \u00b7 0 answered \u00b7 about 14 s left");
+    EXPECT_EQ(SweepStatus(65'024).running(reading).whole(),
+              "24 of 65,024 \u00b7 0 % \u00b7 0 up \u00b7 about 14 s left");
+}
+
+// A sweep whose addresses ended in errors counts them with the first one's reason; the
+// tooltip has the log's whole line.
+TEST(SweepStatus, ASweepWithErrorsSaysWhy)
+{
+    SweepProgress progress;
+    progress.begin();
+    const std::string line =
+        "ICMP: Error: Cannot send an echo request to 198.18.9.1: Network is unreachable.";
+    for (const auto &failure : {line, line + "x", line + "y"}) {
+        progress.echoSent();
+        progress.addressFailed(failure);
+        progress.addressDone(false);
+    }
+    progress.finish();
+    const StatusLine ended = SweepStatus(3).ended(progress.read());
+    EXPECT_TRUE(
+        ended.whole().ends_with(" \u00b7 0 answered \u00b7 3 errors: Network is unreachable"))
+        << ended.whole();
+    EXPECT_EQ(ended.details, line);
+
+    EXPECT_EQ(errorReason("ICMP: Error: Cannot resolve \"x\": Host not found."), "Host not found");
+    EXPECT_EQ(errorReason("no colon at all"), "no colon at all");
+}
+
+TEST(SweepStatus, ThePermissionFixNamesTheProgram)
+{
+    const std::string refused = "ICMP: Error: Cannot open an ICMP socket: Operation not permitted "
+                                "(allow ICMP with sysctl ...)";
+    EXPECT_EQ(permissionFixCommand(refused, "/usr/bin/quillet"),
+              "sudo setcap cap_net_raw+ep /usr/bin/quillet");
+    EXPECT_EQ(permissionFixCommand(refused, "/home/me/my build/quillet"),
+              "sudo setcap cap_net_raw+ep '/home/me/my build/quillet'");
+    EXPECT_EQ(permissionFixCommand(refused, "/tmp/it's/quillet"),
+              "sudo setcap cap_net_raw+ep '/tmp/it'\\''s/quillet'");
+    EXPECT_EQ(permissionFixCommand("ICMP: Error: Cannot open an ICMP socket: Too many open files",
+                                   "/usr/bin/quillet"),
+              "");
+}
+
+// After Stop the line says how many echoes are still out and by when the last of them ends:
+// a synthetic clock, the last echo sent at 10.2 s with a time-out of 2 s.
+TEST(SweepStatus, StoppingSaysWhatItWaitsFor)
+{
+    SweepProgress::Reading reading;
+    reading.started = true;
+    reading.sent = 1'300;
+    reading.done = 488;
+    reading.lastSentAt = 10'200ms;
+    reading.now = 10'300ms;
+    EXPECT_EQ(SweepStatus::stopping(reading, 2000),
+              "Stopping: 812 echoes already sent finish within 2 s");
+    reading.now = 11'500ms;
+    EXPECT_EQ(SweepStatus::stopping(reading, 2000),
+              "Stopping: 812 echoes already sent finish within 1 s");
+    reading.now = 14s; // late, with a name still to come: never less than a second
+    EXPECT_EQ(SweepStatus::stopping(reading, 2000),
+              "Stopping: 812 echoes already sent finish within 1 s");
+    // The sequential sweep's one echo.
+    reading.sent = 489;
+    reading.now = 10'300ms;
+    EXPECT_EQ(SweepStatus::stopping(reading, 5000),
+              "Stopping: 1 echo already sent finishes within 5 s");
+}
+
+// A sweep of one address at a time that still needs long tells the time a parallel sweep of
+// the same range would take, estimated as the parallel line would.
+TEST(SweepStatus, ALongSequentialSweepHintsAtTheParallelOne)
+{
+    SweepStatus status(65'024);
+    status.setParallelPace(5000, 1);
+    SweepProgress::Reading reading;
+    reading.started = true;
+    reading.lastDoneAt = reading.now = 1s;
+    status.running(reading);
+    // Four addresses of 1 s each: about 18 h left; in parallel 65,020 / 5,000 + 1 = 14 s.
+    reading.done = 4;
+    reading.lastDoneAt = reading.now = 5s;
+    EXPECT_EQ(status.running(reading).whole(),
+              "4 of 65,024 \u00b7 0 % \u00b7 0 up \u00b7 about 18 h left \u00b7 Options \u203a "
+              "Parallel Sweep: about 15 s");
+
+    // No hint once little is left.
+    SweepStatus shortOne(40);
+    shortOne.setParallelPace(5000, 1);
+    SweepProgress::Reading start;
+    start.started = true;
+    start.lastDoneAt = start.now = 1s;
+    shortOne.running(start);
+    EXPECT_EQ(shortOne.running(reading).whole(),
+              "4 of 40 \u00b7 10 % \u00b7 0 up \u00b7 about 36 s left \u00b7 Options \u203a "
+              "Parallel Sweep: about 2 s");
+    reading.done = 14;
+    reading.lastDoneAt = reading.now = 15s;
+    EXPECT_EQ(shortOne.running(reading).whole(),
+              "14 of 40 \u00b7 35 % \u00b7 0 up \u00b7 about 26 s left");
 }

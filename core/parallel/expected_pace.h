@@ -1,0 +1,12 @@
+#pragma once
+
+#include "core/parallel/neighbour_limits.h"
+#include "core/range/address_range.h"
+
+// The pace a parallel sweep keeps, in addresses per second: its send rate, or on a local link
+// the neighbour budget renewed once per entry lifetime, whichever is slower.
+double parallelPace(double rate, bool needsNeighbourSlots, const NeighbourLimits &limits);
+
+// The pace a parallel sweep of the range would start with on this machine now, from its first
+// address: what a sweep of one address at a time tells the user it could have.
+double expectedParallelPace(const AddressRange &range);

@@ -1,0 +1,69 @@
+#include "core/status/sweep_changes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const AddressRange Segment{{198, 18, 0, 1}, {198, 18, 0, 254}};
+const AddressRange Other{{198, 18, 1, 1}, {198, 18, 1, 254}};
+
+std::vector<std::string> hosts(int first, int last)
+{
+    std::vector<std::string> list;
+    for (int i = first; i <= last; ++i)
+        list.push_back("198.18.0." + std::to_string(i));
+    return list;
+}
+
+} // namespace
+
+TEST(SweepChanges, ComparesWithTheLastWholeSweepOfTheSameRange)
+{
+    SweepHistory history;
+    EXPECT_FALSE(history.record(Segment, {"198.18.0.1", "198.18.0.2", "198.18.0.3"}, "14:05"));
+    // Another range in between compares with nothing and leaves the segment's sweep alone.
+    EXPECT_FALSE(history.record(Other, {"198.18.1.1"}, "14:06"));
+
+    const auto changes =
+        history.record(Segment, {"198.18.0.1", "198.18.0.3", "198.18.0.7", "198.18.0.5"}, "14:10");
+    ASSERT_TRUE(changes);
+    EXPECT_EQ(changes->added, (std::vector<std::string>{"198.18.0.7", "198.18.0.5"}));
+    EXPECT_EQ(changes->gone, (std::vector<std::string>{"198.18.0.2"}));
+    EXPECT_EQ(changes->part().text, "2 new, 1 gone since 14:05");
+    EXPECT_EQ(changes->details(), "New since 14:05:\n  198.18.0.7\n  198.18.0.5\n"
+                                  "Gone since 14:05:\n  198.18.0.2");
+
+    // The next sweep compares with the one just made.
+    const auto same =
+        history.record(Segment, {"198.18.0.1", "198.18.0.3", "198.18.0.7", "198.18.0.5"}, "14:20");
+    ASSERT_TRUE(same);
+    EXPECT_EQ(same->part().text, "0 new, 0 gone since 14:10");
+    EXPECT_EQ(same->details(), "");
+}
+
+TEST(SweepChanges, ListsTwentyOfEachAndCountsTheRest)
+{
+    SweepHistory history;
+    history.record(Segment, hosts(1, 30), "09:00");
+    const auto changes = history.record(Segment, hosts(31, 75), "09:30");
+    ASSERT_TRUE(changes);
+    EXPECT_EQ(changes->part().text, "45 new, 30 gone since 09:00");
+    const std::string details = changes->details();
+    EXPECT_NE(details.find("  198.18.0.50\n  and 25 more\nGone since 09:00:\n  198.18.0.1\n"),
+              std::string::npos)
+        << details;
+    EXPECT_TRUE(details.ends_with("  198.18.0.20\n  and 10 more")) << details;
+    EXPECT_EQ(details.find("198.18.0.51"), std::string::npos);
+}
+
+TEST(SweepChanges, KeepsTheLastFewRanges)
+{
+    SweepHistory history;
+    history.record(Segment, hosts(1, 1), "09:00");
+    for (int i = 0; i < static_cast<int>(SweepHistory::RangesKept); ++i)
+        history.record(AddressRange{{198, 19, i, 1}, {198, 19, i, 9}}, {}, "09:01");
+    EXPECT_FALSE(history.record(Segment, hosts(1, 1), "09:02"));
+}

@@ -1,0 +1,192 @@
+// The status line's texts at the window's own size, the Parallel Sweep item's description and
+// a network pasted into the address boxes: no network needed.
+#include "core/status/sweep_status.h"
+#include "tests/ui/form_driver.h"
+#include "tests/ui/ui_test_main.h"
+#include "ui/main_window/Unit1.h"
+#include "ui/widgets/ElidedLabel.h"
+
+#include <QtTest>
+#include <QtWidgets>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+ElidedLabel *statusLabel(TForm1 &form)
+{
+    return child<ElidedLabel>(form, "SweepStatus");
+}
+
+// A running line of a sweep of total addresses, half through, with an estimate of the time
+// left as a sweep of one address at a time gives it after its first addresses.
+StatusLine runningHalfway(std::uint64_t total, bool withHint)
+{
+    SweepStatus status(total);
+    if (withHint)
+        status.setParallelPace(5000, 1);
+    SweepProgress::Reading reading;
+    reading.started = true;
+    reading.lastDoneAt = reading.now = 1s;
+    status.running(reading);
+    reading.done = total / 2 - 1;
+    reading.answered = total / 2 - 1;
+    reading.lastDoneAt = reading.now = 1s + std::chrono::milliseconds(reading.done / 100);
+    return status.running(reading);
+}
+
+StatusLine endedWith(std::uint64_t total)
+{
+    SweepProgress::Reading reading;
+    reading.started = reading.finished = true;
+    reading.done = reading.answered = total;
+    reading.lastDoneAt = 11'545s;
+    return SweepStatus(total).ended(reading);
+}
+
+} // namespace
+
+class TestStatusLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // At the window's default width and font every running and summary line shows whole, up
+    // to a /8 of 16,777,216 addresses.
+    void fitsWholeAtTheDefaultWidth()
+    {
+        TForm1 form;
+        QVERIFY(show(form));
+        ElidedLabel *label = statusLabel(form);
+        for (const std::uint64_t total : {254ull, 65'024ull, 16'777'216ull}) {
+            for (const StatusLine &line : {runningHalfway(total, false), endedWith(total)}) {
+                label->setParts(line.parts, QString::fromStdString(line.tooltip()));
+                QCOMPARE(label->shownText(), QString::fromStdString(line.whole()));
+                QVERIFY2(label->fontMetrics().horizontalAdvance(label->shownText()) <=
+                             label->contentsRect().width(),
+                         qPrintable(label->shownText()));
+            }
+        }
+    }
+
+    // Narrower, whole parts go, the least useful first: never a part of a number, never the
+    // time left; the tooltip keeps the whole line.
+    void narrowerDropsWholeParts()
+    {
+        TForm1 form;
+        QVERIFY(show(form));
+        ElidedLabel *label = statusLabel(form);
+        const StatusLine line = runningHalfway(16'777'216, true);
+        const QString whole = QString::fromStdString(line.whole());
+        QVERIFY2(whole.contains(u"Options \u203a Parallel Sweep: about "_s), qPrintable(whole));
+        label->setParts(line.parts, QString::fromStdString(line.tooltip()));
+        QStringList wholeParts;
+        for (const StatusPart &part : line.parts)
+            wholeParts << QString::fromStdString(part.text);
+        const QString timeLeft = wholeParts[3];
+        QVERIFY(timeLeft.endsWith(u" left"_s));
+
+        QStringList seen;
+        for (int width = 600; width >= 80; width -= 10) {
+            label->setFixedWidth(width);
+            const QString shown = label->shownText();
+            seen << shown;
+            QCOMPARE(label->toolTip(), whole);
+            QCOMPARE(label->text(), whole);
+            if (width < label->fontMetrics().horizontalAdvance(timeLeft))
+                continue;
+            QVERIFY2(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width(),
+                     qPrintable(shown));
+            // Every part shown is one of the line's parts, whole, and the time left is there.
+            const QStringList shownParts = shown.split(u" \u00b7 "_s);
+            for (const QString &part : shownParts)
+                QVERIFY2(wholeParts.contains(part), qPrintable(shown));
+            QVERIFY2(shownParts.contains(timeLeft), qPrintable(shown));
+        }
+        // The share went first, then the hosts up, then the hint, then the count.
+        QVERIFY(
+            seen.contains(QStringList{wholeParts[0], wholeParts[2], timeLeft, wholeParts[4]}.join(
+                u" \u00b7 "_s)));
+        QVERIFY(
+            seen.contains(QStringList{wholeParts[0], timeLeft, wholeParts[4]}.join(u" \u00b7 "_s)));
+        QVERIFY(seen.contains(QStringList{wholeParts[0], timeLeft}.join(u" \u00b7 "_s)));
+        QVERIFY(seen.contains(timeLeft));
+    }
+
+    // The option says what it does where a user looks: the status bar and its tooltip.
+    void parallelSweepSaysWhatItDoes()
+    {
+        TForm1 form;
+        QVERIFY(show(form));
+        auto *item = child<QAction>(form, "ParallelSweep1");
+        const QString tip = u"Sweep many addresses at once: a /24 in about a second"_s;
+        QCOMPARE(item->statusTip(), tip);
+        QCOMPARE(item->toolTip(), tip);
+        QVERIFY(child<QMenu>(form, "Options1")->toolTipsVisible());
+    }
+
+    // A network pasted into either box fills both with its first and last address and says
+    // so; what the boxes held before makes no difference.
+    void aPastedNetworkFillsBothBoxes_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("/24 into Start IP")
+            << u"eSIP"_s << u"198.18.100.0/24"_s << u"198.18.100.0"_s << u"198.18.100.255"_s
+            << u"198.18.100.0/24 is 198.18.100.0 to 198.18.100.255, 256 addresses"_s;
+        QTest::newRow("/15 into End IP, any address of it")
+            << u"eEIP"_s << u"198.19.7.7/15"_s << u"198.18.0.0"_s << u"198.19.255.255"_s
+            << u"198.19.7.7/15 is 198.18.0.0 to 198.19.255.255, 131,072 addresses"_s;
+        QTest::newRow("/32") << u"eSIP"_s << u" 198.18.0.9/32\n"_s << u"198.18.0.9"_s
+                             << u"198.18.0.9"_s
+                             << u"198.18.0.9/32 is 198.18.0.9 to 198.18.0.9, 1 address"_s;
+    }
+    void aPastedNetworkFillsBothBoxes()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, pasted);
+        TForm1 form;
+        QVERIFY(show(form));
+        typeRange(form, u"198.18.0.1"_s, u"198.18.0.5"_s);
+        auto *target = child<QLineEdit>(form, box.toLatin1().constData());
+        target->setFocus();
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+        QTEST(child<QLineEdit>(form, "eSIP")->text(), "first");
+        QTEST(child<QLineEdit>(form, "eEIP")->text(), "last");
+        QTEST(form.statusBar()->currentMessage(), "said");
+    }
+
+    // Anything else pasted stays as pasted, for the range check to judge; typed keys stay as
+    // the key filter has them, and a typed "/" shows how to give a network.
+    void otherTextAndTypedKeysStayAsTheyWere()
+    {
+        TForm1 form;
+        QVERIFY(show(form));
+        typeRange(form, u"198.18.0.1"_s, u"198.18.0.5"_s);
+        auto *start = child<QLineEdit>(form, "eSIP");
+        start->setFocus();
+        QGuiApplication::clipboard()->setText(u"198.18.0.0/7"_s);
+        QTest::keyClick(start, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(start, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(start->text(), u"198.18.0.0/7"_s);
+        QCOMPARE(child<QLineEdit>(form, "eEIP")->text(), u"198.18.0.5"_s);
+        QVERIFY(form.statusBar()->currentMessage().isEmpty());
+
+        retype(start, u"198.18.100.0"_s);
+        QVERIFY(!QToolTip::isVisible());
+        typeText(start, u"/24"_s);
+        QCOMPARE(start->text(), u"198.18.100.024"_s);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), u"Paste a.b.c.d/nn, or type the last address in End IP"_s);
+    }
+};
+
+QUILLET_UI_TEST_MAIN(TestStatusLine)
+#include "tst_statusline.moc"
