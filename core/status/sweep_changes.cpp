@@ -39,7 +39,7 @@ void list(std::string &text, const std::string &heading, const std::vector<std::
 StatusPart SweepChanges::part() const
 {
     return {countText(added.size()) + " new, " + countText(gone.size()) + " gone since " + since,
-            StatusPart::Second};
+            StatusPart::Third};
 }
 
 std::string SweepChanges::details() const

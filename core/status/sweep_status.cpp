@@ -212,10 +212,11 @@ StatusLine SweepStatus::ended(const SweepProgress::Reading &reading) const
     line.parts = {{countText(reading.done) +
                        (reading.done == 1 ? " address in " : " addresses in ") +
                        elapsedText(std::chrono::duration<double>(reading.lastDoneAt).count()),
-                   StatusPart::Fourth},
+                   StatusPart::Second},
                   {answeredText(reading.answered)}};
+    // Narrower than the whole summary, the count and time go before what changed and why.
     if (reading.errors > 0) {
-        line.parts.push_back({errorsText(reading.errors, reading.firstError), StatusPart::Third});
+        line.parts.push_back({errorsText(reading.errors, reading.firstError), StatusPart::Fourth});
         line.details = reading.firstError;
     }
     return line;

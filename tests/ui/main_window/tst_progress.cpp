@@ -106,7 +106,7 @@ private slots:
         // for an estimate.
         sweep(form, lab::Client, "198.18.0.12");
         const QRegularExpression running(
-            u"^Sweeping \\d+ of 12 \\(\\d\\d? %\\) \u00b7 3 answered \u00b7 about \\d s left$"_s);
+            u"^\\d+ of 12 \u00b7 \\d\\d? % \u00b7 3 up \u00b7 about \\d s left$"_s);
         QTRY_VERIFY_WITH_TIMEOUT(running.match(statusLine(form)).hasMatch(), 8000);
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
         const QRegularExpression summary(u"^12 addresses in \\d\\.\\d s \u00b7 3 answered$"_s);
@@ -134,7 +134,10 @@ private slots:
         sweep(form, lab::SilentHost, lab::Vacant);
         QTRY_VERIFY(logLines(form).contains(u"ICMP: Sending:56 bytes to (198.18.0.3)"_s));
         give(form, u"bStop"_s);
-        QCOMPARE(statusLine(form), u"Stopped after 0 of 2 \u00b7 0 answered"_s);
+        // Until the echo under way has ended, the line says what it waits for.
+        const QRegularExpression stopping(
+            u"^Stopping: 1 echo already sent finishes within [12] s$"_s);
+        QVERIFY2(stopping.match(statusLine(form)).hasMatch(), qPrintable(statusLine(form)));
         // The echo under way still ends, and counts.
         QTRY_COMPARE_WITH_TIMEOUT(statusLine(form), u"Stopped after 1 of 2 \u00b7 0 answered"_s,
                                   5000);

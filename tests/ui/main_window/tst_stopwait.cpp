@@ -92,7 +92,7 @@ private slots:
         QTRY_VERIFY(statusLabel(form)->text().isEmpty());
     }
 
-    // A sweep started right after Stop says what it waits for rather than "Sweeping 0 of".
+    // A sweep started right after Stop says what it waits for rather than "0 of 2".
     void sweepAfterStopSaysWhatItWaitsFor()
     {
         TForm1 form;
@@ -105,7 +105,7 @@ private slots:
                  qPrintable(statusLabel(form)->text()));
         QTRY_VERIFY_WITH_TIMEOUT(!isEnabled(form, "bStop"), 10000);
         QTRY_COMPARE(statusLabel(form)->text().section(u" in "_s, 0, 0), u"2 addresses"_s);
-        QVERIFY2(!anyMatches(status.seen, QRegularExpression(u"^Sweeping 0 of"_s)),
+        QVERIFY2(!anyMatches(status.seen, QRegularExpression(u"^0 of"_s)),
                  qPrintable(status.seen.join(u" | "_s)));
     }
 

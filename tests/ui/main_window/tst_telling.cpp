@@ -1,0 +1,176 @@
+// What the status line tells of real sweeps in the network lab: the hint at a parallel sweep,
+// what Stop waits for, why a sweep found nothing, and what changed since the last sweep.
+#include "tests/lab/lab_hosts.h"
+#include "tests/ui/form_driver.h"
+#include "tests/ui/ui_test_main.h"
+#include "ui/main_window/Unit1.h"
+#include "ui/widgets/ElidedLabel.h"
+
+#include <QtTest>
+#include <QtWidgets>
+
+namespace {
+
+ElidedLabel *statusLabel(TForm1 &form)
+{
+    return child<ElidedLabel>(form, "SweepStatus");
+}
+
+bool isIdle(TForm1 &form)
+{
+    return !isEnabled(form, "bStop") && isEnabled(form, "bPing");
+}
+
+void sweep(TForm1 &form, const QString &start, const QString &end, bool parallel)
+{
+    child<QAction>(form, "ParallelSweep1")->setChecked(parallel);
+    typeRange(form, start, end);
+    give(form, u"bPing"_s);
+}
+
+// Gives the client's own network card one more address, or takes one away.
+[[nodiscard]] bool clientAddress(const char *change, const char *address)
+{
+    return QProcess::execute(u"ip"_s, {u"addr"_s, QLatin1String(change),
+                                       QLatin1String(address) + u"/24"_s, u"dev"_s, u"lab0"_s}) ==
+           0;
+}
+
+} // namespace
+
+class TestTelling : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        if (!lab::present())
+            QSKIP("needs the network lab");
+    }
+
+    // A long sweep of one address at a time tells what a parallel one would take, also at the
+    // window's own width.
+    void aLongSequentialSweepHintsAtTheParallelOne()
+    {
+        TForm1 form;
+        QVERIFY(show(form));
+        enterTimeout(form, 1000);
+        sweep(form, QLatin1String(lab::WideFirst), QLatin1String(lab::WideLast), false);
+        const QRegularExpression hint(u"\u00b7 Options \u203a Parallel Sweep: about \\d+ s$"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(hint.match(statusLabel(form)->text()).hasMatch(), 10000);
+        QVERIFY2(hint.match(statusLabel(form)->shownText()).hasMatch(),
+                 qPrintable(statusLabel(form)->shownText()));
+        QVERIFY(statusLabel(form)->shownText().contains(u" left \u00b7 "_s));
+        give(form, u"bStop"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(statusLabel(form)->text().startsWith(u"Stopped after "_s), 5000);
+    }
+
+    // Stop says how many echoes it still waits for until the last is in; the final count
+    // comes after every row and line, and nothing arrives after it.
+    void stopSaysWhatItWaitsForAndNothingComesAfterTheFinalCount()
+    {
+        TForm1 form;
+        QVERIFY(show(form));
+        enterTimeout(form, 2000);
+        // Behind the router, where only the far host answers.
+        sweep(form, u"198.18.1.1"_s, u"198.18.1.254"_s, true);
+        // Every echo is out within a few milliseconds, and none has timed out yet.
+        QTest::qWait(300);
+        give(form, u"bStop"_s);
+        const QString stopping = statusLabel(form)->text();
+        const QRegularExpression waits(
+            u"^Stopping: (\\d+) echoes already sent finish within ([12]) s$"_s);
+        const auto match = waits.match(stopping);
+        QVERIFY2(match.hasMatch(), qPrintable(stopping));
+        QVERIFY(match.captured(1).toInt() > 1);
+        QTRY_VERIFY_WITH_TIMEOUT(statusLabel(form)->text().startsWith(u"Stopped after "_s), 5000);
+        const QString final = statusLabel(form)->text();
+        const int lines = logLines(form).size();
+        const QStringList rows = tableRows(form);
+        // Every address sent to is in the log, and counted.
+        const int done = final.section(u' ', 2, 2).remove(u',').toInt();
+        QCOMPARE(logLines(form).filter(u"ICMP: Sending:"_s).size(), done);
+        QTest::qWait(2500); // longer than any echo was out
+        QCOMPARE(logLines(form).size(), lines);
+        QCOMPARE(tableRows(form), rows);
+        QCOMPARE(statusLabel(form)->text(), final);
+    }
+
+    // Addresses that ended in errors are counted with the first one's reason; the tooltip
+    // has the log's line.
+    void aSweepThatFoundNothingSaysWhy_data()
+    {
+        QTest::addColumn<bool>("parallel");
+        QTest::newRow("one at a time") << false;
+        QTest::newRow("parallel") << true;
+    }
+    void aSweepThatFoundNothingSaysWhy()
+    {
+        QFETCH(bool, parallel);
+        TForm1 form;
+        QVERIFY(show(form));
+        // No route leads there.
+        sweep(form, u"198.19.255.1"_s, u"198.19.255.3"_s, parallel);
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 10000);
+        const QString summary = statusLabel(form)->text();
+        QVERIFY2(summary.endsWith(u" \u00b7 0 answered \u00b7 3 errors: Network is unreachable"_s),
+                 qPrintable(summary));
+        // At the window's own width at least the reason shows, whole.
+        QVERIFY2(statusLabel(form)->shownText().endsWith(
+                     u"0 answered \u00b7 3 errors: Network is unreachable"_s),
+                 qPrintable(statusLabel(form)->shownText()));
+        const QStringList errors = logLines(form).filter(u"ICMP: Error: "_s);
+        QCOMPARE(errors.size(), 3);
+        QCOMPARE(statusLabel(form)->toolTip(), errors.first());
+    }
+
+    // A whole sweep of a range swept before tells which hosts are new and which are gone, and
+    // marks the new hosts' rows until Clear; the log and the rows' texts stay as they were.
+    void aRepeatedSweepTellsWhatChanged()
+    {
+        TForm1 form;
+        QVERIFY(show(form));
+        enterTimeout(form, 300);
+        QVERIFY(clientAddress("add", "198.18.0.8"));
+        sweep(form, QLatin1String(lab::Client), u"198.18.0.9"_s, false);
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
+        const QString madeAt = QTime::currentTime().toString(u"HH:mm"_s);
+        QVERIFY(!statusLabel(form)->text().contains(u" new, "_s));
+
+        QVERIFY(clientAddress("del", "198.18.0.8"));
+        QVERIFY(clientAddress("add", "198.18.0.9"));
+        const int firstRow = tableRows(form).size();
+        sweep(form, QLatin1String(lab::Client), u"198.18.0.9"_s, true);
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
+        QVERIFY(clientAddress("del", "198.18.0.9"));
+
+        auto *label = statusLabel(form);
+        QVERIFY2(label->text().endsWith(u" \u00b7 1 new, 1 gone since "_s + madeAt),
+                 qPrintable(label->text()));
+        QVERIFY2(label->shownText().endsWith(u" \u00b7 1 new, 1 gone since "_s + madeAt),
+                 qPrintable(label->shownText()));
+        QCOMPARE(label->toolTip(),
+                 u"New since %1:\n  198.18.0.9\nGone since %1:\n  198.18.0.8"_s.arg(madeAt));
+
+        // The new host's address shows in bold and says why; the others as ever.
+        QAbstractItemModel *table = child<QAbstractItemView>(form, "ListView1")->model();
+        QCOMPARE(table->rowCount(), firstRow + 4);
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const QModelIndex address = table->index(row, 0);
+            const bool isNew = address.data().toString() == u"198.18.0.9"_s;
+            QCOMPARE(address.data(Qt::FontRole).value<QFont>().bold(), isNew);
+            QCOMPARE(address.data(Qt::AccessibleDescriptionRole).toString().isEmpty(), !isNew);
+        }
+        QVERIFY(logLines(form).filter(u"new"_s, Qt::CaseInsensitive).isEmpty());
+
+        give(form, u"bClear"_s);
+        sweep(form, QLatin1String(lab::Client), QLatin1String(lab::Client), false);
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
+        QCOMPARE(table->rowCount(), 1);
+        QVERIFY(!table->index(0, 0).data(Qt::FontRole).value<QFont>().bold());
+    }
+};
+
+QUILLET_UI_TEST_MAIN(TestTelling)
+#include "tst_telling.moc"
