@@ -3,6 +3,9 @@
 #include "tests/ui/form_driver.h"
 #include "tests/ui/ui_test_main.h"
 #include "ui/main_window/Unit1.h"
+#include "ui/results/MakerNames.h"
+#include "ui/results/ResultsModel.h"
+#include "ui/results/TableCopy.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -20,6 +23,16 @@ const QStringList Rows{u"198.18.0.1,02-1A-00-00-00-01,client.lab.test"_s,
             return false;
     }
     return true;
+}
+
+// The tooltip the table shows when the pointer rests on the cell; empty for none.
+QString tipAt(QTableView *table, const QModelIndex &cell)
+{
+    QToolTip::hideText();
+    const QPoint at = table->visualRect(cell).center();
+    QHelpEvent hover(QEvent::ToolTip, at, table->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(table->viewport(), &hover);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
 // The rows as the results file has them; \n ends each line.
@@ -100,16 +113,52 @@ private slots:
         QVERIFY(addRows(form));
         auto *table = child<QTableView>(form, "ListView1");
         const QModelIndex name = table->model()->index(1, 2); // echo-host.lab.test
-        const auto tipAt = [table](const QModelIndex &cell) {
-            QToolTip::hideText();
-            const QPoint at = table->visualRect(cell).center();
-            QHelpEvent hover(QEvent::ToolTip, at, table->viewport()->mapToGlobal(at));
-            QApplication::sendEvent(table->viewport(), &hover);
-            return QToolTip::isVisible() ? QToolTip::text() : QString();
-        };
+        const auto tipAt = [table](const QModelIndex &cell) { return ::tipAt(table, cell); };
         QCOMPARE(tipAt(name), QString()); // wide enough: no tip
         table->horizontalHeader()->resizeSection(2, 40);
         QCOMPARE(tipAt(name), u"echo-host.lab.test"_s);
+    }
+
+    // The MAC cell's tooltip names the card's maker from Debian's registries, read once the
+    // table has rows; a locally set address says so. The rows' texts stay as they were.
+    void theMacCellNamesTheMaker()
+    {
+        TForm1 form;
+        QVERIFY(show(form));
+        QVERIFY(addRow(form, {u"198.18.0.7"_s, u"00-00-0C-12-34-56"_s, u"Unknown"_s}));
+        QVERIFY(addRows(form));
+        auto *table = child<QTableView>(form, "ListView1");
+        QTRY_COMPARE(tipAt(table, table->model()->index(0, 1)), u"Made by Cisco Systems, Inc"_s);
+        QCOMPARE(tipAt(table, table->model()->index(1, 1)), u"Locally administered address"_s);
+        QCOMPARE(tipAt(table, table->model()->index(0, 0)), QString());
+        QCOMPARE(tipAt(table, table->model()->index(0, 2)), QString());
+        table->selectAll();
+        QCOMPARE(selectedRowsText(*table),
+                 u"198.18.0.7,00-00-0C-12-34-56,Unknown\n"_s + rowsText());
+    }
+
+    // Small registries: the longest block names the maker; a missing folder or an address no
+    // block holds gives no tooltip, and "n/a" none either.
+    void makersComeFromTheRegistriesOrNowhere()
+    {
+        for (const bool present : {true, false}) {
+            ResultsModel model({u"IP Address"_s, u"MAC Address"_s, u"Hostname"_s});
+            MakerNames makers(present ? QUILLET_MAKER_FIXTURES : QUILLET_MAKER_FIXTURES "/none");
+            model.setMakerNames(&makers);
+            QSignalSpy ready(&makers, &MakerNames::becameReady);
+            model.appendRows({{u"198.18.0.1"_s, u"70-B3-D5-F2-F0-01"_s, u"a"_s},
+                              {u"198.18.0.2"_s, u"70-B3-D5-1F-00-01"_s, u"b"_s},
+                              {u"198.18.0.3"_s, u"00-00-5E-00-53-01"_s, u"c"_s},
+                              {u"198.18.0.4"_s, u"n/a"_s, u"d"_s}});
+            QTRY_COMPARE(ready.size(), 1);
+            const auto tip = [&](int row) {
+                return model.index(row, ResultsModel::MacColumn).data(Qt::ToolTipRole).toString();
+            };
+            QCOMPARE(tip(0), present ? u"Made by TELEPLATFORMS"_s : QString());
+            QCOMPARE(tip(1), present ? u"Made by Twenty-Eight Bits Ltd"_s : QString());
+            QCOMPARE(tip(2), QString());
+            QCOMPARE(tip(3), QString());
+        }
     }
 };
 
