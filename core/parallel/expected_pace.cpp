@@ -16,12 +16,21 @@ double parallelPace(double rate, bool needsNeighbourSlots, const NeighbourLimits
 
 double expectedParallelPace(const AddressRange &range)
 {
+    // The first and last addresses stand for the range: its first is often this machine's
+    // own, which needs no neighbour entry where the others of its link do.
+    RangeWalker walker(range);
     Octets first;
-    if (!RangeWalker(range).next(first))
+    if (!walker.next(first))
         return SendPacing::DefaultRate;
-    const auto target = parseDottedAddress(dottedText(first));
+    Octets second = first;
+    walker.next(second);
     const NeighbourLimits limits = readNeighbourLimits();
-    const bool onLink =
-        target && RouteMap::read().isOnLink(*target) && !limits.resolved.contains(target->s_addr);
-    return parallelPace(SendPacing::DefaultRate, onLink, limits);
+    const RouteMap routes = RouteMap::read();
+    bool needsSlots = false;
+    for (const Octets &address : {first, second, range.EndOctet}) {
+        const auto target = parseDottedAddress(dottedText(address));
+        needsSlots = needsSlots || (target && routes.isOnLink(*target) &&
+                                    !limits.resolved.contains(target->s_addr));
+    }
+    return parallelPace(SendPacing::DefaultRate, needsSlots, limits);
 }

@@ -7,6 +7,6 @@
 // the neighbour budget renewed once per entry lifetime, whichever is slower.
 double parallelPace(double rate, bool needsNeighbourSlots, const NeighbourLimits &limits);
 
-// The pace a parallel sweep of the range would start with on this machine now, from its first
-// address: what a sweep of one address at a time tells the user it could have.
+// The pace a parallel sweep of the range would keep on this machine now, judged by its first
+// addresses and its last: what a sweep of one address at a time tells the user it could have.
 double expectedParallelPace(const AddressRange &range);

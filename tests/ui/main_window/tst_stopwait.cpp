@@ -109,7 +109,8 @@ private slots:
                  qPrintable(status.seen.join(u" | "_s)));
     }
 
-    // At the window's own width the running line keeps the time left; the tooltip has it all.
+    // At the window's own width the running line keeps the time left, and loses whole parts
+    // only; the tooltip has it all.
     void theRunningLineKeepsTheTimeLeftAtTheDefaultWidth()
     {
         TForm1 form;
@@ -128,8 +129,13 @@ private slots:
             QVERIFY2(shown.endsWith(u" left"_s), qPrintable(shown));
             QVERIFY(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width());
             QCOMPARE(label->toolTip(), label->text());
-            if (scale > 1.0)
-                QVERIFY2(shown.startsWith(u'\u2026'), qPrintable(shown));
+            if (scale > 1.0) {
+                // Too narrow for the whole: whole parts went, never a part of a number.
+                QVERIFY2(shown != label->text(), qPrintable(shown));
+                const QStringList parts = label->text().split(u" \u00b7 "_s);
+                for (const QString &part : shown.split(u" \u00b7 "_s))
+                    QVERIFY2(parts.contains(part), qPrintable(shown));
+            }
         }
         give(form, u"bStop"_s);
     }

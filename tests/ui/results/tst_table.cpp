@@ -128,10 +128,13 @@ private slots:
         QVERIFY(addRow(form, {u"198.18.0.7"_s, u"00-00-0C-12-34-56"_s, u"Unknown"_s}));
         QVERIFY(addRows(form));
         auto *table = child<QTableView>(form, "ListView1");
-        QTRY_COMPARE(tipAt(table, table->model()->index(0, 1)), u"Made by Cisco Systems, Inc"_s);
-        QCOMPARE(tipAt(table, table->model()->index(1, 1)), u"Locally administered address"_s);
+        const QModelIndex cisco = table->model()->index(0, 1);
+        QTRY_VERIFY(!cisco.data(Qt::ToolTipRole).toString().isEmpty()); // the registries are in
+        // Cells of other columns keep their own tips: none while they fit.
         QCOMPARE(tipAt(table, table->model()->index(0, 0)), QString());
         QCOMPARE(tipAt(table, table->model()->index(0, 2)), QString());
+        QCOMPARE(tipAt(table, cisco), u"Made by Cisco Systems, Inc"_s);
+        QCOMPARE(tipAt(table, table->model()->index(1, 1)), u"Locally administered address"_s);
         table->selectAll();
         QCOMPARE(selectedRowsText(*table),
                  u"198.18.0.7,00-00-0C-12-34-56,Unknown\n"_s + rowsText());
