@@ -170,10 +170,11 @@ StatusLine SweepStatus::running(const SweepProgress::Reading &reading)
         measuredFrom_ = reading.done;
         estimator_.measureFrom(reading.done, reading.lastDoneAt);
     }
-    // Narrower than the whole line, the share goes first, then the hosts up, the hint and the
-    // count; the time left always stays.
+    // Narrower than the whole line, the share goes first, then the hosts up and the count:
+    // during a long sweep of one address at a time the hint saves the user most. The time left
+    // always stays.
     StatusLine line;
-    line.parts = {{countText(reading.done) + " of " + totalText(total_), StatusPart::Fourth},
+    line.parts = {{countText(reading.done) + " of " + totalText(total_), StatusPart::Third},
                   {percentText(reading.done, total_), StatusPart::First},
                   {countText(reading.answered) + " up", StatusPart::Second}};
     // Beyond 64 bits the addresses left are at least those up to the largest count.
@@ -195,7 +196,7 @@ StatusLine SweepStatus::running(const SweepProgress::Reading &reading)
             std::string hint =
                 timeLeftText(parallelSeconds(parallelPace_, parallelTimeoutSeconds_), !total_);
             hint.resize(hint.size() - std::string(" left").size());
-            line.parts.push_back({"Options \u203a Parallel Sweep: " + hint, StatusPart::Third});
+            line.parts.push_back({"Options \u203a Parallel Sweep: " + hint, StatusPart::Fourth});
         }
     }
     return line;

@@ -105,13 +105,13 @@ private slots:
                 QVERIFY2(wholeParts.contains(part), qPrintable(shown));
             QVERIFY2(shownParts.contains(timeLeft), qPrintable(shown));
         }
-        // The share went first, then the hosts up, then the hint, then the count.
+        // The share went first, then the hosts up, then the count, then the hint.
         QVERIFY(
             seen.contains(QStringList{wholeParts[0], wholeParts[2], timeLeft, wholeParts[4]}.join(
                 u" \u00b7 "_s)));
         QVERIFY(
             seen.contains(QStringList{wholeParts[0], timeLeft, wholeParts[4]}.join(u" \u00b7 "_s)));
-        QVERIFY(seen.contains(QStringList{wholeParts[0], timeLeft}.join(u" \u00b7 "_s)));
+        QVERIFY(seen.contains(QStringList{timeLeft, wholeParts[4]}.join(u" \u00b7 "_s)));
         QVERIFY(seen.contains(timeLeft));
     }
 
