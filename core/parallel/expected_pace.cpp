@@ -1,5 +1,6 @@
 #include "core/parallel/expected_pace.h"
 
+#include "core/lookup/route_map.h"
 #include "core/parallel/send_pacing.h"
 #include "core/probe/host_address.h"
 
