@@ -2,6 +2,8 @@
 
 #include "core/lookup/route_map.h"
 #include "core/parallel/send_pacing.h"
+#include "core/parallel/sweep_tuning.h"
+#include "core/probe/arp_socket.h"
 #include "core/probe/host_address.h"
 
 #include <algorithm>
@@ -15,6 +17,34 @@ double parallelPace(double rate, bool needsNeighbourSlots, const NeighbourLimits
     return std::min(rate, static_cast<double>(limits.incompleteBudget()) / lifetime);
 }
 
+double arpRequestRate(const OwnInterface &link)
+{
+    return link.isWireless() ? sweep_tuning::WirelessArpRequestsPerSecond
+                             : sweep_tuning::ArpRequestsPerSecond;
+}
+
+namespace {
+
+// The ARP pace where the sweep would ask the address's link itself: the link does ARP and
+// this process may open a packet socket on it (the socket is opened and closed, nothing sent).
+std::optional<double> arpPaceTowards(const RouteMap &routes, const in_addr &target)
+{
+    const std::optional<OnLinkRoute> route = routes.onLinkRoute(target);
+    if (!route || !route->source)
+        return std::nullopt;
+    const std::optional<OwnInterface> own = findOwnInterface(route->interfaceIndex);
+    if (!own || !own->asksByArp())
+        return std::nullopt;
+    try {
+        ArpSocket probe(route->interfaceIndex);
+    } catch (const ArpSocketUnavailable &) {
+        return std::nullopt;
+    }
+    return arpRequestRate(*own);
+}
+
+} // namespace
+
 double expectedParallelPace(const AddressRange &range)
 {
     // The first and last addresses stand for the range: its first is often this machine's
@@ -27,11 +57,14 @@ double expectedParallelPace(const AddressRange &range)
     walker.next(second);
     const NeighbourLimits limits = readNeighbourLimits();
     const RouteMap routes = RouteMap::read();
-    bool needsSlots = false;
+    double pace = SendPacing::DefaultRate;
     for (const Octets &address : {first, second, range.EndOctet}) {
         const auto target = parseDottedAddress(dottedText(address));
-        needsSlots = needsSlots || (target && routes.isOnLink(*target) &&
-                                    !limits.resolved.contains(target->s_addr));
+        if (!target || !routes.isOnLink(*target) || limits.resolved.contains(target->s_addr))
+            continue;
+        const std::optional<double> arpPace = arpPaceTowards(routes, *target);
+        pace = std::min(pace,
+                        arpPace ? *arpPace : parallelPace(SendPacing::DefaultRate, true, limits));
     }
-    return parallelPace(SendPacing::DefaultRate, needsSlots, limits);
+    return pace;
 }

@@ -5,6 +5,7 @@
 #include "core/lookup/route_map.h"
 #include "core/parallel/arp_asks.h"
 #include "core/parallel/echo_window.h"
+#include "core/parallel/expected_pace.h"
 #include "core/parallel/name_pool.h"
 #include "core/parallel/neighbour_limits.h"
 #include "core/parallel/ordered_blocks.h"
@@ -194,8 +195,7 @@ void ParallelSweep::tellPace()
     if (next_ && next_->link) {
         pace = next_->link->pacing.rate();
     } else if (next_ && next_->needsNeighbourSlot) {
-        const double lifetime = std::chrono::duration<double>(limits_.incompleteLifetime).count();
-        pace = std::min(pace, static_cast<double>(limits_.incompleteBudget()) / lifetime);
+        pace = parallelPace(pace, true, limits_);
     }
     if (pace != toldPace_) {
         toldPace_ = pace;
@@ -281,9 +281,7 @@ ArpLink *ParallelSweep::arpLinkFor(const in_addr &target, in_addr &source)
         std::unique_ptr<ArpLink> link;
         const std::optional<OwnInterface> own = findOwnInterface(route->interfaceIndex);
         if (own && own->asksByArp()) {
-            const double rate = job_.arpRequestsPerSecond.value_or(
-                own->isWireless() ? sweep_tuning::WirelessArpRequestsPerSecond
-                                  : sweep_tuning::ArpRequestsPerSecond);
+            const double rate = job_.arpRequestsPerSecond.value_or(arpRequestRate(*own));
             try {
                 link = std::make_unique<ArpLink>(*own, rate);
             } catch (const ArpSocketUnavailable &) {
