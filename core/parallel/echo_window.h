@@ -20,7 +20,9 @@ struct EchoInFlight
     Clock::time_point deadline; // its own time-out, counted from sent
     std::uint64_t block = 0;    // the address's place in the range
     std::optional<std::uint64_t> neighbourSlot;
-    bool settled = false; // answered or timed out
+    int interfaceIndex = 0;          // the local link it left by, or 0 when it went to a router
+    bool mayHaveBeenDropped = false; // the link dropped packets while it was in flight
+    bool settled = false;            // answered or timed out
 };
 
 // The echoes in flight, in the order sent. Every echo gets the next sequence number, so the
@@ -64,6 +66,13 @@ public:
             echoes_.pop_front();
             ++firstSequence_;
         }
+    }
+
+    template <class Visit> void forEachUnsettled(Visit &&visit)
+    {
+        for (EchoInFlight &echo : echoes_)
+            if (!echo.settled)
+                visit(echo);
     }
 
     // The deadline of the oldest unsettled echo.

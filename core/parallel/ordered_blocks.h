@@ -24,6 +24,7 @@ struct SweepBlock
     // whether the echo that the reply lets go out is still to be sent.
     std::optional<std::string> linkMac;
     bool echoToSend = false;
+    int resends = 0; // echoes sent again after its link dropped packets
 
     bool complete() const { return echoSettled && !namePending; }
 };

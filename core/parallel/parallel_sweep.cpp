@@ -4,6 +4,7 @@
 #include "core/lookup/own_interfaces.h"
 #include "core/lookup/route_map.h"
 #include "core/parallel/arp_asks.h"
+#include "core/parallel/drop_watch.h"
 #include "core/parallel/echo_window.h"
 #include "core/parallel/expected_pace.h"
 #include "core/parallel/name_pool.h"
@@ -43,7 +44,9 @@
 //  3. Sent (sendWhatMayGo): the echo goes out when the echo bucket, and for an address whose
 //     neighbour entry the kernel must resolve the neighbour budget, let it.
 //  4. Answered (readArrivals) or expired: its deadline is its time-out counted from its first
-//     packet; an answer brings its lookups (the name on the pool's threads).
+//     packet; an answer brings its lookups (the name on the pool's threads). An echo that
+//     expires after its link's queue dropped packets while it was in flight goes again
+//     (echoTimedOut): the drop may have been its own, or the kernel's ARP request for it.
 //  5. Shown (showCompleteBlocks): its block goes to the window once it is complete and every
 //     block before it has gone, so the log reads as the sequential sweep's.
 // Stop ends 1 to 3 at once and lets 4 and 5 run out, up to the first block that waits for its
@@ -93,15 +96,18 @@ struct NextAddress
     ArpLink *link = nullptr;       // asked by ARP on this link first
     in_addr source{};              // and from this address of ours
     bool needsNeighbourSlot = false;
+    int interfaceIndex = 0; // the local link it is on, or 0 when reached through a router
 };
 
-// An echo that may go now that its address answered by ARP.
+// An echo to send: the next address's, or one whose block is made already, when its address
+// answered by ARP or its echo goes again after a drop.
 struct EchoToSend
 {
     in_addr target{};
-    std::uint64_t block = 0;
-    Clock::duration arpExchange{}; // from the first request to the reply
+    std::optional<std::uint64_t> block; // nothing for the next address
+    Clock::duration arpExchange{};      // from the first request to the reply
     bool needsNeighbourSlot = false;
+    int interfaceIndex = 0; // the local link it leaves by, whose drops concern it
 };
 
 class ParallelSweep
@@ -111,7 +117,7 @@ public:
         : job_(job), socket_(socket), walker_(job.range),
           pacing_(Clock::now(), job.echoesPerSecond), limits_(readNeighbourLimits()),
           routes_(RouteMap::read()), slots_(limits_.incompleteBudget(), limits_.incompleteLifetime),
-          asks_(limits_.probes, limits_.retransmitTime),
+          asks_(limits_.probes, limits_.retransmitTime), drops_(sweep_tuning::DropsLookedAtEvery),
           names_(job.lookups.hostName, job.startThread)
     {
         fillEchoPayload(request_);
@@ -127,7 +133,7 @@ private:
     bool stoppedAtAName() const { return stopped_ && blocks_.frontWaitsForName(); }
     bool waitsForRoom(int error, Clock::time_point now);
     void advance();
-    ArpLink *arpLinkFor(const in_addr &target, in_addr &source);
+    ArpLink *arpLinkFor(const OnLinkRoute &route);
     Clock::duration timeout() const;
 
     Clock::time_point sendGate(Clock::time_point now);
@@ -141,13 +147,14 @@ private:
         Refused, // no room: the echo waits
         Failed,  // the block has its error line
     };
-    Sent sendEcho(const in_addr &target, std::optional<std::uint64_t> block,
-                  Clock::duration counted, bool needsNeighbourSlot);
+    Sent sendEcho(const EchoToSend &order);
 
     void readArrivals(Clock::time_point lookedAt);
     void readArpReplies(ArpLink &link, Clock::time_point lookedAt);
     void takeArpReply(ArpLink &link, const ArpSocket::Frame &frame);
     void settleAnswer(EchoInFlight &echo, const IcmpSocket::Datagram &datagram);
+    void echoTimedOut(const EchoInFlight &echo);
+    void dropsSeenOn(int interfaceIndex, Clock::time_point now);
     void takeNames();
     void addressBegun();
     void showCompleteBlocks();
@@ -167,6 +174,7 @@ private:
     // The links by interface index: nothing where the sweep cannot ask by ARP itself.
     std::map<int, std::unique_ptr<ArpLink>> links_;
     ArpAsks asks_;
+    DropWatch drops_;
     std::deque<EchoToSend> echoesToSend_;
     NamePool names_;
     EchoWindow window_;
@@ -225,8 +233,9 @@ void ParallelSweep::run()
             if (link)
                 readArpReplies(*link, lookedAt);
         takeNames();
-        window_.expire(lookedAt,
-                       [this](EchoInFlight &echo) { blocks_.at(echo.block).echoSettled = true; });
+        for (const int interfaceIndex : drops_.look(lookedAt))
+            dropsSeenOn(interfaceIndex, lookedAt);
+        window_.expire(lookedAt, [this](const EchoInFlight &echo) { echoTimedOut(echo); });
         asks_.expire(lookedAt, [this](ArpAsk &ask) { blocks_.at(ask.block).echoSettled = true; });
         showCompleteBlocks();
         if (!stopped_ && !job_.running.isRaisedFor(job_.token))
@@ -261,25 +270,28 @@ void ParallelSweep::advance()
     if (!next.target)
         next.target = resolveHost(next.host); // numbers above 255, as the sequential sweep
     if (next.target) {
-        next.link = arpLinkFor(*next.target, next.source);
+        if (const std::optional<OnLinkRoute> route = routes_.onLinkRoute(*next.target)) {
+            next.interfaceIndex = route->interfaceIndex;
+            drops_.watch(route->interfaceIndex);
+            if (route->source) {
+                next.source = *route->source;
+                next.link = arpLinkFor(*route);
+            }
+        }
         next.needsNeighbourSlot = !next.link && routes_.isOnLink(*next.target) &&
                                   !limits_.resolved.contains(next.target->s_addr);
     }
     next_ = std::move(next);
 }
 
-// The link to ask target on by ARP, opened at its first address, and the address of ours
-// its requests name; nothing for an address the kernel is to resolve.
-ArpLink *ParallelSweep::arpLinkFor(const in_addr &target, in_addr &source)
+// The link to ask an address on by ARP, opened at its first address; nothing where the
+// kernel is to resolve.
+ArpLink *ParallelSweep::arpLinkFor(const OnLinkRoute &route)
 {
-    const std::optional<OnLinkRoute> route = routes_.onLinkRoute(target);
-    if (!route || !route->source)
-        return nullptr;
-    source = *route->source;
-    auto found = links_.find(route->interfaceIndex);
+    auto found = links_.find(route.interfaceIndex);
     if (found == links_.end()) {
         std::unique_ptr<ArpLink> link;
-        const std::optional<OwnInterface> own = findOwnInterface(route->interfaceIndex);
+        const std::optional<OwnInterface> own = findOwnInterface(route.interfaceIndex);
         if (own && own->asksByArp()) {
             const double rate = job_.arpRequestsPerSecond.value_or(arpRequestRate(*own));
             try {
@@ -288,7 +300,7 @@ ArpLink *ParallelSweep::arpLinkFor(const in_addr &target, in_addr &source)
                 // Without CAP_NET_RAW: the kernel resolves, within the neighbour budget.
             }
         }
-        found = links_.emplace(route->interfaceIndex, std::move(link)).first;
+        found = links_.emplace(route.interfaceIndex, std::move(link)).first;
     }
     ArpLink *link = found->second.get();
     return link && !link->failed ? link : nullptr;
@@ -331,10 +343,9 @@ void ParallelSweep::sendWhatMayGo(Clock::time_point now)
     while (!stopped_ && !echoesToSend_.empty() &&
            echoGate(echoesToSend_.front().needsNeighbourSlot) <= now && pacing_.take()) {
         const EchoToSend &echo = echoesToSend_.front();
-        if (sendEcho(echo.target, echo.block, echo.arpExchange, echo.needsNeighbourSlot) ==
-            Sent::Refused)
+        if (sendEcho(echo) == Sent::Refused)
             return;
-        blocks_.at(echo.block).echoToSend = false;
+        blocks_.at(*echo.block).echoToSend = false;
         echoesToSend_.pop_front();
     }
     while (!stopped_) {
@@ -418,22 +429,25 @@ bool ParallelSweep::echoNext(Clock::time_point now)
     NextAddress &next = *next_;
     if (echoGate(next.needsNeighbourSlot) > now || !pacing_.take())
         return false;
-    return sendEcho(*next.target, std::nullopt, {}, next.needsNeighbourSlot) != Sent::Refused;
+    EchoToSend order;
+    order.target = *next.target;
+    order.needsNeighbourSlot = next.needsNeighbourSlot;
+    order.interfaceIndex = next.interfaceIndex;
+    return sendEcho(order) != Sent::Refused;
 }
 
-// Sends one echo for the block, or when there is none yet for the next address, whose block
-// is made once the echo has gone. Its time-out and round trip count from the address's first
-// packet: for an address asked by ARP, the ARP exchange is counted in, as the sequential
+// Sends one echo for the order's block, or when it has none yet for the next address, whose
+// block is made once the echo has gone. Its time-out and round trip count from the address's
+// first packet: for an address asked by ARP, the ARP exchange is counted in, as the sequential
 // sweep's echo counts the kernel's own resolution, but not the time the reply waited to be
-// read, which is this program's delay and not the host's.
-ParallelSweep::Sent ParallelSweep::sendEcho(const in_addr &target,
-                                            std::optional<std::uint64_t> block,
-                                            Clock::duration counted, bool needsNeighbourSlot)
+// read, which is this program's delay and not the host's. An echo sent again counts from its
+// own send.
+ParallelSweep::Sent ParallelSweep::sendEcho(const EchoToSend &order)
 {
     const std::uint16_t sequence = window_.nextSequence();
     writeEchoRequestHeader(request_, socket_.identifier(), sequence);
     const Clock::time_point sent = Clock::now();
-    const int error = socket_.trySend(target, request_);
+    const int error = socket_.trySend(order.target, request_);
     if (error != 0 && waitsForRoom(error, sent)) {
         pacing_.backOff(sent); // the address waits for room
         return Sent::Refused;
@@ -441,22 +455,24 @@ ParallelSweep::Sent ParallelSweep::sendEcho(const in_addr &target,
     refusedSince_.reset();
     if (error == 0)
         lastingRefusal_ = 0;
+    std::optional<std::uint64_t> block = order.block;
     if (!block) {
         block = blocks_.add(next_->host);
         addressBegun();
     }
     SweepBlock &shown = blocks_.at(*block);
     if (error != 0) {
-        shown.errorLine = errorLine(IcmpSocket::sendFailure(target, error));
+        shown.errorLine = errorLine(IcmpSocket::sendFailure(order.target, error));
         shown.echoSettled = true;
         return Sent::Failed;
     }
     EchoInFlight echo;
-    echo.target = target;
-    echo.sent = sent - counted;
+    echo.target = order.target;
+    echo.sent = sent - order.arpExchange;
     echo.deadline = echo.sent + timeout();
     echo.block = *block;
-    if (needsNeighbourSlot)
+    echo.interfaceIndex = order.interfaceIndex;
+    if (order.needsNeighbourSlot)
         echo.neighbourSlot = slots_.take(sent);
     window_.add(echo);
     return Sent::Out;
@@ -528,7 +544,7 @@ void ParallelSweep::takeArpReply(ArpLink &link, const ArpSocket::Frame &frame)
     block.linkMac = macText(reply->senderHardware).value_or("");
     block.echoToSend = true;
     echoesToSend_.push_back(EchoToSend{ask->target, ask->block, frame.arrived - ask->firstSent,
-                                       !limits_.resolved.contains(ask->target.s_addr)});
+                                       !limits_.resolved.contains(ask->target.s_addr), ask->link});
 }
 
 void ParallelSweep::settleAnswer(EchoInFlight &echo, const IcmpSocket::Datagram &datagram)
@@ -553,6 +569,37 @@ void ParallelSweep::settleAnswer(EchoInFlight &echo, const IcmpSocket::Datagram 
         block.namePending = true;
         names_.ask(echo.block, block.reply.SourceAddress);
     }
+}
+
+// An echo without an answer by its deadline is silent, unless its link dropped packets while
+// it was in flight: then it goes again, a few times at most, at the slower pace the drops set.
+// The kernel asks for an unknown neighbour a few times a second apart, so a later echo is
+// sent while it still asks, or makes it ask anew once it gave up.
+void ParallelSweep::echoTimedOut(const EchoInFlight &echo)
+{
+    SweepBlock &block = blocks_.at(echo.block);
+    if (echo.mayHaveBeenDropped && !stopped_ &&
+        block.resends < sweep_tuning::MostResendsAfterDrops) {
+        ++block.resends;
+        block.echoToSend = true;
+        echoesToSend_.push_back(EchoToSend{
+            echo.target, echo.block, {}, echo.neighbourSlot.has_value(), echo.interfaceIndex});
+        return;
+    }
+    block.echoSettled = true;
+}
+
+// A queue on the link dropped packets that no socket was told of: the sweep slows down, as
+// when a socket refuses a send, and every echo still in flight on the link may go again.
+void ParallelSweep::dropsSeenOn(int interfaceIndex, Clock::time_point now)
+{
+    pacing_.backOff(now);
+    if (const auto link = links_.find(interfaceIndex); link != links_.end() && link->second)
+        link->second->pacing.backOff(now);
+    window_.forEachUnsettled([interfaceIndex](EchoInFlight &echo) {
+        if (echo.interfaceIndex == interfaceIndex)
+            echo.mayHaveBeenDropped = true;
+    });
 }
 
 void ParallelSweep::takeNames()

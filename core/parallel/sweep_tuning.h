@@ -42,6 +42,13 @@ inline constexpr std::size_t MostBlocksOpen = 16384;
 // it. The echo's time-out lengthens it.
 inline constexpr std::chrono::seconds ShortestPatience{1};
 
+// How often the sweep looks at the drop counts of the links it resolves neighbours on, and
+// how many times at most an address's echo goes again after a drop there. The kernel asks
+// for an unknown neighbour three times, a second apart, before it gives up: with the default
+// time-out of 1 s, three more echoes span its asking and one fresh start after it.
+inline constexpr std::chrono::milliseconds DropsLookedAtEvery{25};
+inline constexpr int MostResendsAfterDrops = 3;
+
 // The echo socket's receive buffer: holds a burst of thousands of replies.
 inline constexpr int EchoReceiveBuffer = 1 << 20;
 

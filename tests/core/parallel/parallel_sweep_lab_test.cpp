@@ -633,38 +633,60 @@ TEST_F(ParallelSweepFixture, StopAbandonsANamePendingAtANameServerThatNeverAnswe
     EXPECT_EQ(finish(), std::vector<std::string>{});
 }
 
-// A slow link whose queue holds a few frames only. Every echo it drops is told to the sweep,
-// which sends it again a little later, so no live host behind it shows as silent, on either
-// kind of socket. The hosts' link addresses are known beforehand: an echo that first waits
-// for address resolution is dropped, when it is, after the send has returned, and no socket
-// hears of that. Floods the queue, so it runs alone.
-TEST(SlowLink, NoKnownLiveHostIsLostToAQueueThatDrops)
+// A slow link whose queue drops what does not fit, and 250 live hosts behind it. The sweep
+// learns of the echoes the queue drops from the socket, and of the kernel's own ARP requests,
+// and the echoes it held for them, from the queue's drop count: every host is found, whether
+// its neighbour entry is known, asked for by ARP by the sweep, or resolved by the kernel.
+// Floods the queue, so it runs alone.
+TEST(SlowLink, NoLiveHostIsLostToAQueueThatDrops)
 {
     if (!lab::present())
         GTEST_SKIP() << "needs the network lab";
+    struct Case
+    {
+        const char *name;
+        bool neighboursKnown;
+        bool withRawSockets; // without, the kernel resolves every neighbour
+        SocketKind kind;
+    };
+    const Case cases[] = {
+        {"known neighbours, ping socket", true, true, SocketKind::PingSocket},
+        {"known neighbours, raw socket", true, true, SocketKind::RawSocket},
+        {"asked by ARP, ping socket", false, true, SocketKind::PingSocket},
+        {"asked by ARP, raw socket", false, true, SocketKind::RawSocket},
+        {"resolved by the kernel, ping socket", false, false, SocketKind::PingSocket},
+    };
     LookupOptions options;
     options.retrieveMac = false;
     options.retrieveHostName = false;
-    std::string mac = lab::EchoHostMac;
-    std::ranges::replace(mac, '-', ':'); // as ip writes it, not as the log does
-    const LabChange neighbours("for n in $(seq 1 " + std::to_string(lab::ManyLiveCount) +
-                                   "); do echo \"neigh replace 198.18.12.$n lladdr " + mac +
-                                   " nud permanent dev lab0\"; done | ip -batch -",
-                               "ip neigh flush to 198.18.12.0/24 nud permanent");
-    ASSERT_TRUE(neighbours.made());
     const LabChange slowLink("tc qdisc add dev lab0 root tbf rate 1mbit burst 3000 limit 3000",
                              "tc qdisc del dev lab0 root");
     ASSERT_TRUE(slowLink.made());
     const auto range = ParseAddressRange(lab::ManyLiveFirst, lab::ManyLiveLast);
     ASSERT_TRUE(range);
-    for (const SocketKind kind : BothKinds) {
-        SCOPED_TRACE(kindName(kind));
+    std::string mac = lab::EchoHostMac;
+    std::ranges::replace(mac, '-', ':'); // as ip writes it, not as the log does
+    const std::string knowNeighbours = "for n in $(seq 1 " + std::to_string(lab::ManyLiveCount) +
+                                       "); do echo \"neigh replace 198.18.12.$n lladdr " + mac +
+                                       " nud permanent dev lab0\"; done | ip -batch -";
+    for (const Case &sweep : cases) {
+        SCOPED_TRACE(sweep.name);
+        ASSERT_EQ(std::system("ip neigh flush to 198.18.12.0/24 nud all"), 0);
+        if (sweep.neighboursKnown) {
+            ASSERT_EQ(std::system(knowNeighbours.c_str()), 0);
+        }
         RunningFlag running;
         HandOverQueue queue;
-        ParallelSweepJob job{*range, running.raise(), running, queue, options, 1000};
-        job.socketKind = kind;
-        ParallelSweepThreadProc(job);
+        std::thread([&] {
+            if (!sweep.withRawSockets) {
+                EXPECT_TRUE(dropRawSocketCapability());
+            }
+            ParallelSweepJob job{*range, running.raise(), running, queue, options, 1000};
+            job.socketKind = sweep.kind;
+            ParallelSweepThreadProc(job);
+        }).join();
         EXPECT_EQ(rowsOf(describe(queue.takeAll())).size(),
                   static_cast<std::size_t>(lab::ManyLiveCount));
     }
+    std::system("ip neigh flush to 198.18.12.0/24 nud all");
 }
