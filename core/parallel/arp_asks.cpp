@@ -8,7 +8,16 @@ void ArpAsks::add(ArpAsk ask)
     ask.requestsSent = 1;
     asks_.push_back(ask);
     byAddress_[ask.target.s_addr] = ask.id;
+    ++unanswered_;
     scheduleNext(ask, ask.firstSent);
+}
+
+void ArpAsks::answer(ArpAsk &ask)
+{
+    if (ask.answered)
+        return;
+    ask.answered = true;
+    --unanswered_;
 }
 
 ArpAsk *ArpAsks::byId(std::uint64_t id)

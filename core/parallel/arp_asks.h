@@ -41,6 +41,10 @@ public:
     // An address whose first request went out at ask.firstSent.
     void add(ArpAsk ask);
 
+    // The first true reply for the ask came: it waits for nothing more, though it stays
+    // until its deadline.
+    void answer(ArpAsk &ask);
+
     // The ask for this address, if it is still waiting for its answer.
     ArpAsk *waitingFor(const in_addr &address);
 
@@ -56,8 +60,10 @@ public:
     template <class TimedOut> void expire(Clock::time_point now, TimedOut &&timedOut)
     {
         while (!asks_.empty() && asks_.front().deadline < now) {
-            if (!asks_.front().answered)
+            if (!asks_.front().answered) {
+                --unanswered_;
                 timedOut(asks_.front());
+            }
             byAddress_.erase(asks_.front().target.s_addr);
             asks_.pop_front();
             ++firstAsk_;
@@ -68,6 +74,9 @@ public:
     Clock::time_point nextEventAt();
 
     bool empty() const { return asks_.empty(); }
+    // Whether an address still waits for its reply or its deadline: a sweep whose asks have
+    // all been answered need not wait out their deadlines.
+    bool waiting() const { return unanswered_ > 0; }
     std::size_t size() const { return asks_.size(); }
 
 private:
@@ -78,6 +87,7 @@ private:
     Clock::duration retransmitTime_;
     std::deque<ArpAsk> asks_;
     std::uint64_t firstAsk_ = 0;
+    std::size_t unanswered_ = 0;
     std::unordered_map<std::uint32_t, std::uint64_t> byAddress_;
     // When each further request is due, in the order due (requests go out in time order).
     std::deque<std::pair<Clock::time_point, std::uint64_t>> requests_;

@@ -215,7 +215,7 @@ void ParallelSweep::tellPace()
 // before it and ends there.
 bool ParallelSweep::workLeft() const
 {
-    if (walking() || !window_.empty() || !asks_.empty())
+    if (walking() || !window_.empty() || asks_.waiting())
         return true;
     if (blocks_.empty())
         return false;
@@ -539,7 +539,7 @@ void ParallelSweep::takeArpReply(ArpLink &link, const ArpSocket::Frame &frame)
         reply->target.s_addr != ask->source.s_addr || frame.arrived < ask->firstSent ||
         frame.arrived > ask->deadline)
         return;
-    ask->answered = true;
+    asks_.answer(*ask);
     SweepBlock &block = blocks_.at(ask->block);
     block.linkMac = macText(reply->senderHardware).value_or("");
     block.echoToSend = true;

@@ -67,7 +67,7 @@ TEST(ArpAsks, OnlyUnansweredAddressesTimeOutAtTheirDeadline)
     asks.add(askedAt(start, milliseconds(2000), "198.18.0.2"));
     asks.add(askedAt(start + milliseconds(1), milliseconds(2000), "198.18.0.3"));
     asks.add(askedAt(start + milliseconds(2), milliseconds(2000), "198.18.0.4"));
-    asks.waitingFor(address("198.18.0.3"))->answered = true;
+    asks.answer(*asks.waitingFor(address("198.18.0.3")));
     EXPECT_EQ(asks.waitingFor(address("198.18.0.3")), nullptr) << "the first reply counts";
     EXPECT_EQ(asks.waitingFor(address("198.18.0.9")), nullptr) << "never asked";
 
@@ -88,4 +88,25 @@ TEST(ArpAsks, OnlyUnansweredAddressesTimeOutAtTheirDeadline)
                                                     address("198.18.0.4").s_addr}));
     EXPECT_TRUE(asks.empty());
     EXPECT_EQ(asks.nextEventAt(), Clock::time_point::max());
+}
+
+// Once every address asked has answered, nothing is left to wait for, though the asks stay
+// until their deadlines; a second reply for the same address changes nothing.
+TEST(ArpAsks, AllAnsweredLeavesNothingToWaitFor)
+{
+    const Clock::time_point start{};
+    ArpAsks asks(3, milliseconds(1000));
+    EXPECT_FALSE(asks.waiting());
+    asks.add(askedAt(start, milliseconds(1000), "198.18.0.2"));
+    asks.add(askedAt(start, milliseconds(1000), "198.18.0.3"));
+    ArpAsk &first = *asks.waitingFor(address("198.18.0.2"));
+    asks.answer(first);
+    asks.answer(first);
+    EXPECT_TRUE(asks.waiting());
+    asks.answer(*asks.waitingFor(address("198.18.0.3")));
+    EXPECT_FALSE(asks.waiting());
+    EXPECT_FALSE(asks.empty());
+    asks.add(askedAt(start + milliseconds(5), milliseconds(1000), "198.18.0.4"));
+    asks.expire(start + milliseconds(1006), [](ArpAsk &) {});
+    EXPECT_FALSE(asks.waiting()) << "timed out";
 }
