@@ -2,6 +2,7 @@
 // socket hands over, the echo header inside it, and the checksum of an echo request.
 
 #include "core/probe/icmp_packet.h"
+#include "tests/fuzz/fuzz_require.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -9,12 +10,6 @@
 #include <vector>
 
 namespace {
-
-void require(bool holds)
-{
-    if (!holds)
-        std::abort();
-}
 
 std::uint16_t bigEndian16(const std::uint8_t *bytes)
 {

@@ -2,21 +2,12 @@
 // or hostile registry file would be, and checks what it then names against the text itself.
 
 #include "core/lookup/maker_registry.h"
+#include "tests/fuzz/fuzz_require.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-
-namespace {
-
-void require(bool holds)
-{
-    if (!holds)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

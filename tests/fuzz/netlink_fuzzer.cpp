@@ -3,6 +3,7 @@
 
 #include "core/lookup/route_netlink.h"
 #include "core/lookup/route_to_host.h"
+#include "tests/fuzz/fuzz_require.h"
 
 #include <linux/neighbour.h>
 #include <linux/rtnetlink.h>
@@ -12,12 +13,6 @@
 #include <cstring>
 
 namespace {
-
-void require(bool holds)
-{
-    if (!holds)
-        std::abort();
-}
 
 bool inside(std::span<const std::byte> part, std::span<const std::byte> whole)
 {

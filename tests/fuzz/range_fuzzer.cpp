@@ -3,6 +3,7 @@
 // possible rather than fast.
 
 #include "core/range/address_range.h"
+#include "tests/fuzz/fuzz_require.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,12 +13,6 @@
 #include <vector>
 
 namespace {
-
-void require(bool holds)
-{
-    if (!holds)
-        std::abort();
-}
 
 // Blanks first, an optional sign, then decimal digits or a hexadecimal number after one
 // of its prefixes, and nothing after the number.
