@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Gives PROGRAM the capability to open raw ICMP sockets (cap_net_raw+ep), as the package's
-# installation does, for a user who is not root. A stock Debian closes ping sockets to every
-# group (net.ipv4.ping_group_range "1 0"), so an ordinary user sweeps through a raw socket.
-# Says in one line what it did; when it cannot, the program still runs and a sweep says in
-# its log why it cannot send.
+# Gives PROGRAM, the probe program quillet-probe, the capability to open raw ICMP and packet
+# sockets (cap_net_raw+ep), as the package's installation does, for a user who is not root. A
+# stock Debian closes ping sockets to every group (net.ipv4.ping_group_range "1 0"), so an
+# ordinary user sweeps through the probe's raw socket. Never give it to the window, which
+# loads plugins that any user can choose. Says in one line what it did; when it cannot, the
+# program still runs and a sweep says in its log why it cannot send.
 #
 #   scripts/grant-raw-socket.sh PROGRAM
 set -uo pipefail

@@ -4,10 +4,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh cmake g++ make qt6-base-dev qt6-svg-dev libgl-dev qt6-qpa-plugins libcap2-bin ieee-data
 cmake -S . -B build-run -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DQUILLET_BENCH=OFF >/dev/null
-cmake --build build-run --target quillet -j"$(nproc)"
+cmake --build build-run --target quillet quillet-probe -j"$(nproc)"
 program=build-run/quillet
 
-scripts/grant-raw-socket.sh "$program"
+# Only the small probe program gets the capability; the window holds none.
+scripts/grant-raw-socket.sh build-run/quillet-probe
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "quillet: no display (DISPLAY and WAYLAND_DISPLAY are unset): start it from a desktop session."

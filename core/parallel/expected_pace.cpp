@@ -25,46 +25,78 @@ double arpRequestRate(const OwnInterface &link)
 
 namespace {
 
-// The ARP pace where the sweep would ask the address's link itself: the link does ARP and
-// this process may open a packet socket on it (the socket is opened and closed, nothing sent).
-std::optional<double> arpPaceTowards(const RouteMap &routes, const in_addr &target)
+// The link the sweep would ask for the address by ARP itself: an on-link route with a source
+// out of an interface that does ARP.
+std::optional<OwnInterface> arpLinkTowards(const RouteMap &routes, const in_addr &target)
 {
     const std::optional<OnLinkRoute> route = routes.onLinkRoute(target);
     if (!route || !route->source)
         return std::nullopt;
-    const std::optional<OwnInterface> own = findOwnInterface(route->interfaceIndex);
+    std::optional<OwnInterface> own = findOwnInterface(route->interfaceIndex);
     if (!own || !own->asksByArp())
         return std::nullopt;
-    try {
-        ArpSocket probe(route->interfaceIndex);
-    } catch (const ArpSocketUnavailable &) {
+    return own;
+}
+
+// The ARP pace where the sweep would ask the address's link itself: the link does ARP and
+// the probe program may ask it, or this process may open a packet socket on it (the socket is
+// opened and closed, nothing sent).
+std::optional<double> arpPaceTowards(const RouteMap &routes, const in_addr &target, bool probeAsks)
+{
+    const std::optional<OwnInterface> own = arpLinkTowards(routes, target);
+    if (!own)
         return std::nullopt;
+    if (!probeAsks) {
+        try {
+            ArpSocket probe(own->index);
+        } catch (const ArpSocketUnavailable &) {
+            return std::nullopt;
+        }
     }
     return arpRequestRate(*own);
 }
 
-} // namespace
-
-double expectedParallelPace(const AddressRange &range)
+// The addresses that stand for the range: its first is often this machine's own, which
+// needs no neighbour entry where the others of its link do.
+std::vector<Octets> sampleAddresses(const AddressRange &range)
 {
-    // The first and last addresses stand for the range: its first is often this machine's
-    // own, which needs no neighbour entry where the others of its link do.
     RangeWalker walker(range);
     Octets first;
     if (!walker.next(first))
-        return SendPacing::DefaultRate;
+        return {};
     Octets second = first;
     walker.next(second);
+    return {first, second, range.EndOctet};
+}
+
+} // namespace
+
+double expectedParallelPace(const AddressRange &range, bool probeAsks)
+{
+    const std::vector<Octets> samples = sampleAddresses(range);
+    if (samples.empty())
+        return SendPacing::DefaultRate;
     const NeighbourLimits limits = readNeighbourLimits();
     const RouteMap routes = RouteMap::read();
     double pace = SendPacing::DefaultRate;
-    for (const Octets &address : {first, second, range.EndOctet}) {
+    for (const Octets &address : samples) {
         const auto target = parseDottedAddress(dottedText(address));
         if (!target || !routes.isOnLink(*target) || limits.resolved.contains(target->s_addr))
             continue;
-        const std::optional<double> arpPace = arpPaceTowards(routes, *target);
+        const std::optional<double> arpPace = arpPaceTowards(routes, *target, probeAsks);
         pace = std::min(pace,
                         arpPace ? *arpPace : parallelPace(SendPacing::DefaultRate, true, limits));
     }
     return pace;
+}
+
+bool wouldAskByArp(const AddressRange &range)
+{
+    const RouteMap routes = RouteMap::read();
+    for (const Octets &address : sampleAddresses(range)) {
+        const auto target = parseDottedAddress(dottedText(address));
+        if (target && arpLinkTowards(routes, *target))
+            return true;
+    }
+    return false;
 }

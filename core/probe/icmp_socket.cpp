@@ -3,6 +3,7 @@
 #include "core/probe/arrival_stamp.h"
 #include "core/probe/host_address.h"
 #include "core/probe/icmp_packet.h"
+#include "core/probe/privileges.h"
 
 #include <linux/icmp.h>
 #include <poll.h>
@@ -27,7 +28,7 @@ constexpr std::size_t MaxIpOptionsSize = 40; // a header of at most 60 bytes
 
 // What a user can do about a socket that cannot be opened, in a line.
 constexpr const char *PermissionFix =
-    " (allow ICMP with sysctl net.ipv4.ping_group_range or setcap cap_net_raw+ep on the program)";
+    " (allow ICMP with sysctl net.ipv4.ping_group_range or setcap cap_net_raw+ep on quillet-probe)";
 
 std::string errorText(int error)
 {
@@ -41,12 +42,14 @@ bool permissionRefused(int error)
     return error == EACCES || error == EPERM;
 }
 
-// The path that setcap needs, as the user would type it.
+// The path that setcap needs, as the user would type it: the probe program, which alone
+// should hold the capability, where there is one.
 std::string programPath()
 {
-    char path[PATH_MAX] = {};
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : "PROGRAM";
+    if (const auto probe = probeProgramBesideThisOne())
+        return *probe;
+    const std::string self = thisProgramPath();
+    return self.empty() ? "PROGRAM" : self;
 }
 
 std::string pingSocketAdvice()

@@ -1,6 +1,8 @@
 #include "core/session/sweep_session.h"
 
+#include "core/parallel/expected_pace.h"
 #include "core/parallel/parallel_sweep.h"
+#include "core/probe_link/probe_runner.h"
 
 #include <utility>
 
@@ -15,12 +17,68 @@ SweepSession::~SweepSession()
     waitForWorkers();
 }
 
+bool SweepSession::probeHoldsRawCapability() const
+{
+    if (!home_.probe || home_.use == EngineHome::Use::ThisProcess)
+        return false;
+    return home_.use == EngineHome::Use::Probe || fileGrantsRawCapability(*home_.probe);
+}
+
+bool SweepSession::jobNeedsProbe(const std::function<bool()> &asksByArp) const
+{
+    switch (home_.use) {
+    case EngineHome::Use::ThisProcess:
+        return false;
+    case EngineHome::Use::Probe:
+        return home_.probe.has_value();
+    case EngineHome::Use::WhereNeeded:
+        break;
+    }
+    if (thisThreadHoldsRawCapability() || !probeHoldsRawCapability())
+        return false;
+    return !pingSocketOpens() || (asksByArp && asksByArp());
+}
+
+bool SweepSession::sweepRunsInProbe(const AddressRange &range, Engine engine) const
+{
+    if (engine == Engine::Sequential)
+        return jobNeedsProbe({});
+    return jobNeedsProbe([&range] { return wouldAskByArp(range); });
+}
+
+double SweepSession::expectedParallelPace(const AddressRange &range) const
+{
+    return ::expectedParallelPace(range, probeHoldsRawCapability());
+}
+
 bool SweepSession::startSweep(const AddressRange &range, Engine engine,
                               std::shared_ptr<SweepProgress> progress)
 {
     const std::uint64_t token = running_.raise();
     const int timeoutMs = client_.ReceiveTimeout();
     const std::optional<double> pace = parallelPace_;
+    if (sweepRunsInProbe(range, engine)) {
+        probe_link::SweepJobMessage job{.range = range,
+                                        .engine = engine == Engine::Parallel
+                                                      ? probe_link::JobEngine::Parallel
+                                                      : probe_link::JobEngine::Sequential,
+                                        .timeoutMs = timeoutMs,
+                                        .retrieveMac = lookupOptions_.retrieveMac,
+                                        .retrieveHostName = lookupOptions_.retrieveHostName,
+                                        .pace = pace};
+        const bool started = threads_.start([this, program = *home_.probe, job, token, progress] {
+            runInProbe(ProbeRun{.program = program,
+                                .job = job,
+                                .running = running_,
+                                .token = token,
+                                .queue = handOver_,
+                                .progress = progress.get(),
+                                .pingEnded = {}});
+        });
+        if (!started && progress)
+            progress->finish();
+        return started;
+    }
     const bool started = threads_.start([this, range, token, engine, timeoutMs, pace, progress] {
         if (engine == Engine::Sequential)
             SweepThreadProc(SweepJob{range, token, running_, client_, handOver_, progress.get()});
@@ -52,6 +110,21 @@ void SweepSession::runParallel(const AddressRange &range, std::uint64_t token, i
 
 bool SweepSession::startPingHost(std::string host, std::string firstLine, PingEnded ended)
 {
+    if (jobNeedsProbe({})) {
+        probe_link::PingJobMessage job{.host = std::move(host),
+                                       .firstLine = std::move(firstLine),
+                                       .timeoutMs = client_.ReceiveTimeout(),
+                                       .retrieveMac = lookupOptions_.retrieveMac,
+                                       .retrieveHostName = lookupOptions_.retrieveHostName};
+        return threads_.start(
+            [this, program = *home_.probe, job = std::move(job), ended = std::move(ended)] {
+                runInProbe(ProbeRun{.program = program,
+                                    .job = job,
+                                    .running = running_,
+                                    .queue = handOver_,
+                                    .pingEnded = ended});
+            });
+    }
     return threads_.start(
         [this, host = std::move(host), firstLine = std::move(firstLine), ended = std::move(ended)] {
             handOver_.push(handover::LogLine{firstLine});

@@ -2,6 +2,7 @@
 
 #include "core/lookup/lookup_options.h"
 #include "core/probe/icmp_client.h"
+#include "core/probe/privileges.h"
 #include "core/range/address_range.h"
 #include "core/sweep/handover_queue.h"
 #include "core/sweep/reply_handling.h"
@@ -21,6 +22,11 @@
 // the threads that echo. The main window makes one and talks to it; the lab tests and the
 // benchmarks make their own, so that every one of them starts the engines the same way.
 //
+// A sweep or a "Ping Host" runs in this process where this process can do what it needs (a
+// ping socket opens, nothing to ask by ARP, or it holds CAP_NET_RAW itself, as root does), and
+// in the probe program otherwise, which alone may hold that capability. Either way the same
+// lines, rows, progress and end reach the queue and the progress, and Stop works the same.
+//
 // Everything but the workers lives on the thread that made the session (the user
 // interface's). The workers hand their changes over through handOver(); the session waits
 // for them before it goes.
@@ -31,6 +37,19 @@ public:
     {
         Sequential, // one echo after the other, on the echo client
         Parallel,   // many echoes in flight on a socket of the worker's own
+    };
+
+    // Where the engines run: the probe program to use, if any, and when.
+    struct EngineHome
+    {
+        enum class Use
+        {
+            WhereNeeded, // in the probe only when this process cannot do the job and it can
+            ThisProcess, // always here (the probe program's own session)
+            Probe,       // always in the probe (tests of the probe's path)
+        };
+        Use use = Use::WhereNeeded;
+        std::optional<std::string> probe = probeProgramBesideThisOne();
     };
 
     // threadStarter starts the workers; lookups are what the reply handling runs for a host
@@ -47,6 +66,16 @@ public:
     RunningFlag &running() { return running_; }
     HandOverQueue &handOver() { return handOver_; }
     const ReplyHandler &replyHandler() const { return replyHandler_; }
+
+    // From the next sweep or "Ping Host" on. User-interface thread only.
+    void setEngineHome(EngineHome home) { home_ = std::move(home); }
+
+    // Whether a sweep with this engine over this range would run in the probe program.
+    bool sweepRunsInProbe(const AddressRange &range, Engine engine) const;
+
+    // The pace a parallel sweep of the range would keep, in addresses per second, asking a
+    // local link by ARP where this process or its probe program may.
+    double expectedParallelPace(const AddressRange &range) const;
 
     // Raises the flag for a new sweep and starts its worker on a copy of the range, with
     // the echo client's time-out as it is now. The worker counts into progress, if given,
@@ -78,6 +107,9 @@ public:
 private:
     void runParallel(const AddressRange &range, std::uint64_t token, int timeoutMs,
                      std::optional<double> pace, SweepProgress *progress);
+    // Whether the probe program may do what this process may not.
+    bool probeHoldsRawCapability() const;
+    bool jobNeedsProbe(const std::function<bool()> &asksByArp) const;
 
     const NeighbourLookups lookups_;
     IcmpClient client_;
@@ -87,6 +119,7 @@ private:
     // Bound to the client from construction on; runs on the thread that made the echo.
     const ReplyHandler replyHandler_;
     std::optional<double> parallelPace_;
+    EngineHome home_;
     // Last, so that the workers are joined before anything they use goes.
     SweepThreads threads_;
 };

@@ -5,7 +5,8 @@
 #   throwaway_install.sh DEB DRIVER_PLUGIN SCRATCH_DIR
 set -euo pipefail
 deb=$1 driver=$2 scratch=$3
-message='Cannot open an ICMP socket: Operation not permitted (allow ICMP with sysctl net.ipv4.ping_group_range or setcap cap_net_raw+ep on the program)'
+message='Cannot open an ICMP socket: Operation not permitted (allow ICMP with sysctl net.ipv4.ping_group_range or setcap cap_net_raw+ep on quillet-probe)'
+probe=/usr/libexec/quillet/quillet-probe
 failures=0
 
 fail() {
@@ -60,10 +61,14 @@ dpkg -i "$deb" >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log"; exit 1; }
 while read -r path; do
     [ -e "$path" ] || fail "missing after install: $path"
 done <"$scratch/files"
-getcap /usr/bin/quillet | grep -q 'cap_net_raw=ep' || fail "no cap_net_raw on /usr/bin/quillet"
-[ "$(stat -c %a /usr/bin/quillet)" = 755 ] || fail "mode of /usr/bin/quillet: $(stat -c %a /usr/bin/quillet)"
+# Only the probe program holds the capability; the window, which loads plugins, holds none.
+getcap "$probe" | grep -q 'cap_net_raw=ep' || fail "no cap_net_raw on $probe"
+[ -z "$(getcap /usr/bin/quillet)" ] || fail "a capability on /usr/bin/quillet: $(getcap /usr/bin/quillet)"
+for program in /usr/bin/quillet "$probe"; do
+    [ "$(stat -c %a "$program")" = 755 ] || fail "mode of $program: $(stat -c %a "$program")"
+done
 
-echo "sweep of 127.0.0.1 to 127.0.0.3 as nobody, with the capability"
+echo "sweep of 127.0.0.1 to 127.0.0.3 as nobody, through the probe program"
 out=$(drive "sweep 127.0.0.1 127.0.0.3") || fail "the sweep did not end (exit $?)"
 echo "$out" | sed 's/^/    /'
 id=$(echo "$out" | sed -n 's/^app-id: //p')
@@ -73,9 +78,17 @@ echo "$out" | grep -qx 'window-icon: yes' || fail "the window has no icon"
 rows=$(echo "$out" | sed -n 's/^row: \([^|]*\)|.*/\1/p' | paste -sd' ')
 [ "$rows" = "127.0.0.1 127.0.0.2 127.0.0.3" ] || fail "rows: '$rows'"
 echo "$out" | grep -q '^log: .*Error' && fail "errors in the log"
+# A plugin in the window gets no capability and no raw or packet socket.
+echo "$out" | grep -qx 'caps: 0000000000000000 0000000000000000' || fail "the window holds a capability"
+echo "$out" | grep -qx 'raw-socket: Operation not permitted' || fail "a plugin opened a raw socket"
+echo "$out" | grep -qx 'packet-socket: Operation not permitted' || fail "a plugin opened a packet socket"
+
+out=$(drive "pinghost 127.0.0.1") || fail "Ping Host did not end (exit $?)"
+echo "$out" | grep -qx 'row: 127.0.0.1|Unknown|localhost' || fail "Ping Host through the probe found no row"
+echo "$out" | grep -q '^box: ' && fail "Ping Host through the probe showed a box"
 
 echo "the same without the capability"
-setcap -r /usr/bin/quillet
+setcap -r "$probe"
 out=$(drive "sweep 127.0.0.1 127.0.0.1") || fail "the sweep did not end (exit $?)"
 echo "$out" | sed 's/^/    /'
 log=$(echo "$out" | grep -E '^(log|row): ' || true)
@@ -89,8 +102,8 @@ echo "dpkg -i where setcap is missing"
 mv /usr/sbin/setcap "$scratch/setcap"
 dpkg -i "$deb" >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log"; fail "the install failed without setcap"; }
 mv "$scratch/setcap" /usr/sbin/setcap
-[ -z "$(getcap /usr/bin/quillet)" ] || fail "a capability without setcap?"
-[ "$(stat -c %a /usr/bin/quillet)" = 755 ] || fail "mode of /usr/bin/quillet: $(stat -c %a /usr/bin/quillet)"
+[ -z "$(getcap "$probe")" ] || fail "a capability without setcap?"
+[ "$(stat -c %a "$probe")" = 755 ] || fail "mode of $probe: $(stat -c %a "$probe")"
 
 echo "dpkg -r, dpkg -P"
 dpkg -r quillet >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log"; exit 1; }

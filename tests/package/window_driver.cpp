@@ -1,6 +1,9 @@
 // A Qt plugin that drives an installed Quillet from inside its own process, the way a
-// user would, and prints what the window shows. It is loaded by name, which works for a
-// program with file capabilities too (the loader ignores LD_PRELOAD there):
+// user would, and prints what the window shows. Any user can make the program load such a
+// plugin, which is why the program holds no capability: the plugin first prints what it
+// could do with the program's privileges, "caps: PERMITTED EFFECTIVE" from /proc/self/status
+// and "raw-socket: ..." and "packet-socket: ..." with the outcome of opening either. Loaded
+// by name:
 //   QT_PLUGIN_PATH=DIR quillet -platform offscreen -plugin "quilletdriver:sweep FIRST LAST"
 //   QT_PLUGIN_PATH=DIR quillet -platform offscreen -plugin "quilletdriver:pinghost HOST"
 // where DIR/generic holds the plugin. It prints "app-id: ID" and "window-icon: yes|no",
@@ -19,7 +22,17 @@
 #include <QTest>
 #include <QTimer>
 
+#include <arpa/inet.h>
+#include <linux/if_ether.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +42,29 @@ void print(const QString &line)
 {
     std::printf("%s\n", qPrintable(line));
     std::fflush(stdout);
+}
+
+// What the process would let a plugin do on the network.
+void printPrivileges()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line, permitted, effective;
+    while (std::getline(status, line)) {
+        if (line.rfind("CapPrm:", 0) == 0)
+            permitted = line.substr(line.find_first_not_of(" \t", 7));
+        else if (line.rfind("CapEff:", 0) == 0)
+            effective = line.substr(line.find_first_not_of(" \t", 7));
+    }
+    print(QString::fromStdString("caps: " + permitted + " " + effective));
+    const auto tryOpen = [](const char *what, int domain, int type, int protocol) {
+        const int fd = socket(domain, type, protocol);
+        const std::string outcome = fd >= 0 ? "opened" : std::strerror(errno);
+        if (fd >= 0)
+            close(fd);
+        print(QString::fromStdString(std::string(what) + ": " + outcome));
+    };
+    tryOpen("raw-socket", AF_INET, SOCK_RAW, IPPROTO_ICMP);
+    tryOpen("packet-socket", AF_PACKET, SOCK_RAW, htons(ETH_P_ARP));
 }
 
 template <typename T> T *findIn(QWidget *window, const char *name)
@@ -69,6 +105,7 @@ private:
             started_ = true;
             print(u"app-id: "_s + QGuiApplication::desktopFileName());
             print(u"window-icon: "_s + (QApplication::windowIcon().isNull() ? u"no"_s : u"yes"_s));
+            printPrivileges();
             if (command_.value(0) == u"sweep" && command_.size() == 3) {
                 QTest::keyClicks(findIn<QLineEdit>(window, "eSIP"), command_[1]);
                 QTest::keyClicks(findIn<QLineEdit>(window, "eEIP"), command_[2]);

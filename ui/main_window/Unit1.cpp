@@ -1,6 +1,5 @@
 #include "ui/main_window/Unit1.h"
 
-#include "core/parallel/expected_pace.h"
 #include "ui/dialogs/About.h"
 #include "ui/dialogs/OKCANCL2.h"
 #include "ui/dialogs/batchWiz.h"
@@ -341,7 +340,8 @@ void TForm1::startSweep()
     auto progress = std::make_shared<SweepProgress>();
     const bool parallel = ParallelSweep1->isChecked();
     // One address at a time: the line tells what a parallel sweep would take.
-    sweepStatus_->started(progress, addressCount(range), parallel ? 0 : expectedParallelPace(range),
+    sweepStatus_->started(progress, addressCount(range),
+                          parallel ? 0 : session_.expectedParallelPace(range),
                           std::max(idPing1.ReceiveTimeout(), 0) / 1000.0);
     comparison_->started(range);
     const auto engine =

@@ -1,16 +1,11 @@
 #include "core/probe/icmp_client.h"
 #include "core/session/sweep_session.h"
 #include "tests/core/change_log.h"
+#include "tests/core/without_permission.h"
 #include "tests/lab/lab_hosts.h"
 
 #include <gtest/gtest.h>
 
-#include <grp.h>
-#include <sched.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,41 +16,7 @@ using Kind = IcmpClient::SocketKind;
 
 constexpr const char *NoSocketError =
     "Cannot open an ICMP socket: Operation not permitted (allow ICMP with sysctl "
-    "net.ipv4.ping_group_range or setcap cap_net_raw+ep on the program)";
-
-// Runs work in a child process that is no longer root, in a network namespace of its own
-// where ping sockets are closed to every group, and gives back the text work returned.
-std::string runWithoutPermission(const std::function<std::string()> &work)
-{
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return "no pipe";
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipeEnds[0]);
-        std::string outcome;
-        if (unshare(CLONE_NEWNET) != 0 ||
-            !(std::ofstream("/proc/sys/net/ipv4/ping_group_range") << "1 0") ||
-            setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) {
-            outcome = "cannot drop the permissions";
-        } else {
-            outcome = work();
-        }
-        const bool written = write(pipeEnds[1], outcome.data(), outcome.size()) ==
-                             static_cast<ssize_t>(outcome.size());
-        _exit(written ? 0 : 1);
-    }
-    close(pipeEnds[1]);
-    std::string outcome;
-    char chunk[256];
-    ssize_t got = 0;
-    while ((got = read(pipeEnds[0], chunk, sizeof chunk)) > 0)
-        outcome.append(chunk, static_cast<std::size_t>(got));
-    close(pipeEnds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return outcome;
-}
+    "net.ipv4.ping_group_range or setcap cap_net_raw+ep on quillet-probe)";
 
 // Pings loopback without permission and gives back what the echo reported.
 std::string echoWithoutPermission(Kind kind)

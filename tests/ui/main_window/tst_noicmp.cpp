@@ -15,7 +15,7 @@ class TestNoIcmp : public QObject
 
     const QString noSocket =
         u"Cannot open an ICMP socket: Operation not permitted (allow ICMP with sysctl "
-        u"net.ipv4.ping_group_range or setcap cap_net_raw+ep on the program)"_s;
+        u"net.ipv4.ping_group_range or setcap cap_net_raw+ep on quillet-probe)"_s;
 
 private slots:
     void init()

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// What this process may do on the network, and where the small program lives that may do
+// more: the window never holds a capability itself (a plugin it loads would inherit it), so
+// raw ICMP and ARP on a link are left to the probe program, which alone is given
+// CAP_NET_RAW.
+
+inline constexpr const char *ProbeProgramName = "quillet-probe";
+
+// Whether the calling thread may open raw and packet sockets (root, or CAP_NET_RAW given).
+bool thisThreadHoldsRawCapability();
+
+// Whether an unprivileged ping socket opens here (net.ipv4.ping_group_range admits us).
+bool pingSocketOpens();
+
+// Whether the program file carries CAP_NET_RAW as a file capability, permitted and
+// effective, so that it holds it when started.
+bool fileGrantsRawCapability(const std::string &program);
+
+// The path of this program, as the kernel knows it.
+std::string thisProgramPath();
+
+// The probe program that belongs to this one: where the package installs it relative to
+// this program, else beside it (a build folder). Nothing when neither exists.
+std::optional<std::string> probeProgramBesideThisOne();

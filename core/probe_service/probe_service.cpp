@@ -1,0 +1,231 @@
+#include "core/probe_service/probe_service.h"
+
+#include "core/probe_link/probe_messages.h"
+#include "core/probe_link/wire.h"
+#include "core/session/sweep_session.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace probe_link;
+
+// How often what the workers handed over is written: as often as the window would take it.
+constexpr int WrittenEveryMs = static_cast<int>(HandOverInterval.count());
+
+constexpr int Refused = 2;
+constexpr int WindowGone = 1;
+
+bool writeAll(int output, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = write(output, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// Reads frames from the window: the job first, then perhaps Stop.
+class WindowInput
+{
+public:
+    explicit WindowInput(int input) : input_(input) {}
+
+    // Waits for the next message; nothing at the end of input or when it is no message.
+    std::optional<ToProbe> next()
+    {
+        for (;;) {
+            if (std::optional<wire::Frame> frame = reader_.next())
+                return decodeToProbe(frame->kind, frame->fields);
+            if (reader_.broken() || !readMore(-1))
+                return std::nullopt;
+        }
+    }
+
+    // Reads what has arrived within timeoutMs; false at the end of input.
+    bool readMore(int timeoutMs)
+    {
+        pollfd watched{input_, POLLIN, 0};
+        if (poll(&watched, 1, timeoutMs) <= 0)
+            return true;
+        std::array<char, 4096> bytes{};
+        const ssize_t got = read(input_, bytes.data(), bytes.size());
+        if (got < 0)
+            return errno == EINTR || errno == EAGAIN;
+        if (got == 0)
+            return false;
+        reader_.feed(std::string_view(bytes.data(), static_cast<std::size_t>(got)));
+        return true;
+    }
+
+    std::optional<wire::Frame> frame() { return reader_.next(); }
+    bool broken() const { return reader_.broken(); }
+
+private:
+    int input_;
+    wire::FrameReader reader_{LargestJobFrame};
+};
+
+// A starter for the session's one worker that marks when it has returned.
+SweepThreads::Starter markingStarter(std::atomic<bool> &workerDone)
+{
+    return [&workerDone](std::function<void()> task) {
+        return SweepThreads::defaultStarter([task = std::move(task), &workerDone] {
+            task();
+            workerDone.store(true, std::memory_order_release);
+        });
+    };
+}
+
+class ProbeJobRun
+{
+public:
+    ProbeJobRun(WindowInput &input, int output)
+        : input_(input), output_(output), session_(markingStarter(workerDone_))
+    {
+        session_.setEngineHome({.use = SweepSession::EngineHome::Use::ThisProcess, .probe = {}});
+    }
+
+    ~ProbeJobRun()
+    {
+        session_.stop();
+        session_.waitForWorkers();
+    }
+
+    int run(const Job &job)
+    {
+        if (!start(job))
+            return refuse("no thread could be started");
+        for (;;) {
+            const bool finished = workerDone_.load(std::memory_order_acquire);
+            if (!writeWhatIsNew())
+                windowGone();
+            if (finished) {
+                if ((pingEnded_ && !write(*pingEnded_)) || !write(DoneMessage{}))
+                    windowGone();
+                return 0;
+            }
+            if (!input_.readMore(WrittenEveryMs))
+                windowGone();
+            while (std::optional<wire::Frame> frame = input_.frame()) {
+                const std::optional<ToProbe> message = decodeToProbe(frame->kind, frame->fields);
+                if (!message || !std::holds_alternative<StopMessage>(*message))
+                    return refuse("only Stop may follow a job");
+                session_.stop();
+            }
+            if (input_.broken())
+                return refuse("a message is malformed or too large");
+        }
+    }
+
+private:
+    // Nobody reads what the echoes in flight would bring: the probe ends at once, without
+    // waiting for them, so it never outlives its window by more than a moment.
+    [[noreturn]] static void windowGone() { std::_Exit(WindowGone); }
+
+    bool start(const Job &job)
+    {
+        if (const auto *sweep = std::get_if<SweepJobMessage>(&job)) {
+            setLookups(sweep->retrieveMac, sweep->retrieveHostName, sweep->timeoutMs);
+            if (sweep->pace)
+                session_.setParallelPace(*sweep->pace);
+            progress_ = std::make_shared<SweepProgress>();
+            return session_.startSweep(sweep->range,
+                                       sweep->engine == JobEngine::Parallel
+                                           ? SweepSession::Engine::Parallel
+                                           : SweepSession::Engine::Sequential,
+                                       progress_);
+        }
+        const auto &ping = std::get<PingJobMessage>(job);
+        setLookups(ping.retrieveMac, ping.retrieveHostName, ping.timeoutMs);
+        return session_.startPingHost(
+            ping.host, ping.firstLine,
+            [this](const std::exception_ptr &failure) { pingEnded_ = endOf(failure); });
+    }
+
+    void setLookups(bool retrieveMac, bool retrieveHostName, int timeoutMs)
+    {
+        session_.lookupOptions().retrieveMac = retrieveMac;
+        session_.lookupOptions().retrieveHostName = retrieveHostName;
+        session_.client().SetReceiveTimeout(timeoutMs);
+    }
+
+    static PingEndedMessage endOf(const std::exception_ptr &failure)
+    {
+        if (!failure)
+            return {};
+        try {
+            std::rethrow_exception(failure);
+        } catch (const IcmpSocketUnavailable &error) {
+            return {.failed = true, .noSocket = true, .error = error.what()};
+        } catch (const std::exception &error) {
+            return {.failed = true, .noSocket = false, .error = error.what()};
+        } catch (...) {
+            return {.failed = true, .noSocket = false, .error = "unknown error"};
+        }
+    }
+
+    // The progress first, then the changes: the progress is read after them, so the window
+    // never sees a sweep's end before the counts that lead to it.
+    bool writeWhatIsNew()
+    {
+        std::vector<handover::Change> changes = session_.handOver().takeAll();
+        std::string bytes;
+        if (progress_) {
+            ProgressMessage now = ProgressMessage::of(progress_->read());
+            if (now != lastProgress_) {
+                bytes += encodeFromProbe(now);
+                lastProgress_ = std::move(now);
+            }
+        }
+        for (handover::Change &change : changes)
+            bytes += encodeFromProbe(FromProbe{std::move(change)});
+        return bytes.empty() || writeAll(output_, bytes);
+    }
+
+    bool write(const FromProbe &message) { return writeAll(output_, encodeFromProbe(message)); }
+
+    int refuse(const std::string &reason)
+    {
+        write(RefusedMessage{reason}); // a window that is gone reads no reason
+        return Refused;
+    }
+
+    WindowInput &input_;
+    int output_;
+    std::atomic<bool> workerDone_{false};
+    std::shared_ptr<SweepProgress> progress_;
+    ProgressMessage lastProgress_;
+    std::optional<PingEndedMessage> pingEnded_; // written by the worker before workerDone_
+    SweepSession session_;                      // last: its workers go first
+};
+
+} // namespace
+
+int serveProbeJob(int input, int output)
+{
+    WindowInput window(input);
+    const std::optional<ToProbe> first = window.next();
+    const Job *job = first ? std::get_if<Job>(&*first) : nullptr;
+    if (!job) {
+        writeAll(output,
+                 encodeFromProbe(RefusedMessage{"the job is malformed, too large or missing"}));
+        return Refused;
+    }
+    return ProbeJobRun(window, output).run(*job);
+}

@@ -1,0 +1,203 @@
+#include "core/probe_link/probe_messages.h"
+#include "core/probe_link/wire.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+using namespace probe_link;
+
+namespace {
+
+// Cuts encoded bytes into frames the way the other side does.
+std::vector<wire::Frame> framesOf(const std::string &bytes, std::size_t largest)
+{
+    wire::FrameReader reader(largest);
+    reader.feed(bytes);
+    std::vector<wire::Frame> frames;
+    while (auto frame = reader.next())
+        frames.push_back(*frame);
+    EXPECT_FALSE(reader.broken());
+    EXPECT_FALSE(reader.midFrame());
+    return frames;
+}
+
+AddressRange rangeOf(const char *first, const char *last)
+{
+    return *ParseAddressRange(first, last);
+}
+
+} // namespace
+
+// Every job the window writes reads back as the same job, however the bytes arrive.
+TEST(ProbeMessages, JobsReadBackAsTheyWereWritten)
+{
+    const std::vector<Job> jobs = {
+        SweepJobMessage{.range = rangeOf("198.18.0.1", "198.18.0.254"),
+                        .engine = JobEngine::Parallel,
+                        .timeoutMs = 1000,
+                        .retrieveMac = true,
+                        .retrieveHostName = false,
+                        .pace = std::nullopt},
+        SweepJobMessage{.range = AddressRange{{-5, 0, 0, 300}, {7, 0, 0, 400}},
+                        .engine = JobEngine::Sequential,
+                        .timeoutMs = -1,
+                        .retrieveMac = false,
+                        .retrieveHostName = true,
+                        .pace = 25.5},
+        PingJobMessage{.host = "echo-host.lab.test",
+                       .firstLine = "ICMP: Sending:56 bytes to (echo-host.lab.test)",
+                       .timeoutMs = 0,
+                       .retrieveMac = false,
+                       .retrieveHostName = false},
+        PingJobMessage{.host = "",
+                       .firstLine = "",
+                       .timeoutMs = 2147483647,
+                       .retrieveMac = true,
+                       .retrieveHostName = true},
+    };
+    for (const Job &job : jobs) {
+        const std::string bytes = encodeJob(job);
+        // One byte at a time: a frame is whole only once its last byte is there.
+        wire::FrameReader reader(LargestJobFrame);
+        std::optional<wire::Frame> frame;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            EXPECT_FALSE(frame) << "a frame came before its last byte";
+            reader.feed(std::string_view(bytes).substr(i, 1));
+            frame = reader.next();
+        }
+        ASSERT_TRUE(frame);
+        const auto read = decodeToProbe(frame->kind, frame->fields);
+        ASSERT_TRUE(read);
+        ASSERT_TRUE(std::holds_alternative<Job>(*read));
+        EXPECT_EQ(std::get<Job>(*read), job);
+    }
+    const auto stop = framesOf(encodeStop(), LargestJobFrame);
+    ASSERT_EQ(stop.size(), 1u);
+    const auto read = decodeToProbe(stop[0].kind, stop[0].fields);
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(std::holds_alternative<StopMessage>(*read));
+}
+
+// What the probe reports reads back the same, several frames in one piece.
+TEST(ProbeMessages, ReportsReadBackAsTheyWereWritten)
+{
+    const std::vector<FromProbe> reports = {
+        handover::Change{handover::LogLine{"ICMP: Received 76 bytes from 198.18.0.2 in 1 msecs"}},
+        handover::Change{handover::RowAdded{7, "198.18.0.2"}},
+        handover::Change{handover::CellSet{7, handover::Cell::MacAddress, "02:1A:2B:3C:4D:5E"}},
+        handover::Change{handover::CellSet{7, handover::Cell::HostName, "echo-host.lab.test"}},
+        handover::Change{handover::SweepEnded{3}},
+        ProgressMessage{.started = true,
+                        .finished = false,
+                        .sent = 10,
+                        .done = 8,
+                        .answered = 2,
+                        .errors = 1,
+                        .firstError = "ICMP: Error: Network is unreachable",
+                        .cannotSend = "",
+                        .addressesPerSecond = 2000,
+                        .timeoutSeconds = 1},
+        PingEndedMessage{.failed = true, .noSocket = true, .error = "Cannot open"},
+        RefusedMessage{"too large"},
+        DoneMessage{},
+    };
+    std::string bytes;
+    for (const FromProbe &report : reports)
+        bytes += encodeFromProbe(report);
+    const auto frames = framesOf(bytes, LargestReportFrame);
+    ASSERT_EQ(frames.size(), reports.size());
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const auto read = decodeFromProbe(frames[i].kind, frames[i].fields);
+        ASSERT_TRUE(read) << "report " << i;
+        EXPECT_EQ(encodeFromProbe(*read), encodeFromProbe(reports[i])) << "report " << i;
+    }
+}
+
+// A frame that no side writes is refused, never half taken.
+TEST(ProbeMessages, RefusesWhatNoSideWrites)
+{
+    const auto withField = [](std::uint8_t kind, auto fill) {
+        wire::FrameWriter frame(kind);
+        fill(frame);
+        return framesOf(frame.finish(), LargestReportFrame).at(0);
+    };
+    const auto sweep = [](wire::FrameWriter &f, std::uint32_t version, std::int32_t lastOctet,
+                          std::uint8_t engine, std::uint8_t options, std::uint8_t hasPace,
+                          double pace) {
+        f.u32(version);
+        for (const std::int32_t octet : {198, 18, 0, 1})
+            f.i32(octet);
+        for (const std::int32_t octet : {198, 18, 0, lastOctet})
+            f.i32(octet);
+        f.u8(engine).i32(1000).u8(options).u8(hasPace).f64(pace);
+    };
+    struct Case
+    {
+        const char *what;
+        wire::Frame frame;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<Case> toProbe = {
+        {"another version", withField(1, [&](auto &f) { sweep(f, 2, 9, 0, 3, 0, 0); })},
+        {"an octet's end below its start",
+         withField(1, [&](auto &f) { sweep(f, 1, 0, 0, 3, 0, 0); })},
+        {"an unknown engine", withField(1, [&](auto &f) { sweep(f, 1, 9, 2, 3, 0, 0); })},
+        {"an unknown option", withField(1, [&](auto &f) { sweep(f, 1, 9, 0, 4, 0, 0); })},
+        {"a pace that is no number", withField(1, [&](auto &f) { sweep(f, 1, 9, 1, 3, 1, nan); })},
+        {"a pace of nothing", withField(1, [&](auto &f) { sweep(f, 1, 9, 1, 3, 1, 0); })},
+        {"a byte left over", withField(1,
+                                       [&](auto &f) {
+                                           sweep(f, 1, 9, 0, 3, 0, 0);
+                                           f.u8(0);
+                                       })},
+        {"a field missing", withField(1, [](auto &f) { f.u32(1).i32(198); })},
+        {"a host too long",
+         withField(2, [](auto &f) { f.u32(1).text(std::string(256, 'a')).text("").i32(1).u8(0); })},
+        {"a host with a NUL",
+         withField(2,
+                   [](auto &f) { f.u32(1).text(std::string("a\0b", 3)).text("").i32(1).u8(0); })},
+        {"a text longer than its frame", withField(2, [](auto &f) { f.u32(1).u32(1000); })},
+        {"Stop with fields", withField(3, [](auto &f) { f.u8(0); })},
+        {"a report sent to the probe", withField(16, [](auto &f) { f.text("line"); })},
+        {"an unknown kind", withField(99, [](auto &) {})},
+    };
+    for (const Case &c : toProbe)
+        EXPECT_FALSE(decodeToProbe(c.frame.kind, c.frame.fields)) << c.what;
+
+    const std::vector<Case> fromProbe = {
+        {"a cell of no column", withField(18, [](auto &f) { f.u64(1).u8(0).text("x"); })},
+        {"more answered than done",
+         withField(20,
+                   [](auto &f) {
+                       f.u8(1).u8(0).u64(5).u64(1).u64(2).u64(0).text("").text("").f64(0).f64(1);
+                   })},
+        {"a pace below nothing",
+         withField(20,
+                   [](auto &f) {
+                       f.u8(1).u8(0).u64(5).u64(1).u64(1).u64(0).text("").text("").f64(-1).f64(1);
+                   })},
+        {"a flag that is no flag", withField(21, [](auto &f) { f.u8(2).u8(0).text(""); })},
+        {"Done with fields", withField(23, [](auto &f) { f.u8(0); })},
+        {"a job sent to the window", withField(3, [](auto &) {})},
+    };
+    for (const Case &c : fromProbe)
+        EXPECT_FALSE(decodeFromProbe(c.frame.kind, c.frame.fields)) << c.what;
+}
+
+// A length of nothing or beyond the limit breaks the stream for good.
+TEST(ProbeMessages, AStreamWithAnImpossibleLengthIsBrokenForGood)
+{
+    for (const std::string &bytes : {std::string("\0\0\0\0", 4), std::string("\0\0\x04\x01", 4),
+                                     std::string("hello world\n")}) {
+        wire::FrameReader reader(LargestJobFrame);
+        reader.feed(bytes);
+        EXPECT_FALSE(reader.next());
+        EXPECT_TRUE(reader.broken());
+        reader.feed(encodeStop());
+        EXPECT_FALSE(reader.next()) << "nothing after a broken length is trusted";
+    }
+}

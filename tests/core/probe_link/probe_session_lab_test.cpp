@@ -1,0 +1,265 @@
+#include "core/probe/privileges.h"
+#include "core/probe_link/probe_messages.h"
+#include "core/probe_link/probe_process.h"
+#include "core/probe_link/wire.h"
+#include "core/session/sweep_session.h"
+#include "tests/core/change_log.h"
+#include "tests/core/temp_folder.h"
+#include "tests/core/without_permission.h"
+#include "tests/lab/lab_hosts.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Home = SweepSession::EngineHome;
+using Engine = SweepSession::Engine;
+
+Home inProbe()
+{
+    return {.use = Home::Use::Probe, .probe = std::string(QUILLET_PROBE_PROGRAM)};
+}
+
+Home here()
+{
+    return {.use = Home::Use::ThisProcess, .probe = {}};
+}
+
+// Round-trip times may be anything: "... in 3 msecs" loses its time.
+std::vector<std::string> withoutTimes(std::vector<std::string> texts)
+{
+    for (std::string &text : texts)
+        text = text.substr(0, text.find(" in "));
+    return texts;
+}
+
+struct SweepSeen
+{
+    std::vector<std::string> changes;
+    std::uint64_t done = 0;
+    std::uint64_t answered = 0;
+    bool finished = false;
+
+    bool operator==(const SweepSeen &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const SweepSeen &seen)
+{
+    for (const std::string &text : seen.changes)
+        out << text << '\n';
+    return out << "done " << seen.done << ", answered " << seen.answered
+               << (seen.finished ? ", finished" : "");
+}
+
+SweepSeen sweep(const Home &home, Engine engine, const char *first, const char *last)
+{
+    SweepSession session;
+    session.setEngineHome(home);
+    session.client().SetReceiveTimeout(300);
+    auto progress = std::make_shared<SweepProgress>();
+    const auto range = ParseAddressRange(first, last);
+    EXPECT_TRUE(range && session.startSweep(*range, engine, progress));
+    session.waitForWorkers();
+    const SweepProgress::Reading reading = progress->read();
+    return {withoutTimes(describe(session.handOver().takeAll())), reading.done, reading.answered,
+            reading.finished};
+}
+
+// The probe programs this process started, by their process ids.
+std::vector<pid_t> ourProbes()
+{
+    std::vector<pid_t> probes;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string pid, command, state;
+        pid_t parent = 0;
+        if (stat >> pid >> command >> state >> parent && parent == getpid() &&
+            command == "(quillet-probe)")
+            probes.push_back(std::stoi(pid));
+    }
+    return probes;
+}
+
+// Waits until the sweep has done a few addresses.
+void waitUntilUnderWay(const SweepProgress &progress)
+{
+    while (progress.read().done < 2)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+class ProbeSessionLab : public TempFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!lab::present())
+            GTEST_SKIP() << "needs the network lab";
+        TempFolderTest::SetUp();
+    }
+};
+
+} // namespace
+
+// Either engine in the probe writes the log, the rows and the counts that it writes in this
+// process: the lab's echo host, silent host, vacant address and nameless host.
+TEST_F(ProbeSessionLab, ASweepInTheProbeWritesWhatASweepHereWrites)
+{
+    for (const Engine engine : {Engine::Sequential, Engine::Parallel}) {
+        SCOPED_TRACE(engine == Engine::Parallel ? "parallel" : "sequential");
+        const SweepSeen probed = sweep(inProbe(), engine, lab::Client, lab::NamelessHost);
+        const SweepSeen local = sweep(here(), engine, lab::Client, lab::NamelessHost);
+        EXPECT_EQ(probed, local);
+        EXPECT_EQ(probed.answered, 3u); // the client itself, the echo host, the nameless host
+        EXPECT_EQ(probed.changes.back(), "ended");
+    }
+}
+
+// "Ping Host" in the probe: the same lines, row and end as here, errors included.
+TEST_F(ProbeSessionLab, PingHostInTheProbeWritesWhatItWritesHere)
+{
+    const auto ping = [](const Home &home, const std::string &host) {
+        SweepSession session;
+        session.setEngineHome(home);
+        std::promise<std::string> ended;
+        EXPECT_TRUE(session.startPingHost(host, "first", [&ended](std::exception_ptr failure) {
+            try {
+                if (failure)
+                    std::rethrow_exception(failure);
+                ended.set_value("no error");
+            } catch (const std::exception &error) {
+                ended.set_value(error.what());
+            }
+        }));
+        const std::string end = ended.get_future().get();
+        session.waitForWorkers();
+        auto seen = withoutTimes(describe(session.handOver().takeAll()));
+        seen.push_back(end);
+        return seen;
+    };
+    for (const std::string host : {lab::EchoHost, "echo-host.lab.test", "nowhere.lab.test"}) {
+        SCOPED_TRACE(host);
+        EXPECT_EQ(ping(inProbe(), host), ping(here(), host));
+    }
+}
+
+// Stop reaches the probe: it ends after what it has in flight, hands over no end of the
+// sweep, and the progress learns that it returned.
+TEST_F(ProbeSessionLab, StopEndsTheSweepInTheProbe)
+{
+    for (const Engine engine : {Engine::Sequential, Engine::Parallel}) {
+        SCOPED_TRACE(engine == Engine::Parallel ? "parallel" : "sequential");
+        SweepSession session;
+        session.setEngineHome(inProbe());
+        session.setParallelPace(20); // slow enough to stop halfway
+        session.client().SetReceiveTimeout(200);
+        auto progress = std::make_shared<SweepProgress>();
+        const auto range = ParseAddressRange(lab::WideFirst, "198.18.16.200");
+        ASSERT_TRUE(range && session.startSweep(*range, engine, progress));
+        waitUntilUnderWay(*progress);
+        session.stop();
+        session.waitForWorkers();
+        EXPECT_TRUE(progress->read().finished);
+        EXPECT_LT(progress->read().done, 200u);
+        const auto seen = describe(session.handOver().takeAll());
+        EXPECT_TRUE(std::find(seen.begin(), seen.end(), "ended") == seen.end());
+        EXPECT_TRUE(ourProbes().empty());
+    }
+}
+
+// A probe that dies mid-sweep ends the sweep with one error line that says so; the window
+// goes idle.
+TEST_F(ProbeSessionLab, AProbeThatDiesEndsTheSweepWithOneErrorLine)
+{
+    SweepSession session;
+    session.setEngineHome(inProbe());
+    session.client().SetReceiveTimeout(200);
+    auto progress = std::make_shared<SweepProgress>();
+    const auto range = ParseAddressRange(lab::WideFirst, lab::WideLast);
+    ASSERT_TRUE(range && session.startSweep(*range, Engine::Sequential, progress));
+    waitUntilUnderWay(*progress);
+    const std::vector<pid_t> probes = ourProbes();
+    ASSERT_EQ(probes.size(), 1u);
+    kill(probes[0], SIGTERM);
+    session.waitForWorkers();
+    const std::string line =
+        "ICMP: Error: The probe program ended before its job was done: signal 15 (Terminated)";
+    const auto seen = describe(session.handOver().takeAll());
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[seen.size() - 2], "log:" + line);
+    EXPECT_EQ(seen.back(), "ended");
+    EXPECT_EQ(progress->read().cannotSend, line);
+    EXPECT_FALSE(session.isSweeping());
+}
+
+// A probe whose window went away mid-sweep ends by itself.
+TEST_F(ProbeSessionLab, AProbeWhoseWindowWentAwayEndsByItself)
+{
+    ProbeProcess probe(QUILLET_PROBE_PROGRAM);
+    ASSERT_EQ(probe.error(), 0);
+    probe_link::SweepJobMessage job{.range = *ParseAddressRange(lab::WideFirst, lab::WideLast),
+                                    .engine = probe_link::JobEngine::Sequential,
+                                    .timeoutMs = 200,
+                                    .retrieveMac = false,
+                                    .retrieveHostName = false,
+                                    .pace = std::nullopt};
+    ASSERT_TRUE(probe.send(probe_link::encodeJob(job)));
+    ASSERT_TRUE(probe.waitReadable(10'000)); // under way
+    probe.closeInput();
+    EXPECT_EQ(probe.waitForEnd(), "exit code 1");
+}
+
+// What a window without any capability does: where ping sockets are closed and the probe
+// program holds CAP_NET_RAW, sweeps and "Ping Host" go through the probe, ARP included, and
+// find what root finds here.
+TEST_F(ProbeSessionLab, AnOrdinaryUserSweepsThroughAProbeThatHoldsTheCapability)
+{
+    const std::string probe = dir_ / "quillet-probe";
+    std::filesystem::copy_file(QUILLET_PROBE_PROGRAM, probe);
+    std::filesystem::permissions(dir_, std::filesystem::perms(0755));
+    const std::string grant = "setcap cap_net_raw+ep " + probe;
+    if (std::system(grant.c_str()) != 0)
+        GTEST_SKIP() << "setcap is not installed";
+
+    const std::string seen = runWithoutPermission(
+        [&probe] {
+            std::string texts;
+            if (thisThreadHoldsRawCapability() || pingSocketOpens())
+                return std::string("still privileged");
+            SweepSession session;
+            session.setEngineHome({.use = Home::Use::WhereNeeded, .probe = probe});
+            session.client().SetReceiveTimeout(300);
+            const auto range = ParseAddressRange(lab::Client, lab::NamelessHost);
+            for (const Engine engine : {Engine::Sequential, Engine::Parallel}) {
+                if (!session.sweepRunsInProbe(*range, engine))
+                    texts += "not in the probe\n";
+                session.startSweep(*range, engine);
+                session.waitForWorkers();
+                for (const auto &text : withoutTimes(describe(session.handOver().takeAll())))
+                    texts += text + '\n';
+            }
+            return texts;
+        },
+        ChildNetwork::Shared);
+    std::string expected;
+    for (const Engine engine : {Engine::Sequential, Engine::Parallel})
+        for (const std::string &text :
+             sweep(here(), engine, lab::Client, lab::NamelessHost).changes)
+            expected += text + '\n';
+    EXPECT_EQ(seen, expected);
+}
