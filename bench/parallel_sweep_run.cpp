@@ -1,7 +1,9 @@
 // One parallel sweep of a range, for the peers comparison of bench/peers.sh: prints the
 // seconds it took and the addresses that answered, one a line, after the line "live:".
 //
-//   quillet_parallel_sweep FIRST LAST TIMEOUT_MS LOOKUPS(0|1)
+//   quillet_parallel_sweep FIRST LAST TIMEOUT_MS LOOKUPS(0|1) [probe]
+// With "probe" the sweep runs in the probe program, as it does for a window without
+// privileges, and the seconds include starting it.
 #include "core/range/address_range.h"
 #include "core/session/sweep_session.h"
 
@@ -13,8 +15,9 @@
 
 int main(int argc, char **argv)
 {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s FIRST LAST TIMEOUT_MS LOOKUPS(0|1)\n", argv[0]);
+    const bool inProbe = argc == 6 && std::string(argv[5]) == "probe";
+    if (argc != 5 && !inProbe) {
+        std::fprintf(stderr, "usage: %s FIRST LAST TIMEOUT_MS LOOKUPS(0|1) [probe]\n", argv[0]);
         return 2;
     }
     const auto range = ParseAddressRange(argv[1], argv[2]);
@@ -23,6 +26,9 @@ int main(int argc, char **argv)
         return 2;
     }
     SweepSession session;
+    if (inProbe)
+        session.setEngineHome({.use = SweepSession::EngineHome::Use::Probe,
+                               .probe = std::string(QUILLET_PROBE_PROGRAM)});
     session.lookupOptions().retrieveMac = argv[4][0] == '1';
     session.lookupOptions().retrieveHostName = argv[4][0] == '1';
     session.client().SetReceiveTimeout(std::atoi(argv[3]));

@@ -162,6 +162,21 @@ row "on-link /20 (4,064), 20 live, lookups off" 0 198.19.0.1 198.19.15.254 \
     "nmap -sn -n (defaults)|nmap_live|nmap -n -sn -oG - 198.19.0-15.1-254" \
     "arp-scan (defaults)|arpscan_live|arp-scan -q -x -I lab0 198.19.0.0/20"
 echo "    \"neighbor table overflow\" lines these sweeps added to the kernel log: $(($(overflows) - before))"
+# The same /20 in the probe program, as a window without privileges sweeps it, side by side
+# with the sweep in this process, run after run.
+here=() probed=()
+for _ in $(seq 1 "$runs"); do
+    here+=("$(timed quillet_live "$sweep" 198.19.0.1 198.19.15.254 1000 0)")
+    here_set=$(cat "$live_file")
+    probed+=("$(timed quillet_live "$sweep" 198.19.0.1 198.19.15.254 1000 0 probe)")
+done
+here_median=$(printf '%s\n' "${here[@]}" | median)
+probed_median=$(printf '%s\n' "${probed[@]}" | median)
+printf '%-34s %-44s %8.2f s  %3d live\n' "on-link /20 in the probe" "Quillet parallel, probe program" \
+    "$probed_median" "$(wc -l <"$live_file")"
+printf '%-34s %-44s %8.2f\n' "" "ratio to the same sweep in-process" \
+    "$(echo "scale=3; $probed_median / $here_median" | bc)"
+[ "$(cat "$live_file")" = "$here_set" ] || echo "    the probe's live set differs from the in-process sweep's"
 ip -n "$client" neigh flush all
 echo "    most incomplete or failed neighbour entries during the Quillet /20 sweep: $(most_unresolved in_client "$sweep" 198.19.0.1 198.19.15.254 1000 0)"
 # Right after fping and nmap, whose failed entries are still in the table: no flush before it.
@@ -185,5 +200,20 @@ if [ "$flat16" = 1 ]; then
     runs=1 row "flat on-link /16 (65,534), 20 live, lookups off" 0 198.19.0.1 198.19.255.254 \
         "arp-scan (defaults)|arpscan_live|arp-scan -q -x -I lab0 198.19.0.0/16"
     echo "    \"neighbor table overflow\" lines these sweeps added to the kernel log: $(($(overflows) - before))"
+# The same /20 in the probe program, as a window without privileges sweeps it, side by side
+# with the sweep in this process, run after run.
+here=() probed=()
+for _ in $(seq 1 "$runs"); do
+    here+=("$(timed quillet_live "$sweep" 198.19.0.1 198.19.15.254 1000 0)")
+    here_set=$(cat "$live_file")
+    probed+=("$(timed quillet_live "$sweep" 198.19.0.1 198.19.15.254 1000 0 probe)")
+done
+here_median=$(printf '%s\n' "${here[@]}" | median)
+probed_median=$(printf '%s\n' "${probed[@]}" | median)
+printf '%-34s %-44s %8.2f s  %3d live\n' "on-link /20 in the probe" "Quillet parallel, probe program" \
+    "$probed_median" "$(wc -l <"$live_file")"
+printf '%-34s %-44s %8.2f\n' "" "ratio to the same sweep in-process" \
+    "$(echo "scale=3; $probed_median / $here_median" | bc)"
+[ "$(cat "$live_file")" = "$here_set" ] || echo "    the probe's live set differs from the in-process sweep's"
 fi
 rm -f "$live_file"
