@@ -10,10 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <linux/if_ether.h>
+#include <linux/if_packet.h>
+#include <net/if.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -262,4 +269,65 @@ TEST_F(ProbeSessionLab, AnOrdinaryUserSweepsThroughAProbeThatHoldsTheCapability)
              sweep(here(), engine, lab::Client, lab::NamelessHost).changes)
             expected += text + '\n';
     EXPECT_EQ(seen, expected);
+}
+
+// Started for a sweep, the probe puts nothing on the link but ARP requests and echo requests
+// for the job's own addresses.
+TEST_F(ProbeSessionLab, TheProbeSendsOnlyRequestsForItsJobsAddresses)
+{
+    const int capture = socket(AF_PACKET, SOCK_RAW | SOCK_NONBLOCK, htons(ETH_P_ALL));
+    ASSERT_GE(capture, 0);
+    sockaddr_ll link{};
+    link.sll_family = AF_PACKET;
+    link.sll_protocol = htons(ETH_P_ALL);
+    link.sll_ifindex = static_cast<int>(if_nametoindex("lab0"));
+    ASSERT_EQ(bind(capture, reinterpret_cast<const sockaddr *>(&link), sizeof link), 0);
+    int room = 4 << 20;
+    setsockopt(capture, SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
+
+    SweepSession session;
+    session.setEngineHome(inProbe());
+    session.lookupOptions().retrieveMac = false;
+    session.lookupOptions().retrieveHostName = false;
+    session.client().SetReceiveTimeout(300);
+    const auto range = ParseAddressRange("198.18.0.2", "198.18.0.9");
+    ASSERT_TRUE(range);
+    for (const Engine engine : {Engine::Sequential, Engine::Parallel}) {
+        ASSERT_TRUE(session.startSweep(*range, engine));
+        session.waitForWorkers();
+    }
+
+    const auto inJob = [](const std::uint8_t *address) {
+        return address[0] == 198 && address[1] == 18 && address[2] == 0 && address[3] >= 2 &&
+               address[3] <= 9;
+    };
+    std::array<std::uint8_t, 2048> frame{};
+    int arpRequests = 0, echoRequests = 0;
+    for (;;) {
+        sockaddr_ll from{};
+        socklen_t length = sizeof from;
+        const ssize_t got = recvfrom(capture, frame.data(), frame.size(), 0,
+                                     reinterpret_cast<sockaddr *>(&from), &length);
+        if (got < 0)
+            break;
+        if (from.sll_pkttype != PACKET_OUTGOING)
+            continue;
+        const std::uint16_t type = static_cast<std::uint16_t>(frame[12] << 8 | frame[13]);
+        const std::uint8_t *payload = frame.data() + 14;
+        // The kernel's own: IPv6 neighbour discovery of a link just made, and its answers
+        // to the lab hosts' ARP requests.
+        if (type == ETH_P_IPV6 || (type == ETH_P_ARP && got >= 42 && payload[7] == 2))
+            continue;
+        if (type == ETH_P_ARP && got >= 42 && payload[7] == 1 && inJob(payload + 24)) {
+            ++arpRequests;
+        } else if (type == ETH_P_IP && got >= 14 + 20 + 8 && payload[9] == IPPROTO_ICMP &&
+                   payload[(payload[0] & 0x0f) * 4] == 8 && inJob(payload + 16)) {
+            ++echoRequests;
+        } else {
+            ADD_FAILURE() << "a frame of type " << type << " that no job of the probe sends";
+        }
+    }
+    close(capture);
+    EXPECT_GT(arpRequests, 0);
+    EXPECT_GT(echoRequests, 0);
 }
