@@ -10,7 +10,8 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ "${#targets[@]}" -gt 0 ] || targets=(arp_frame_fuzzer datagram_fuzzer netlink_fuzzer range_fuzzer maker_registry_fuzzer)
+[ "${#targets[@]}" -gt 0 ] || targets=(arp_frame_fuzzer datagram_fuzzer netlink_fuzzer range_fuzzer maker_registry_fuzzer
+    dns_answer_fuzzer netbios_status_fuzzer)
 
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
