@@ -1,7 +1,11 @@
 // One parallel sweep of a range, for the peers comparison of bench/peers.sh: prints the
 // seconds it took and the addresses that answered, one a line, after the line "live:".
 //
-//   quillet_parallel_sweep FIRST LAST TIMEOUT_MS LOOKUPS(0|1)
+//   quillet_parallel_sweep FIRST LAST TIMEOUT_MS LOOKUPS(0|1|2)
+//
+// LOOKUPS: 0 none, 1 the MAC address and the host name as the window looks them up, 2 the
+// same but the name from the resolver alone, without asking a nameless host itself (as
+// Quillet did before it asked hosts).
 #include "core/range/address_range.h"
 #include "core/session/sweep_session.h"
 
@@ -14,7 +18,7 @@
 int main(int argc, char **argv)
 {
     if (argc != 5) {
-        std::fprintf(stderr, "usage: %s FIRST LAST TIMEOUT_MS LOOKUPS(0|1)\n", argv[0]);
+        std::fprintf(stderr, "usage: %s FIRST LAST TIMEOUT_MS LOOKUPS(0|1|2)\n", argv[0]);
         return 2;
     }
     const auto range = ParseAddressRange(argv[1], argv[2]);
@@ -22,9 +26,13 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "not a range\n");
         return 2;
     }
-    SweepSession session;
-    session.lookupOptions().retrieveMac = argv[4][0] == '1';
-    session.lookupOptions().retrieveHostName = argv[4][0] == '1';
+    const char lookups = argv[4][0];
+    NeighbourLookups resolverOnly = NeighbourLookups::system();
+    resolverOnly.askHost = nullptr;
+    SweepSession session(SweepThreads::defaultStarter,
+                         lookups == '2' ? resolverOnly : NeighbourLookups::system());
+    session.lookupOptions().retrieveMac = lookups != '0';
+    session.lookupOptions().retrieveHostName = lookups != '0';
     session.client().SetReceiveTimeout(std::atoi(argv[3]));
     const auto start = std::chrono::steady_clock::now();
     if (!session.startSweep(*range, SweepSession::Engine::Parallel)) {
