@@ -1,9 +1,12 @@
 // One parallel sweep of a range, for the peers comparison of bench/peers.sh: prints the
 // seconds it took and the addresses that answered, one a line, after the line "live:".
 //
-//   quillet_parallel_sweep FIRST LAST TIMEOUT_MS LOOKUPS(0|1) [probe]
-// With "probe" the sweep runs in the probe program, as it does for a window without
-// privileges, and the seconds include starting it.
+//   quillet_parallel_sweep FIRST LAST TIMEOUT_MS LOOKUPS(0|1|2) [probe]
+//
+// LOOKUPS: 0 none, 1 the MAC address and the host name as the window looks them up, 2 the
+// same but the name from the resolver alone, without asking a nameless host itself (as
+// Quillet did before it asked hosts). With "probe" the sweep runs in the probe program, as it
+// does for a window without privileges, and the seconds include starting it.
 #include "core/range/address_range.h"
 #include "core/session/sweep_session.h"
 
@@ -17,7 +20,7 @@ int main(int argc, char **argv)
 {
     const bool inProbe = argc == 6 && std::string(argv[5]) == "probe";
     if (argc != 5 && !inProbe) {
-        std::fprintf(stderr, "usage: %s FIRST LAST TIMEOUT_MS LOOKUPS(0|1) [probe]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s FIRST LAST TIMEOUT_MS LOOKUPS(0|1|2) [probe]\n", argv[0]);
         return 2;
     }
     const auto range = ParseAddressRange(argv[1], argv[2]);
@@ -25,12 +28,16 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "not a range\n");
         return 2;
     }
-    SweepSession session;
+    const char lookups = argv[4][0];
+    NeighbourLookups resolverOnly = NeighbourLookups::system();
+    resolverOnly.askHost = nullptr;
+    SweepSession session(SweepThreads::defaultStarter,
+                         lookups == '2' ? resolverOnly : NeighbourLookups::system());
     if (inProbe)
         session.setEngineHome({.use = SweepSession::EngineHome::Use::Probe,
                                .probe = std::string(QUILLET_PROBE_PROGRAM)});
-    session.lookupOptions().retrieveMac = argv[4][0] == '1';
-    session.lookupOptions().retrieveHostName = argv[4][0] == '1';
+    session.lookupOptions().retrieveMac = lookups != '0';
+    session.lookupOptions().retrieveHostName = lookups != '0';
     session.client().SetReceiveTimeout(std::atoi(argv[3]));
     const auto start = std::chrono::steady_clock::now();
     if (!session.startSweep(*range, SweepSession::Engine::Parallel)) {

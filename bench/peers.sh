@@ -140,6 +140,12 @@ row "on-link /24, 20 live, lookups on" 1 198.19.0.1 198.19.0.254 \
     "fping -r0 -t1000 -i1|fping_live|fping -a -q -r0 -t1000 -i1 -g 198.19.0.1 198.19.0.254" \
     "nmap --min-rate 1000|nmap_live|nmap $nmap_flags --min-rate 1000 198.19.0.1-254" \
     "arp-scan|arpscan_live|arp-scan -q -x -I lab0 198.19.0.1-198.19.0.254"
+# The same /24 without reverse names: each live host is asked for its own (none answers here),
+# beside the sweep that asks the resolver alone, as Quillet did before it asked hosts.
+printf '127.0.0.1\tlocalhost\n' >"/etc/netns/$client/hosts"
+row "on-link /24, 20 live, no reverse names" 1 198.19.0.1 198.19.0.254 \
+    "Quillet, names from the resolver alone|quillet_live|$sweep 198.19.0.1 198.19.0.254 1000 2"
+printf '%s' "$hosts" >"/etc/netns/$client/hosts"
 row "routed /16, 5 live, lookups off" 0 198.18.0.1 198.18.255.254 \
     "fping -r0 -t1000 -i0.2|fping_live|fping -a -q -r0 -t1000 -i0.2 -g 198.18.0.1 198.18.255.254" \
     "nmap --min-rate 5000|nmap_live|nmap $nmap_flags --min-rate 5000 198.18.0-255.1-254"

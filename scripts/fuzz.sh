@@ -11,7 +11,7 @@ seconds="${1:-60}"
 shift || true
 targets=("$@")
 [ "${#targets[@]}" -gt 0 ] || targets=(arp_frame_fuzzer datagram_fuzzer netlink_fuzzer range_fuzzer maker_registry_fuzzer
-    probe_job_fuzzer probe_report_fuzzer)
+    dns_answer_fuzzer netbios_status_fuzzer probe_job_fuzzer probe_report_fuzzer)
 
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -1,6 +1,7 @@
 #include "core/lookup/lookups.h"
 
 #include "core/lookup/mac_text.h"
+#include "core/lookup/name_text.h"
 #include "core/lookup/neighbour_table.h"
 #include "core/lookup/own_interfaces.h"
 #include "core/probe/host_address.h"
@@ -66,7 +67,8 @@ std::string LookupHostName(const std::string &address)
         if (getnameinfo(reinterpret_cast<const sockaddr *>(&host), sizeof host, name.data(),
                         name.size(), nullptr, 0, NI_NAMEREQD) != 0)
             return {};
-        return std::string(name.data());
+        std::string found(name.data());
+        return isShowableName(found) ? found : std::string();
     } catch (...) {
         return {};
     }

@@ -9,5 +9,6 @@
 bool LookupMacAddress(std::string &address);
 
 // The host name that reverse resolution gives for an IPv4 address in dotted form, or the
-// empty text when there is none. Safe from any thread; never throws.
+// empty text when there is none or it is no name to show (isShowableName). Safe from any thread;
+// never throws.
 std::string LookupHostName(const std::string &address);

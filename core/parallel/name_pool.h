@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/lookup/host_questions.h"
 #include "core/sweep/sweep.h"
 
 #include <condition_variable>
@@ -17,15 +18,19 @@
 // only the results after it, never the echoes. Answers wait until the sweep takes them; a
 // descriptor turns readable when some are waiting, so the sweep can wait for them together
 // with its socket.
+//
+// With askHosts, an address that the resolver has no name for goes on to one more thread,
+// which asks the hosts themselves (HostQuestions), all at once on one socket for the whole
+// sweep: a nameless host holds up the results after it by one answer wait at most.
 class NamePool
 {
 public:
     using Resolve = std::function<std::string(const std::string &address)>;
-    using Answer = std::pair<std::uint64_t, std::string>; // the asker's key and the name
+    using Answer = std::pair<std::uint64_t, FoundName>; // the asker's key and the name
 
     static constexpr std::size_t Threads = 4;
 
-    explicit NamePool(Resolve resolve,
+    explicit NamePool(Resolve resolve, bool askHosts = false,
                       SweepThreads::Starter startThread = SweepThreads::defaultStarter);
     // Questions not yet taken up are dropped. A lookup under way is abandoned: it ends on its
     // own thread, which then goes without a word, so a stopped sweep never waits for a name
@@ -48,4 +53,6 @@ private:
     std::shared_ptr<Shared> shared_;
     SweepThreads::Starter startThread_;
     std::vector<std::thread> threads_; // started as questions come, up to Threads
+    std::thread hostAsker_;            // started with the first question, with askHosts
+    bool hostAskerTried_ = false;
 };

@@ -118,7 +118,7 @@ public:
           pacing_(Clock::now(), job.echoesPerSecond), limits_(readNeighbourLimits()),
           routes_(RouteMap::read()), slots_(limits_.incompleteBudget(), limits_.incompleteLifetime),
           asks_(limits_.probes, limits_.retransmitTime), drops_(sweep_tuning::DropsLookedAtEvery),
-          names_(job.lookups.hostName, job.startThread)
+          names_(job.lookups.hostName, static_cast<bool>(job.lookups.askHost), job.startThread)
     {
         fillEchoPayload(request_);
         writeEchoPayloadMark(request_, nextSweepMark());
@@ -606,7 +606,8 @@ void ParallelSweep::takeNames()
 {
     for (NamePool::Answer &answer : names_.takeAnswers()) {
         SweepBlock &block = blocks_.at(answer.first);
-        block.found.name = std::move(answer.second);
+        block.found.name = std::move(answer.second.text);
+        block.found.nameSource = answer.second.source;
         block.namePending = false;
     }
 }

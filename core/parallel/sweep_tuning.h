@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/lookup/host_questions.h"
+
 #include <chrono>
 #include <cstddef>
 
@@ -57,5 +59,10 @@ inline constexpr int EchoReceiveBuffer = 1 << 20;
 inline constexpr std::chrono::milliseconds LongestSleep{100};
 inline constexpr std::chrono::milliseconds StopSeenWithin{20};
 inline constexpr std::chrono::milliseconds NamesLookedAtEvery{5};
+
+// How long a live host without a reverse name has to answer the questions for its own name
+// (mDNS, NetBIOS, LLMNR), all asked at once: the results behind it wait that much longer at
+// most. Defined beside the questions, as the sequential sweep and Ping Host ask them too.
+inline constexpr std::chrono::milliseconds NameAnswerWait = host_questions::AnswerWait;
 
 } // namespace sweep_tuning

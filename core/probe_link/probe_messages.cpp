@@ -19,6 +19,7 @@ enum Kind : std::uint8_t
     RowAddedKind = 17,
     CellSetKind = 18,
     SweepEndedKind = 19,
+    NameFromKind = 24,
     ProgressKind = 20,
     PingEndedKind = 21,
     RefusedKind = 22,
@@ -129,6 +130,11 @@ std::string encode(const handover::Change &change)
                     .u64(item.row)
                     .u8(static_cast<std::uint8_t>(handover::column(item.cell)))
                     .text(item.text)
+                    .finish();
+            else if constexpr (std::is_same_v<Item, handover::NameFrom>)
+                return wire::FrameWriter(NameFromKind)
+                    .u64(item.row)
+                    .u8(static_cast<std::uint8_t>(item.source))
                     .finish();
             else if constexpr (std::is_same_v<Item, handover::SweepEnded>)
                 return wire::FrameWriter(SweepEndedKind).u64(item.sweep).finish();
@@ -283,6 +289,15 @@ std::optional<FromProbe> decodeFromProbe(std::uint8_t kind, const std::string &f
             return std::nullopt;
         cell.cell = *column;
         return whenWhole(reader, handover::Change{std::move(cell)});
+    }
+    case NameFromKind: {
+        handover::NameFrom from;
+        from.row = reader.u64();
+        const std::uint8_t source = reader.u8();
+        if (source > static_cast<std::uint8_t>(NameSource::Llmnr))
+            return std::nullopt;
+        from.source = static_cast<NameSource>(source);
+        return whenWhole(reader, handover::Change{from});
     }
     case SweepEndedKind: {
         handover::SweepEnded ended{reader.u64()};

@@ -89,12 +89,11 @@ private:
             rows_[row->row] = ours;
             row->row = ours;
         } else if (auto *cell = std::get_if<handover::CellSet>(&change)) {
-            const auto ours = rows_.find(cell->row);
-            if (ours == rows_.end()) {
-                failure_ = "The probe program sent what no probe sends";
+            if (!toOurRow(cell->row))
                 return;
-            }
-            cell->row = ours->second;
+        } else if (auto *from = std::get_if<handover::NameFrom>(&change)) {
+            if (!toOurRow(from->row))
+                return;
         } else if (std::holds_alternative<handover::SweepEnded>(change)) {
             // The sweep went through its range: this side ends it as its own worker would.
             if (isSweep() && run_.running.lowerIfStill(run_.token))
@@ -102,6 +101,18 @@ private:
             return;
         }
         run_.queue.push(std::move(change));
+    }
+
+    // A change to a row the probe added before now names the window's row of it.
+    bool toOurRow(std::uint64_t &row)
+    {
+        const auto ours = rows_.find(row);
+        if (ours == rows_.end()) {
+            failure_ = "The probe program sent what no probe sends";
+            return false;
+        }
+        row = ours->second;
+        return true;
     }
 
     void apply(const ProgressMessage &now)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/lookup/host_questions.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -49,13 +51,21 @@ struct CellSet
     std::string text;
 };
 
+// The host name of a row came from the host itself, by the protocol given, not from the
+// resolver; comes just before that name's cell. A name from the resolver has none.
+struct NameFrom
+{
+    std::uint64_t row;
+    NameSource source;
+};
+
 // A sweep went through its whole range; the window may return to idle.
 struct SweepEnded
 {
     std::uint64_t sweep;
 };
 
-using Change = std::variant<LogLine, RowAdded, CellSet, SweepEnded>;
+using Change = std::variant<LogLine, RowAdded, CellSet, NameFrom, SweepEnded>;
 
 } // namespace handover
 

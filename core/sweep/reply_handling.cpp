@@ -8,11 +8,20 @@
 using handover::Cell;
 using handover::CellSet;
 using handover::LogLine;
+using handover::NameFrom;
 using handover::RowAdded;
 
 NeighbourLookups NeighbourLookups::system()
 {
-    return {LookupMacAddress, LookupHostName};
+    return {LookupMacAddress, LookupHostName, AskHostForName};
+}
+
+FoundName lookUpName(const NeighbourLookups &lookups, const std::string &address)
+{
+    FoundName found{lookups.hostName(address), NameSource::Resolver};
+    if (found.text.empty() && lookups.askHost)
+        found = lookups.askHost(address).value_or(FoundName{});
+    return found;
 }
 
 ReplyHandler::ReplyHandler(IcmpClient &client, const LookupOptions &options, HandOverQueue &queue,
@@ -55,14 +64,23 @@ void handOverFound(std::uint64_t row, Cell cell, const std::string &found, HandO
         queue.push(CellSet{row, cell, found});
         queue.push(LogLine{"Found: " + found});
     } else {
-        queue.push(CellSet{row, cell, "Unknown"});
+        queue.push(CellSet{row, cell, NotFoundText});
         queue.push(LogLine{"Failed"});
     }
 }
 
+// The host name's cell, with where the name came from when the host itself gave it: its
+// tooltip says so. The cell goes last, as it ends the row.
+void handOverName(std::uint64_t row, const std::string &name, NameSource source,
+                  HandOverQueue &queue)
+{
+    if (!name.empty() && source != NameSource::Resolver)
+        queue.push(NameFrom{row, source});
+    handOverFound(row, Cell::HostName, name, queue);
+}
+
 constexpr const char *DetectingMac = "Detecting MAC Address...";
 constexpr const char *DetectingName = "Detecting Device Name...";
-constexpr const char *NotAsked = "n/a";
 
 } // namespace
 
@@ -81,14 +99,15 @@ void handOverReply(const TReplyStatus &reply, const LookupOptions &options, Hand
         std::string address = reply.SourceAddress;
         handOverFound(*row, Cell::MacAddress, lookups.macAddress(address) ? address : "", queue);
     } else {
-        queue.push(CellSet{*row, Cell::MacAddress, NotAsked});
+        queue.push(CellSet{*row, Cell::MacAddress, NotAskedText});
     }
 
     if (options.retrieveHostName.load()) {
         queue.push(LogLine{DetectingName});
-        handOverFound(*row, Cell::HostName, lookups.hostName(reply.SourceAddress), queue);
+        const FoundName name = lookUpName(lookups, reply.SourceAddress);
+        handOverName(*row, name.text, name.source, queue);
     } else {
-        queue.push(CellSet{*row, Cell::HostName, NotAsked});
+        queue.push(CellSet{*row, Cell::HostName, NotAskedText});
     }
 }
 
@@ -101,13 +120,13 @@ void handOverReply(const TReplyStatus &reply, const FoundLookups &found, HandOve
         queue.push(LogLine{DetectingMac});
         handOverFound(*row, Cell::MacAddress, *found.mac, queue);
     } else {
-        queue.push(CellSet{*row, Cell::MacAddress, NotAsked});
+        queue.push(CellSet{*row, Cell::MacAddress, NotAskedText});
     }
     if (found.name) {
         queue.push(LogLine{DetectingName});
-        handOverFound(*row, Cell::HostName, *found.name, queue);
+        handOverName(*row, *found.name, found.nameSource, queue);
     } else {
-        queue.push(CellSet{*row, Cell::HostName, NotAsked});
+        queue.push(CellSet{*row, Cell::HostName, NotAskedText});
     }
 }
 

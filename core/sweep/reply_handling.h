@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/lookup/host_questions.h"
 #include "core/lookup/lookup_options.h"
 #include "core/probe/icmp_client.h"
 #include "core/sweep/handover_queue.h"
@@ -8,15 +9,22 @@
 #include <optional>
 #include <string>
 
-// The two neighbour lookups the reply handling runs; tests may put others in their place.
+// The neighbour lookups the reply handling runs; tests may put others in their place.
 struct NeighbourLookups
 {
     std::function<bool(std::string &address)> macAddress;
     std::function<std::string(const std::string &address)> hostName;
+    // Asks a host that hostName found no name for, itself. Without it nothing is asked. The
+    // parallel engine asks many hosts at once on a socket of its own (HostQuestions) instead,
+    // whenever this is set.
+    std::function<std::optional<FoundName>(const std::string &address)> askHost = {};
 
-    // The real lookups of the kernel's neighbour table and the resolver.
+    // The real lookups: the kernel's neighbour table, the resolver, and the host itself.
     static NeighbourLookups system();
 };
+
+// The resolver's name for the address, else the host's own answer, else the empty text.
+FoundName lookUpName(const NeighbourLookups &lookups, const std::string &address);
 
 // Hands over the log lines and, for a host that answered, the results row of one reply, in
 // order, running the lookups that the options ask for on the calling thread.
@@ -29,6 +37,7 @@ struct FoundLookups
 {
     std::optional<std::string> mac;
     std::optional<std::string> name;
+    NameSource nameSource = NameSource::Resolver;
 };
 
 // Hands over the same lines and row as above, with lookups that have already run.
@@ -58,6 +67,10 @@ private:
     HandOverQueue &queue_;
     const NeighbourLookups lookups_;
 };
+
+// The text of a MAC or host name cell when the lookup found nothing, and when it was off.
+inline constexpr const char *NotFoundText = "Unknown";
+inline constexpr const char *NotAskedText = "n/a";
 
 // What every error line of the log begins with.
 inline constexpr const char *ErrorLinePrefix = "ICMP: Error: ";

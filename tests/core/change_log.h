@@ -6,7 +6,23 @@
 #include <vector>
 
 // Renders handed-over changes as short texts, so tests can compare whole sequences:
-// "log:<line>", "row:<caption>", "mac:<text>", "name:<text>", "ended".
+// "log:<line>", "row:<caption>", "mac:<text>", "name:<text>", "from:mdns" (netbios, llmnr),
+// "ended".
+inline const char *sourceWord(NameSource source)
+{
+    switch (source) {
+    case NameSource::Mdns:
+        return "mdns";
+    case NameSource::NetBios:
+        return "netbios";
+    case NameSource::Llmnr:
+        return "llmnr";
+    case NameSource::Resolver:
+        break;
+    }
+    return "resolver";
+}
+
 inline std::vector<std::string> describe(const std::vector<handover::Change> &changes)
 {
     std::vector<std::string> texts;
@@ -18,6 +34,8 @@ inline std::vector<std::string> describe(const std::vector<handover::Change> &ch
         else if (const auto *cell = std::get_if<handover::CellSet>(&change))
             texts.push_back((cell->cell == handover::Cell::MacAddress ? "mac:" : "name:") +
                             cell->text);
+        else if (const auto *from = std::get_if<handover::NameFrom>(&change))
+            texts.push_back(std::string("from:") + sourceWord(from->source));
         else
             texts.push_back("ended");
     }

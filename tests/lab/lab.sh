@@ -21,6 +21,10 @@
 #                 also 198.18.20.5, the echo host also 198.18.31.200
 #   198.18.12.1-250 the echo host too, on a network of its own on the segment (the client
 #                 is 198.18.12.254): many live hosts behind one link
+#   198.18.5.0/24 the named hosts, on a network of their own on the segment (the client is
+#                 198.18.5.254): the program named by QUILLET_LAB_NAME_RESPONDER, if set,
+#                 answers the questions for a host's own name (mDNS, NetBIOS, LLMNR) truly or
+#                 crafted (see name_hosts.h)
 #   198.18.7.1-14 the hostile host, on a link of its own to the client (198.18.7.254): its
 #                 kernel answers no echo; the program named by QUILLET_LAB_RESPONDER, if
 #                 set, answers with crafted replies (see hostile_modes.h), and ARP for
@@ -45,6 +49,32 @@ prefix="ql$$"
 client="${prefix}c"
 switch="${prefix}w"
 
+# start_responder NS PROGRAM: runs PROGRAM in NS until the lab goes, and waits until it
+# listens.
+start_responder() {
+    local ready
+    ready="$(mktemp -u /tmp/quillet-lab-responder.XXXXXX)"
+    # From a subshell that ends at once, so that the clean-up ends it without a word.
+    (ip netns exec "$1" "$2" "$ready" &)
+    for _ in $(seq 1 50); do
+        [ -e "$ready" ] && rm -f "$ready" && return 0
+        sleep 0.1
+    done
+    echo "lab: $2 did not start" >&2
+    exit 1
+}
+
+# The named hosts: one namespace on the segment with every address of name_hosts.h.
+add_named_hosts() {
+    local ns="${prefix}m"
+    add_segment_host "$switch" "$ns" 198.18.5.1/24 02:1a:00:00:05:01
+    ip -n "$client" addr add 198.18.5.254/24 dev lab0
+    for n in $(seq 2 6) $(seq 20 39) $(seq 60 70) $(seq 80 83) 99; do
+        echo "addr add 198.18.5.$n/24 dev lab0"
+    done | ip -n "$ns" -batch -
+    [ -z "${QUILLET_LAB_NAME_RESPONDER:-}" ] || start_responder "$ns" "$QUILLET_LAB_NAME_RESPONDER"
+}
+
 # The hostile host hangs off the client on a veth of its own, one address per mode.
 add_hostile_host() {
     local ns="${prefix}h"
@@ -56,17 +86,7 @@ add_hostile_host() {
     done
     in_ns "$ns" sysctl -qw net.ipv4.icmp_echo_ignore_all=1
 
-    [ -n "${QUILLET_LAB_RESPONDER:-}" ] || return 0
-    local ready
-    ready="$(mktemp -u /tmp/quillet-lab-responder.XXXXXX)"
-    # From a subshell that ends at once, so that the clean-up ends it without a word.
-    (ip netns exec "$ns" "$QUILLET_LAB_RESPONDER" "$ready" &)
-    for _ in $(seq 1 50); do
-        [ -e "$ready" ] && rm -f "$ready" && return 0
-        sleep 0.1
-    done
-    echo "lab: the hostile responder did not start" >&2
-    exit 1
+    [ -z "${QUILLET_LAB_RESPONDER:-}" ] || start_responder "$ns" "$QUILLET_LAB_RESPONDER"
 }
 
 setup() {
@@ -99,6 +119,7 @@ setup() {
     in_ns "$client" sysctl -qw net.ipv4.ping_group_range="0 2147483647"
 
     add_hostile_host
+    add_named_hosts
 
     ip -n "$client" link add lab1 type veth peer name lab1-end
     ip -n "$client" addr add 198.18.3.1/24 dev lab1
@@ -111,6 +132,7 @@ setup() {
 198.18.0.2	echo-host.lab.test echo-host
 198.18.0.3	silent-host.lab.test silent-host
 198.18.1.2	far-host.lab.test far-host
+198.18.5.6	reverse-named.lab.test
 "
 
     # Wait until the bridge forwards (its ports start in the listening state briefly).

@@ -117,6 +117,22 @@ inline QStringList tableRows(TForm1 &form)
     return tableRows(*child<QAbstractItemView>(form, "ListView1")->model());
 }
 
+// Each row's host name with its tooltip, "name (tooltip)", as the view shows them.
+inline QStringList namesWithTips(const QAbstractItemModel &table)
+{
+    QStringList names;
+    for (int i = 0; i < table.rowCount(); ++i) {
+        const QModelIndex name = table.index(i, table.columnCount() - 1);
+        names << name.data().toString() + u" ("_s + name.data(Qt::ToolTipRole).toString() + u')';
+    }
+    return names;
+}
+
+inline QStringList namesWithTips(TForm1 &form)
+{
+    return namesWithTips(*child<QAbstractItemView>(form, "ListView1")->model());
+}
+
 // Puts a row into the results table as if a reply had filled it; missing cells stay empty.
 // False when the table did not take it.
 [[nodiscard]] inline bool addRow(TForm1 &form, const QStringList &cells)

@@ -142,6 +142,10 @@ void HandOverReceiver::applyChange(const handover::Change &change, bool &ended)
                        if (cell.cell == handover::LastCellOfRow)
                            openRows_.erase(row);
                    },
+                   [&](const handover::NameFrom &from) {
+                       if (const auto row = openRows_.find(from.row); row != openRows_.end())
+                           table_->setNameSource(row->second, from.source);
+                   },
                    [&](const handover::SweepEnded &) { ended = true; },
                },
                change);

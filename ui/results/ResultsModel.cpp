@@ -44,10 +44,32 @@ QVariant ResultsModel::data(const QModelIndex &index, int role) const
             return tr("New since the last sweep of this range");
         if (index.column() == MacColumn && makers_)
             return makers_->tipFor(text);
+        if (index.column() == HostNameColumn)
+            return nameTip(index.row());
         return {};
     default:
         return {};
     }
+}
+
+// Where a name that a host gave itself came from; a name from the resolver, like a cell
+// without a name, has no tooltip.
+QString ResultsModel::nameTip(int row) const
+{
+    const auto from = nameSources_.find(row);
+    if (from == nameSources_.end())
+        return {};
+    switch (from->second) {
+    case NameSource::Mdns:
+        return tr("Name given by the host itself, asked by mDNS");
+    case NameSource::NetBios:
+        return tr("Name given by the host itself, asked by NetBIOS");
+    case NameSource::Llmnr:
+        return tr("Name given by the host itself, asked by LLMNR");
+    case NameSource::Resolver:
+        break;
+    }
+    return {};
 }
 
 QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -105,6 +127,7 @@ void ResultsModel::setCell(int row, int column, const QString &text)
 
 void ResultsModel::clear()
 {
+    nameSources_.clear(); // also those of rows that were still to come
     if (rows_.empty())
         return;
     beginResetModel();
@@ -122,6 +145,15 @@ void ResultsModel::markNew(const std::vector<int> &rows)
         const QModelIndex changed = index(row, AddressColumn);
         emit dataChanged(changed, changed,
                          {Qt::FontRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
+    }
+}
+
+void ResultsModel::setNameSource(int row, NameSource source)
+{
+    nameSources_[row] = source;
+    if (row < rowCount()) {
+        const QModelIndex changed = index(row, HostNameColumn);
+        emit dataChanged(changed, changed, {Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
     }
 }
 

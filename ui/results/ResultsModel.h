@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/lookup/host_questions.h"
 #include "core/output/export_files.h"
 
 #include <QAbstractTableModel>
@@ -8,6 +9,7 @@
 
 #include <array>
 #include <deque>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -19,7 +21,8 @@ class MakerNames;
 // and the view asks only for the rows it shows. Rows are only ever added at the end, in
 // batches, and all removed at once; so a row keeps its number until the table is emptied.
 // Rows of hosts new since the last sweep of the same range show their address in bold, and
-// a MAC cell's tooltip names the card's maker; neither is part of a row's texts.
+// a MAC cell's tooltip names the card's maker, and a host name's tells which protocol the
+// host was asked by when it named itself; none of these is part of a row's texts.
 class ResultsModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -56,16 +59,23 @@ public:
     // The rows' address cells show that their hosts are new since the last sweep.
     void markNew(const std::vector<int> &rows);
     bool isMarkedNew(int row) const { return markedNew_.contains(row); }
+    // The host name of the row, shown or still to come, is the host's own answer by the
+    // protocol given rather than the resolver's.
+    void setNameSource(int row, NameSource source);
     // Where the MAC cells' tooltips come from; the registries are read once rows come.
     void setMakerNames(MakerNames *makers);
 
     static constexpr int AddressColumn = 0;
     static constexpr int MacColumn = 1;
+    static constexpr int HostNameColumn = 2;
 
 private:
+    QString nameTip(int row) const;
+
     QStringList captions_;
     // A deque grows without moving the rows it holds.
     std::deque<Row> rows_;
     std::unordered_set<int> markedNew_;
+    std::unordered_map<int, NameSource> nameSources_; // only the names hosts gave themselves
     MakerNames *makers_ = nullptr;
 };

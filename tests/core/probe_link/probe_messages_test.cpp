@@ -90,6 +90,7 @@ TEST(ProbeMessages, ReportsReadBackAsTheyWereWritten)
         handover::Change{handover::RowAdded{7, "198.18.0.2"}},
         handover::Change{handover::CellSet{7, handover::Cell::MacAddress, "02:1A:2B:3C:4D:5E"}},
         handover::Change{handover::CellSet{7, handover::Cell::HostName, "echo-host.lab.test"}},
+        handover::Change{handover::NameFrom{7, NameSource::NetBios}},
         handover::Change{handover::SweepEnded{3}},
         ProgressMessage{.started = true,
                         .finished = false,
@@ -170,6 +171,7 @@ TEST(ProbeMessages, RefusesWhatNoSideWrites)
 
     const std::vector<Case> fromProbe = {
         {"a cell of no column", withField(18, [](auto &f) { f.u64(1).u8(0).text("x"); })},
+        {"a name from no known source", withField(24, [](auto &f) { f.u64(1).u8(9); })},
         {"more answered than done",
          withField(20,
                    [](auto &f) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 TReplyStatus answer(const std::string &from, std::uint32_t milliseconds)
@@ -113,6 +116,65 @@ TEST(ReplyHandler, LogsAndFillsTheRowAsTheOptionsSay)
         const ReplyHandler handler(client, options, queue, lookups.get());
         client.OnReply(c.reply); // as the client calls it after an echo
         EXPECT_EQ(describe(queue.takeAll()), c.expected);
+    }
+}
+
+// The host is asked only when the resolver has no name, and its name says where it came
+// from just before its cell; with the option off nobody is asked.
+TEST(ReplyHandler, AsksTheHostOnlyForANameTheResolverLacks)
+{
+    const struct
+    {
+        const char *what;
+        std::string resolverName;
+        std::optional<FoundName> hostsAnswer;
+        bool retrieveName;
+        std::vector<std::string> nameChanges;
+        int asked;
+    } cases[] = {
+        {"the resolver's name stays",
+         "host.lab.test",
+         FoundName{"other.local", NameSource::Mdns},
+         true,
+         {"name:host.lab.test", "log:Found: host.lab.test"},
+         0},
+        {"the host's own name",
+         "",
+         FoundName{"DESKTOP-7", NameSource::NetBios},
+         true,
+         {"from:netbios", "name:DESKTOP-7", "log:Found: DESKTOP-7"},
+         1},
+        {"no answer from the host", "", std::nullopt, true, {"name:Unknown", "log:Failed"}, 1},
+        {"names not asked for",
+         "",
+         FoundName{"x.local", NameSource::Llmnr},
+         false,
+         {"name:n/a"},
+         0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        LookupOptions options;
+        options.retrieveMac = false;
+        options.retrieveHostName = c.retrieveName;
+        FakeLookups fake{"", c.resolverName};
+        NeighbourLookups lookups = fake.get();
+        int asked = 0;
+        lookups.askHost = [&](const std::string &address) {
+            EXPECT_EQ(address, "10.0.0.3");
+            ++asked;
+            return c.hostsAnswer;
+        };
+        HandOverQueue queue;
+        IcmpClient client;
+        const ReplyHandler handler(client, options, queue, lookups);
+        handler(answer("10.0.0.3", 1));
+        auto seen = describe(queue.takeAll());
+        seen.erase(seen.begin(), std::find(seen.begin(), seen.end(), "mac:n/a") + 1);
+        if (c.retrieveName)
+            seen.erase(seen.begin()); // "Detecting Device Name..."
+        EXPECT_EQ(seen, c.nameChanges);
+        EXPECT_EQ(asked, c.asked);
     }
 }
 

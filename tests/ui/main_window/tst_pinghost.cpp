@@ -1,4 +1,5 @@
 #include "tests/lab/lab_hosts.h"
+#include "tests/lab/name_hosts.h"
 #include "tests/ui/form_driver.h"
 #include "tests/ui/ui_test_main.h"
 #include "ui/main_window/Unit1.h"
@@ -127,6 +128,39 @@ private slots:
         QCOMPARE(tableRows(form),
                  QStringList{QLatin1String(lab::EchoHost) + u'|' + QLatin1String(lab::EchoHostMac) +
                              u'|' + QLatin1String(lab::EchoHostName)});
+    }
+
+    void aHostWithoutAReverseNameIsAskedForItsOwn_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("protocol");
+        namespace names = lab::names;
+        QTest::newRow("mDNS") << QString::fromLatin1(names::MdnsHost)
+                              << QString::fromLatin1(names::MdnsHostName) << u"mDNS"_s;
+        QTest::newRow("NetBIOS") << QString::fromLatin1(names::NetBiosHost)
+                                 << QString::fromLatin1(names::NetBiosHostName) << u"NetBIOS"_s;
+        QTest::newRow("LLMNR") << QString::fromLatin1(names::LlmnrHost)
+                               << QString::fromLatin1(names::LlmnrHostName) << u"LLMNR"_s;
+        QTest::newRow("all three") << QString::fromLatin1(names::AllThreeHost)
+                                   << QString::fromLatin1(names::AllThreeMdnsName) << u"mDNS"_s;
+    }
+
+    void aHostWithoutAReverseNameIsAskedForItsOwn()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, name);
+        QFETCH(QString, protocol);
+        TForm1 form;
+        QVERIFY(show(form));
+        DialogWatcher dialogs;
+        dialogs.answerNext(enterText(host, true));
+        QVERIFY(pingHost(form));
+        QCOMPARE(logLines(form).mid(4),
+                 (QStringList{u"Detecting Device Name..."_s, u"Found: "_s + name}));
+        QCOMPARE(
+            namesWithTips(form),
+            QStringList{name + u" (Name given by the host itself, asked by "_s + protocol + u')'});
     }
 
     void windowKeepsWorkingWhileTheEchoWaits()

@@ -1,4 +1,5 @@
 #include "tests/lab/lab_hosts.h"
+#include "tests/lab/name_hosts.h"
 #include "tests/ui/form_driver.h"
 #include "tests/ui/ui_test_main.h"
 #include "ui/main_window/Unit1.h"
@@ -237,6 +238,65 @@ private slots:
 
     // The same network swept one address at a time and then in parallel: the same lines and
     // rows, lookups and the host behind the router included; only round-trip times differ.
+    // Hosts without a reverse name are asked for their own: each protocol's name shows in its
+    // row and its log line, mDNS first when all three answer, and the tooltip says how it was
+    // asked; a reverse name stays, a host that answers none stays "Unknown".
+    void namesComeFromTheHostsThemselvesInBothEngines()
+    {
+        const QString fromMdns = u"Name given by the host itself, asked by mDNS"_s;
+        const QStringList expected = {
+            QLatin1String(lab::names::MdnsHostName) + u" ("_s + fromMdns + u')',
+            QLatin1String(lab::names::NetBiosHostName) +
+                u" (Name given by the host itself, asked by NetBIOS)"_s,
+            QLatin1String(lab::names::LlmnrHostName) +
+                u" (Name given by the host itself, asked by LLMNR)"_s,
+            QLatin1String(lab::names::AllThreeMdnsName) + u" ("_s + fromMdns + u')',
+            u"Unknown ()"_s,
+            QLatin1String(lab::names::ReverseNamedHostName) + u" ()"_s,
+        };
+        TForm1 form;
+        QVERIFY(show(form));
+        enterTimeout(form, 500);
+        for (int parallel = 0; parallel < 2; ++parallel) {
+            if (parallel)
+                give(form, QStringLiteral("ParallelSweep1"));
+            QVERIFY(sweepAndWait(form, QLatin1String(lab::names::MdnsHost),
+                                 QLatin1String(lab::names::ReverseNamedHost)));
+            QCOMPARE(namesWithTips(form), expected);
+            const QStringList lines = logLines(form);
+            for (const char *name : {lab::names::MdnsHostName, lab::names::NetBiosHostName,
+                                     lab::names::LlmnrHostName, lab::names::AllThreeMdnsName})
+                QVERIFY2(lines.contains(u"Found: "_s + QLatin1String(name)), name);
+            give(form, QStringLiteral("bClear"));
+        }
+        QVERIFY(child<QAction>(form, "ParallelSweep1")->isChecked());
+    }
+
+    // Every crafted or wrongly delivered answer is refused: none of those hosts shows a name.
+    void craftedNamesNeverShow()
+    {
+        TForm1 form;
+        QVERIFY(show(form));
+        enterTimeout(form, 500);
+        give(form, QStringLiteral("ParallelSweep1"));
+        using lab::names::hostAt;
+        const std::pair<int, int> crafted[] = {
+            {lab::names::DnsCraftsFrom + 1,
+             lab::names::DnsCraftsFrom + static_cast<int>(lab::names::DnsCraft::Count) - 1},
+            {lab::names::NetBiosCraftsFrom + 1,
+             lab::names::NetBiosCraftsFrom + static_cast<int>(lab::names::NetBiosCraft::Count) - 1},
+            {lab::names::DeliveriesFrom,
+             lab::names::DeliveriesFrom + static_cast<int>(lab::names::Delivery::Count) - 1},
+        };
+        int hosts = 0;
+        for (const auto &[first, last] : crafted) {
+            QVERIFY(sweepAndWait(form, QString::fromStdString(hostAt(first)),
+                                 QString::fromStdString(hostAt(last))));
+            hosts += last - first + 1;
+        }
+        QCOMPARE(namesWithTips(form), QStringList(hosts, u"Unknown ()"_s));
+    }
+
     void aParallelSweepWritesWhatTheSequentialOneWrites()
     {
         TForm1 form;

@@ -12,6 +12,8 @@
 #include <QStyleOptionSlider>
 #include <QtTest>
 
+#include <iterator>
+#include <optional>
 #include <thread>
 
 using handover::Cell;
@@ -216,6 +218,58 @@ private slots:
         queue.push(CellSet{shown, Cell::HostName, "name 1"}); // its row is gone
         window.receiver->applyPending();
         QCOMPARE(tableRows(window.table), QStringList{u"10.0.0.3||"_s});
+    }
+
+    // A name that a host gave itself says in its tooltip how it was asked, for a row already
+    // shown and for one still waiting to go in; the resolver's names and cells without a name
+    // have none, and a cleared table keeps none.
+    void aNamesTooltipTellsWhereItCameFrom()
+    {
+        Window window;
+        HandOverQueue &queue = window.queue;
+        const struct
+        {
+            std::optional<NameSource> source;
+            const char *name;
+            QString tip;
+        } rows[] = {
+            {std::nullopt, "host.lab.test", QString()},
+            {NameSource::Mdns, "printer.local", u"Name given by the host itself, asked by mDNS"_s},
+            {NameSource::NetBios, "DESKTOP-7",
+             u"Name given by the host itself, asked by NetBIOS"_s},
+            {NameSource::Llmnr, "laptop", u"Name given by the host itself, asked by LLMNR"_s},
+            {std::nullopt, "Unknown", QString()},
+            {std::nullopt, "n/a", QString()},
+        };
+        const std::uint64_t first = queue.newRowId();
+        queue.push(RowAdded{first, "10.0.0.0"});
+        window.receiver->applyPending(); // shown before its name comes
+        for (std::size_t i = 0; i < std::size(rows); ++i) {
+            const std::uint64_t row = i == 0 ? first : queue.newRowId();
+            if (i > 0)
+                queue.push(RowAdded{row, "10.0.0." + std::to_string(i)});
+            queue.push(CellSet{row, Cell::MacAddress, "n/a"});
+            if (rows[i].source)
+                queue.push(handover::NameFrom{row, *rows[i].source});
+            queue.push(CellSet{row, Cell::HostName, rows[i].name});
+        }
+        window.receiver->applyPending();
+        QCOMPARE(window.table.rowCount(), static_cast<int>(std::size(rows)));
+        for (int i = 0; i < window.table.rowCount(); ++i) {
+            const QModelIndex cell = window.table.index(i, ResultsModel::HostNameColumn);
+            QCOMPARE(cell.data(Qt::ToolTipRole).toString(), rows[i].tip);
+        }
+
+        window.receiver->clearRows();
+        for (const char *address : {"10.0.0.8", "10.0.0.9"}) {
+            const std::uint64_t next = queue.newRowId();
+            queue.push(RowAdded{next, address});
+            queue.push(CellSet{next, Cell::MacAddress, "n/a"});
+            queue.push(CellSet{next, Cell::HostName, "other.lab.test"});
+        }
+        window.receiver->applyPending();
+        QCOMPARE(namesWithTips(window.table),
+                 (QStringList{u"other.lab.test ()"_s, u"other.lab.test ()"_s}));
     }
 
     // The program's lines are no edit of the user's: Ctrl+Z does not take them back.

@@ -1,0 +1,76 @@
+#include "core/lookup/name_text.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace {
+
+constexpr std::size_t LongestName = 255;
+
+// The next code point of strict UTF-8 at text[at], advancing at; nothing for an invalid,
+// overlong or cut-off sequence, a surrogate or a value past U+10FFFF.
+std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t &at)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+    const std::uint8_t lead = byte(at);
+    std::size_t length = 0;
+    char32_t value = 0;
+    char32_t least = 0;
+    if (lead < 0x80) {
+        ++at;
+        return lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+        length = 2, value = lead & 0x1F, least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, value = lead & 0x0F, least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, value = lead & 0x07, least = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    if (text.size() - at < length)
+        return std::nullopt;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80)
+            return std::nullopt;
+        value = value << 6 | (byte(at + i) & 0x3F);
+    }
+    if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return std::nullopt;
+    at += length;
+    return value;
+}
+
+bool isControl(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+bool turnsDirection(char32_t c)
+{
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+} // namespace
+
+bool isShowableName(std::string_view name)
+{
+    if (name.empty() || name.size() > LongestName)
+        return false;
+    switch (name.front()) {
+    case '=':
+    case '+':
+    case '-':
+    case '@':
+        return false;
+    default:
+        break;
+    }
+    for (std::size_t at = 0; at < name.size();) {
+        const std::optional<char32_t> c = nextCodePoint(name, at);
+        if (!c || isControl(*c) || turnsDirection(*c) || *c == U',' || *c == U'"')
+            return false;
+    }
+    return true;
+}

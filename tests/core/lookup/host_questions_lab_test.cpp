@@ -1,0 +1,117 @@
+#include "core/lookup/host_questions.h"
+#include "tests/lab/lab_hosts.h"
+#include "tests/lab/name_hosts.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <poll.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace names = lab::names;
+using names::Delivery;
+using names::DnsCraft;
+using names::NetBiosCraft;
+
+namespace {
+
+struct Expected
+{
+    std::string address;
+    std::optional<std::string> name; // nothing: no name may come
+    NameSource source = NameSource::Resolver;
+};
+
+// Every named host of the lab and what asking it must give: each protocol's name, mDNS
+// first when all three answer, and nothing for every crafted or wrongly delivered answer.
+std::vector<Expected> everyNamedHost()
+{
+    std::vector<Expected> hosts = {
+        {names::MdnsHost, names::MdnsHostName, NameSource::Mdns},
+        {names::NetBiosHost, names::NetBiosHostName, NameSource::NetBios},
+        {names::LlmnrHost, names::LlmnrHostName, NameSource::Llmnr},
+        {names::AllThreeHost, names::AllThreeMdnsName, NameSource::Mdns},
+        {names::SilentNamesHost, std::nullopt},
+        {names::craftedHost(DnsCraft::Correct), names::CraftedHostName, NameSource::Mdns},
+        {names::craftedHost(NetBiosCraft::Correct), names::CraftedHostName, NameSource::NetBios},
+    };
+    for (int c = 1; c < static_cast<int>(DnsCraft::Count); ++c)
+        hosts.push_back({names::craftedHost(static_cast<DnsCraft>(c)), std::nullopt});
+    for (int c = 1; c < static_cast<int>(NetBiosCraft::Count); ++c)
+        hosts.push_back({names::craftedHost(static_cast<NetBiosCraft>(c)), std::nullopt});
+    for (int d = 0; d < static_cast<int>(Delivery::Count); ++d)
+        hosts.push_back({names::deliveryHost(static_cast<Delivery>(d)), std::nullopt});
+    return hosts;
+}
+
+in_addr address(const std::string &text)
+{
+    in_addr value{};
+    inet_pton(AF_INET, text.c_str(), &value);
+    return value;
+}
+
+std::string describe(const std::optional<FoundName> &found)
+{
+    if (!found)
+        return "nothing";
+    return found->text + " (" + std::to_string(static_cast<int>(found->source)) + ")";
+}
+
+std::string describe(const Expected &expected)
+{
+    if (!expected.name)
+        return "nothing";
+    return describe(FoundName{*expected.name, expected.source});
+}
+
+} // namespace
+
+class HostQuestionsLab : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!lab::present())
+            GTEST_SKIP() << "needs the network lab (tests/lab/lab.sh)";
+    }
+};
+
+TEST_F(HostQuestionsLab, EachHostOneAfterTheOther)
+{
+    for (const Expected &host : everyNamedHost())
+        EXPECT_EQ(describe(AskHostForName(host.address)), describe(host)) << host.address;
+}
+
+// The parallel engine's way: every host at once on one socket.
+TEST_F(HostQuestionsLab, EveryHostAtOnceOnOneSocket)
+{
+    const std::vector<Expected> hosts = everyNamedHost();
+    HostQuestions questions;
+    ASSERT_GE(questions.descriptor(), 0);
+    for (std::size_t i = 0; i < hosts.size(); ++i)
+        questions.ask(i, address(hosts[i].address), true, HostQuestions::Clock::now());
+    std::map<std::uint64_t, std::optional<FoundName>> settled;
+    while (settled.size() < hosts.size()) {
+        for (auto &one : questions.settle(HostQuestions::Clock::now()))
+            settled[one.key] = std::move(one.name);
+        pollfd answer{questions.descriptor(), POLLIN, 0};
+        poll(&answer, 1, 5);
+    }
+    for (std::size_t i = 0; i < hosts.size(); ++i)
+        EXPECT_EQ(describe(settled[i]), describe(hosts[i])) << hosts[i].address;
+}
+
+// mDNS and LLMNR stay on the link: a host behind the router is asked by NetBIOS alone, and a
+// reverse name is never replaced (the reply handling asks only when there is none).
+TEST_F(HostQuestionsLab, AskedOnlyByNetBiosBehindARouter)
+{
+    EXPECT_TRUE(isOnLinkHost(address(names::MdnsHost)));
+    EXPECT_FALSE(isOnLinkHost(address(lab::FarHost)));
+    EXPECT_EQ(AskHostForName(lab::FarHost), std::nullopt);
+    EXPECT_EQ(AskHostForName("not an address"), std::nullopt);
+}
