@@ -4,15 +4,21 @@
 #include "core/probe/icmp_client.h"
 #include "core/sweep/handover_queue.h"
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
 
-// The two neighbour lookups the reply handling runs; tests may put others in their place.
+// The neighbour lookups the reply handling runs; tests may put others in their place.
 struct NeighbourLookups
 {
     std::function<bool(std::string &address)> macAddress;
     std::function<std::string(const std::string &address)> hostName;
+    // For an address whose echo found no answer: the MAC of the host if it answered the
+    // kernel's ARP request within the time given, that is while its echo was out.
+    std::function<std::optional<std::string>(const std::string &address,
+                                             std::chrono::milliseconds within)>
+        arpAnswer = {};
 
     // The real lookups of the kernel's neighbour table and the resolver.
     static NeighbourLookups system();
@@ -29,10 +35,22 @@ struct FoundLookups
 {
     std::optional<std::string> mac;
     std::optional<std::string> name;
+    // Every card that answered ARP for the address, when more than one did; else empty.
+    std::string claimedBy = {};
 };
 
-// Hands over the same lines and row as above, with lookups that have already run.
+// Hands over the same lines and row as above, with lookups that have already run; a row
+// whose address more than one card claimed is marked so.
 void handOverReply(const TReplyStatus &reply, const FoundLookups &found, HandOverQueue &queue);
+
+// For an address whose echo found no answer but that answered ARP with the MAC found.mac:
+// the line that says so and, when shown is true, its row, with that MAC and the name as
+// found, marked as answering only ARP. Follows the address's cannot-ping line.
+void handOverArpOnly(const std::string &host, const FoundLookups &found, bool shown,
+                     HandOverQueue &queue);
+
+// The log line of an address more than one card answered ARP for.
+std::string conflictLine(const std::string &host, const std::string &claimedBy);
 
 // The reply handling of one echo client. From construction on, every reply of the client
 // becomes log lines and, for a host that answered, a results row with its MAC address and

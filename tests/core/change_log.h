@@ -6,7 +6,8 @@
 #include <vector>
 
 // Renders handed-over changes as short texts, so tests can compare whole sequences:
-// "log:<line>", "row:<caption>", "mac:<text>", "name:<text>", "ended".
+// "log:<line>", "row:<caption>", "mac:<text>", "name:<text>", "mark:arp-only",
+// "mark:conflict <cards>", "ended".
 inline std::vector<std::string> describe(const std::vector<handover::Change> &changes)
 {
     std::vector<std::string> texts;
@@ -18,6 +19,10 @@ inline std::vector<std::string> describe(const std::vector<handover::Change> &ch
         else if (const auto *cell = std::get_if<handover::CellSet>(&change))
             texts.push_back((cell->cell == handover::Cell::MacAddress ? "mac:" : "name:") +
                             cell->text);
+        else if (const auto *mark = std::get_if<handover::RowMarked>(&change))
+            texts.push_back(mark->mark == handover::RowMark::AnswersOnlyArp
+                                ? std::string("mark:arp-only")
+                                : "mark:conflict " + mark->detail);
         else
             texts.push_back("ended");
     }

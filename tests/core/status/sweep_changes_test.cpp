@@ -64,6 +64,7 @@ TEST(SweepChanges, KeepsTheLastFewRanges)
     SweepHistory history;
     history.record(Segment, hosts(1, 1), "09:00");
     for (int i = 0; i < static_cast<int>(SweepHistory::RangesKept); ++i)
-        history.record(AddressRange{{198, 19, i, 1}, {198, 19, i, 9}}, {}, "09:01");
+        history.record(AddressRange{{198, 19, i, 1}, {198, 19, i, 9}}, std::vector<std::string>{},
+                       "09:01");
     EXPECT_FALSE(history.record(Segment, hosts(1, 1), "09:02"));
 }
