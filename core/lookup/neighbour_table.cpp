@@ -111,6 +111,8 @@ std::optional<std::vector<std::uint8_t>>
 findNeighbourAnsweredWithin(const in_addr &address, std::chrono::milliseconds within)
 {
     return findEntryOnRoute(address, [within](const NeighbourEntry &entry) {
+        if ((entry.state & NUD_REACHABLE) != 0)
+            return true; // confirmed lately, which the kernel checks again before it stales
         return entry.trusted() && (entry.state & NUD_PERMANENT) == 0 && entry.sinceConfirmed &&
                *entry.sinceConfirmed <= within;
     });

@@ -25,10 +25,8 @@ struct SweepBlock
     std::optional<std::string> linkMac;
     bool echoToSend = false;
     int resends = 0; // echoes sent again after its link dropped packets
-    // The echo found no answer but the host answered ARP, with the MAC in found.mac; and
-    // whether the options asked for its row when that was known.
+    // The echo found no answer but the host answered ARP, with the MAC in found.mac.
     bool answeredOnlyArp = false;
-    bool showArpOnly = false;
 
     bool complete() const { return echoSettled && !namePending; }
 };
@@ -78,5 +76,6 @@ private:
 
 // Hands one block over as the sequential sweep would: its sending line, then its error or
 // its reply lines and row, with the lookups' results found earlier; then what ARP told of
-// it: that it answered ARP only, that more than one card claimed it.
-void handOverBlock(const SweepBlock &block, HandOverQueue &queue);
+// it, when the options ask to be told (toldOfArp): that it answered ARP only, that more than
+// one card claimed it (a line, and a mark on its row). Else exactly what it always was.
+void handOverBlock(const SweepBlock &block, HandOverQueue &queue, bool toldOfArp);

@@ -566,7 +566,8 @@ void ParallelSweep::takeArpReply(ArpLink &link, const ArpSocket::Frame &frame)
 }
 
 // A second card answered a request for an address: an address conflict. It goes into the
-// address's block while that waits to be shown; once shown, the log says so at once, but once.
+// address's block while that waits to be shown; once shown, the log says so at once, but once
+// (as the block would have, only when the options ask for it).
 void ParallelSweep::takeAnotherClaim(const ArpReply &reply)
 {
     const std::optional<std::string> mac = macText(reply.senderHardware);
@@ -578,8 +579,9 @@ void ParallelSweep::takeAnotherClaim(const ArpReply &reply)
     if (!blocks_.shown(another.block)) {
         blocks_.at(another.block).found.claimedBy = another.claims->text();
     } else if (another.newConflict) {
-        job_.queue.push(
-            handover::LogLine{conflictLine(addressText(reply.sender), another.claims->text())});
+        if (job_.options.showArpOnly.load())
+            job_.queue.push(
+                handover::LogLine{conflictLine(addressText(reply.sender), another.claims->text())});
         if (job_.progress)
             job_.progress->addressConflict();
     }
@@ -640,8 +642,7 @@ void ParallelSweep::lookForArpAnswer(const EchoInFlight &echo, SweepBlock &block
         return;
     block.answeredOnlyArp = true;
     block.found.mac = mac;
-    block.showArpOnly = job_.options.showArpOnly.load();
-    if (block.showArpOnly && job_.options.retrieveHostName.load()) {
+    if (job_.options.showArpOnly.load() && job_.options.retrieveHostName.load()) {
         block.namePending = true;
         names_.ask(echo.block, block.host);
     }
@@ -679,7 +680,7 @@ void ParallelSweep::addressBegun()
 void ParallelSweep::showCompleteBlocks()
 {
     blocks_.release([this](const SweepBlock &block) {
-        handOverBlock(block, job_.queue);
+        handOverBlock(block, job_.queue, job_.options.showArpOnly.load());
         if (!job_.progress)
             return;
         if (block.errorLine)

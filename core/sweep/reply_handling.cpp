@@ -118,10 +118,10 @@ void handOverReply(const TReplyStatus &reply, const FoundLookups &found, HandOve
 void handOverArpOnly(const std::string &host, const FoundLookups &found, bool shown,
                      HandOverQueue &queue)
 {
-    const std::string mac = found.mac.value_or("");
-    queue.push(LogLine{"ARP: " + host + " answered ARP, not the echo: " + mac});
     if (!shown)
         return;
+    const std::string mac = found.mac.value_or("");
+    queue.push(LogLine{"ARP: " + host + " answered ARP, not the echo: " + mac});
     const std::uint64_t row = queue.newRowId();
     queue.push(RowAdded{row, host});
     queue.push(RowMarked{row, RowMark::AnswersOnlyArp, {}});

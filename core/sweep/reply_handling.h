@@ -15,7 +15,7 @@ struct NeighbourLookups
     std::function<bool(std::string &address)> macAddress;
     std::function<std::string(const std::string &address)> hostName;
     // For an address whose echo found no answer: the MAC of the host if it answered the
-    // kernel's ARP request within the time given, that is while its echo was out.
+    // kernel's ARP lately, or within the time given, that is while its echo was out.
     std::function<std::optional<std::string>(const std::string &address,
                                              std::chrono::milliseconds within)>
         arpAnswer = {};
@@ -43,9 +43,10 @@ struct FoundLookups
 // whose address more than one card claimed is marked so.
 void handOverReply(const TReplyStatus &reply, const FoundLookups &found, HandOverQueue &queue);
 
-// For an address whose echo found no answer but that answered ARP with the MAC found.mac:
-// the line that says so and, when shown is true, its row, with that MAC and the name as
-// found, marked as answering only ARP. Follows the address's cannot-ping line.
+// For an address whose echo found no answer but that answered ARP with the MAC found.mac,
+// when shown is true: the line that says so and its row, with that MAC and the name as found,
+// marked as answering only ARP. Follows the address's cannot-ping line. Nothing when shown is
+// false, so that the log and the table stay as they are without the option.
 void handOverArpOnly(const std::string &host, const FoundLookups &found, bool shown,
                      HandOverQueue &queue);
 
