@@ -1,7 +1,9 @@
 // One parallel sweep of a range, for the peers comparison of bench/peers.sh: prints the
-// seconds it took and the addresses that answered, one a line, after the line "live:".
+// seconds it took and the addresses that answered, one a line, after the line "live:". With
+// ARP_ONLY 1 the hosts that answered ARP but not the echo are listed too, as the window does
+// with Options › Show Hosts That Ignore Ping.
 //
-//   quillet_parallel_sweep FIRST LAST TIMEOUT_MS LOOKUPS(0|1)
+//   quillet_parallel_sweep FIRST LAST TIMEOUT_MS LOOKUPS(0|1) [ARP_ONLY(0|1)]
 #include "core/range/address_range.h"
 #include "core/session/sweep_session.h"
 
@@ -13,8 +15,9 @@
 
 int main(int argc, char **argv)
 {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s FIRST LAST TIMEOUT_MS LOOKUPS(0|1)\n", argv[0]);
+    if (argc != 5 && argc != 6) {
+        std::fprintf(stderr, "usage: %s FIRST LAST TIMEOUT_MS LOOKUPS(0|1) [ARP_ONLY(0|1)]\n",
+                     argv[0]);
         return 2;
     }
     const auto range = ParseAddressRange(argv[1], argv[2]);
@@ -25,6 +28,7 @@ int main(int argc, char **argv)
     SweepSession session;
     session.lookupOptions().retrieveMac = argv[4][0] == '1';
     session.lookupOptions().retrieveHostName = argv[4][0] == '1';
+    session.lookupOptions().showArpOnly = argc == 6 && argv[5][0] == '1';
     session.client().SetReceiveTimeout(std::atoi(argv[3]));
     const auto start = std::chrono::steady_clock::now();
     if (!session.startSweep(*range, SweepSession::Engine::Parallel)) {
