@@ -1,12 +1,15 @@
 // One parallel sweep of a range, for the peers comparison of bench/peers.sh: prints the
-// seconds it took and the addresses that answered, one a line, after the line "live:".
+// seconds it took and the addresses that answered, one a line, after the line "live:". With
+// ARP_ONLY 1 the hosts that answered ARP but not the echo are listed too, as the window does
+// with Options › Show Hosts That Ignore Ping.
 //
-//   quillet_parallel_sweep FIRST LAST TIMEOUT_MS LOOKUPS(0|1|2) [probe]
+//   quillet_parallel_sweep FIRST LAST TIMEOUT_MS LOOKUPS(0|1|2) [ARP_ONLY(0|1)] [probe]
 //
 // LOOKUPS: 0 none, 1 the MAC address and the host name as the window looks them up, 2 the
 // same but the name from the resolver alone, without asking a nameless host itself (as
-// Quillet did before it asked hosts). With "probe" the sweep runs in the probe program, as it
-// does for a window without privileges, and the seconds include starting it.
+// Quillet did before it asked hosts). ARP_ONLY 1 lists the hosts that answer ARP but not the
+// echo. With "probe" the sweep runs in the probe program, as it does for a window without
+// privileges, and the seconds include starting it.
 #include "core/range/address_range.h"
 #include "core/session/sweep_session.h"
 
@@ -18,9 +21,17 @@
 
 int main(int argc, char **argv)
 {
-    const bool inProbe = argc == 6 && std::string(argv[5]) == "probe";
-    if (argc != 5 && !inProbe) {
-        std::fprintf(stderr, "usage: %s FIRST LAST TIMEOUT_MS LOOKUPS(0|1|2) [probe]\n", argv[0]);
+    bool inProbe = false, arpOnly = false, understood = argc >= 5 && argc <= 7;
+    for (int i = 5; i < argc; ++i) {
+        const std::string word = argv[i];
+        inProbe = inProbe || word == "probe";
+        arpOnly = arpOnly || word == "1";
+        understood = understood && (word == "probe" || word == "0" || word == "1");
+    }
+    if (!understood) {
+        std::fprintf(stderr,
+                     "usage: %s FIRST LAST TIMEOUT_MS LOOKUPS(0|1|2) [ARP_ONLY(0|1)] [probe]\n",
+                     argv[0]);
         return 2;
     }
     const auto range = ParseAddressRange(argv[1], argv[2]);
@@ -38,6 +49,7 @@ int main(int argc, char **argv)
                                .probe = std::string(QUILLET_PROBE_PROGRAM)});
     session.lookupOptions().retrieveMac = lookups != '0';
     session.lookupOptions().retrieveHostName = lookups != '0';
+    session.lookupOptions().showArpOnly = arpOnly;
     session.client().SetReceiveTimeout(std::atoi(argv[3]));
     const auto start = std::chrono::steady_clock::now();
     if (!session.startSweep(*range, SweepSession::Engine::Parallel)) {

@@ -5,6 +5,8 @@
 #   198.19.0.1/20     the client, where every sweep runs (interface lab0)
 #   198.19.0.10-29    20 hosts that answer echo, each with its own MAC and a name in the
 #                     client's hosts file (host01.peers.test ...); the rest of the /20 is vacant
+#   198.19.0.40-42    3 hosts that answer ARP and drop every echo (a firewalled PC): with
+#                     Options › Show Hosts That Ignore Ping Quillet lists them, as arp-scan
 #   198.19.0.254      router to 198.18.0.0/16, where only 5 addresses answer; it drops the
 #                     rest without a word and without resolving neighbours for them
 # Every sweep uses a time-out of 1000 ms and one echo per address. Prints one table and the
@@ -57,6 +59,10 @@ for i in $(seq 1 20); do
     add_segment_host "$switch" "${p}h$i" "198.19.0.$((9 + i))/20" "$(printf '02:19:00:00:01:%02x' "$i")"
     hosts+="198.19.0.$((9 + i))	$(printf 'host%02d.peers.test' "$i")"$'\n'
 done
+for i in 1 2 3; do
+    add_segment_host "$switch" "${p}s$i" "198.19.0.$((39 + i))/20" "$(printf '02:19:00:00:02:%02x' "$i")"
+    in_ns "${p}s$i" sysctl -qw net.ipv4.icmp_echo_ignore_all=1
+done
 add_segment_host "$switch" "${p}r" 198.19.0.254/20 02:19:00:00:00:fe
 in_ns "${p}r" sysctl -qw net.ipv4.ip_forward=1
 add_ns "${p}f"
@@ -97,13 +103,15 @@ median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}'; }
 nmap_flags="-n -sn -PE --send-ip --max-retries 0 --min-rtt-timeout 1000ms --initial-rtt-timeout 1000ms --max-rtt-timeout 1000ms -oG -"
 
 # NAME LOOKUPS RANGE-FIRST RANGE-LAST then the peers as "LABEL|PARSER|COMMAND"
+# Quillet lists the hosts that answer only ARP where arp_only is 1.
 declare -A seconds
+arp_only=0
 row() {
     local name="$1" lookups="$2" first="$3" last="$4"
     shift 4
-    local times=() t fping_set="" quillet_set=""
+    local times=() t fping_set="" arpscan_set="" quillet_set=""
     for _ in $(seq 1 "$runs"); do
-        times+=("$(timed quillet_live "$sweep" "$first" "$last" 1000 "$lookups")")
+        times+=("$(timed quillet_live "$sweep" "$first" "$last" 1000 "$lookups" "$arp_only")")
     done
     quillet_set=$(cat "$live_file")
     seconds["$name|Quillet"]=$(printf '%s\n' "${times[@]}" | median)
@@ -120,6 +128,7 @@ row() {
         t=$(printf '%s\n' "${times[@]}" | median)
         [ -z "$best" ] || [ "$(echo "$t < $best" | bc)" = 1 ] && best=$t
         [ "${label%% *}" = fping ] && fping_set=$(cat "$live_file")
+        [ "${label%% *}" = arp-scan ] && arpscan_set=$(cat "$live_file")
         printf '%-34s %-44s %8.2f s  %3d live\n' "" "$label" "$t" "$(wc -l <"$live_file")"
     done
     if [ -n "$best" ]; then
@@ -131,6 +140,16 @@ row() {
         else
             printf '%-34s %s\n' "" "live set differs from fping's:"
             diff <(echo "$quillet_set") <(echo "$fping_set") | sed 's/^/      /'
+        fi
+    fi
+    # arp-scan never lists the client itself, which answers Quillet's echo.
+    if [ "$arp_only" = 1 ] && [ -n "$arpscan_set" ]; then
+        quillet_set=$(echo "$quillet_set" | grep -vx 198.19.0.1)
+        if [ "$quillet_set" = "$arpscan_set" ]; then
+            printf '%-34s %s\n' "" "host set: the same as arp-scan's (the client itself aside)"
+        else
+            printf '%-34s %s\n' "" "host set differs from arp-scan's:"
+            diff <(echo "$quillet_set") <(echo "$arpscan_set") | sed 's/^/      /'
         fi
     fi
 }
@@ -185,6 +204,11 @@ printf '%-34s %-44s %8.2f\n' "" "ratio to the same sweep in-process" \
 [ "$(cat "$live_file")" = "$here_set" ] || echo "    the probe's live set differs from the in-process sweep's"
 ip -n "$client" neigh flush all
 echo "    most incomplete or failed neighbour entries during the Quillet /20 sweep: $(most_unresolved in_client "$sweep" 198.19.0.1 198.19.15.254 1000 0)"
+arp_only=1
+row "on-link /20, hosts ignoring ping shown" 0 198.19.0.1 198.19.15.254 \
+    "nmap -sn -n (defaults)|nmap_live|nmap -n -sn -oG - 198.19.0-15.1-254" \
+    "arp-scan (defaults)|arpscan_live|arp-scan -q -x -I lab0 198.19.0.0/20"
+arp_only=0
 # Right after fping and nmap, whose failed entries are still in the table: no flush before it.
 in_client fping -a -q -r0 -t1000 -i1 -g 198.19.0.1 198.19.0.254 >/dev/null 2>&1
 in_client nmap $nmap_flags --min-rate 1000 198.19.0.1-254 >/dev/null 2>&1
@@ -206,20 +230,5 @@ if [ "$flat16" = 1 ]; then
     runs=1 row "flat on-link /16 (65,534), 20 live, lookups off" 0 198.19.0.1 198.19.255.254 \
         "arp-scan (defaults)|arpscan_live|arp-scan -q -x -I lab0 198.19.0.0/16"
     echo "    \"neighbor table overflow\" lines these sweeps added to the kernel log: $(($(overflows) - before))"
-# The same /20 in the probe program, as a window without privileges sweeps it, side by side
-# with the sweep in this process, run after run.
-here=() probed=()
-for _ in $(seq 1 "$runs"); do
-    here+=("$(timed quillet_live "$sweep" 198.19.0.1 198.19.15.254 1000 0)")
-    here_set=$(cat "$live_file")
-    probed+=("$(timed quillet_live "$sweep" 198.19.0.1 198.19.15.254 1000 0 probe)")
-done
-here_median=$(printf '%s\n' "${here[@]}" | median)
-probed_median=$(printf '%s\n' "${probed[@]}" | median)
-printf '%-34s %-44s %8.2f s  %3d live\n' "on-link /20 in the probe" "Quillet parallel, probe program" \
-    "$probed_median" "$(wc -l <"$live_file")"
-printf '%-34s %-44s %8.2f\n' "" "ratio to the same sweep in-process" \
-    "$(echo "scale=3; $probed_median / $here_median" | bc)"
-[ "$(cat "$live_file")" = "$here_set" ] || echo "    the probe's live set differs from the in-process sweep's"
 fi
 rm -f "$live_file"

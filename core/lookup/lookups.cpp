@@ -53,6 +53,20 @@ bool LookupMacAddress(std::string &address)
     }
 }
 
+std::optional<std::string> LookupArpAnswer(const std::string &address,
+                                           std::chrono::milliseconds within)
+{
+    try {
+        const std::optional<in_addr> value = replyAddress(address);
+        if (!value || value->s_addr == INADDR_ANY)
+            return std::nullopt;
+        const auto hardware = findNeighbourAnsweredWithin(*value, within);
+        return hardware ? macText(*hardware) : std::nullopt;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 std::string LookupHostName(const std::string &address)
 {
     try {

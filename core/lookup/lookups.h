@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <string>
 
 // Finds the hardware address of an IPv4 host in the kernel's neighbour table (or of one of
@@ -7,6 +9,12 @@
 // bytes as upper-case hex pairs joined by "-", and returns true; otherwise leaves it as it
 // is and returns false. Safe from any thread; never throws.
 bool LookupMacAddress(std::string &address);
+
+// The MAC text of an on-link IPv4 host that answered ARP lately, or within the last `within`
+// (see findNeighbourAnsweredWithin); nothing otherwise. Sends nothing to the network. Safe
+// from any thread; never throws.
+std::optional<std::string> LookupArpAnswer(const std::string &address,
+                                           std::chrono::milliseconds within);
 
 // The host name that reverse resolution gives for an IPv4 address in dotted form, or the
 // empty text when there is none or it is no name to show (isShowableName). Safe from any thread;

@@ -24,3 +24,16 @@ std::optional<std::string> macText(std::span<const std::uint8_t> reported)
     }
     return text;
 }
+
+bool isMacText(std::string_view text)
+{
+    if (text.size() != 17)
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool ok = i % 3 == 2 ? c == '-' : (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+        if (!ok)
+            return false;
+    }
+    return true;
+}

@@ -68,18 +68,22 @@ bool readNeighbourTable(const std::function<bool(const NeighbourEntry &)> &visit
                 } else if (attribute == NDA_CACHEINFO && value.size() >= sizeof times) {
                     std::memcpy(&times, value.data(), sizeof times);
                     entry.sinceUpdate = ticksAsMilliseconds(times.ndm_updated);
+                    entry.sinceConfirmed = ticksAsMilliseconds(times.ndm_confirmed);
                 }
             });
             return !hasAddress || visit(entry);
         });
 }
 
-std::optional<std::vector<std::uint8_t>> findNeighbourHardwareAddress(const in_addr &address)
+namespace {
+
+// The hardware address of the first entry for the address that accept takes, on the interface
+// that packets to the address leave by, and only when they go there straight: behind a router
+// the entry, if any, is some other host's, and an entry on another interface (a second network
+// card, a VPN, a bridge) is not the one this host answered through.
+std::optional<std::vector<std::uint8_t>>
+findEntryOnRoute(const in_addr &address, const std::function<bool(const NeighbourEntry &)> &accept)
 {
-    // Only the entry on the interface that packets to the address leave by counts, and only
-    // when they go there straight: behind a router the entry, if any, is some other host's,
-    // and an entry on another interface (a second network card, a VPN, a bridge) is not
-    // the one this host answered through.
     const std::optional<RouteToHost> route = findRouteToHost(address);
     if (!route || (route->gateway && route->gateway->s_addr != address.s_addr))
         return std::nullopt;
@@ -87,11 +91,29 @@ std::optional<std::vector<std::uint8_t>> findNeighbourHardwareAddress(const in_a
     std::optional<std::vector<std::uint8_t>> found;
     // A dump that breaks off after the entry was seen still found it.
     readNeighbourTable([&](const NeighbourEntry &entry) {
-        if (entry.interfaceIndex != route->interfaceIndex || !entry.trusted() ||
-            entry.address.s_addr != address.s_addr || entry.hardware.empty())
+        if (entry.interfaceIndex != route->interfaceIndex ||
+            entry.address.s_addr != address.s_addr || entry.hardware.empty() || !accept(entry))
             return true;
         found = attributeBytes(entry.hardware);
         return false;
     });
     return found;
+}
+
+} // namespace
+
+std::optional<std::vector<std::uint8_t>> findNeighbourHardwareAddress(const in_addr &address)
+{
+    return findEntryOnRoute(address, [](const NeighbourEntry &entry) { return entry.trusted(); });
+}
+
+std::optional<std::vector<std::uint8_t>>
+findNeighbourAnsweredWithin(const in_addr &address, std::chrono::milliseconds within)
+{
+    return findEntryOnRoute(address, [within](const NeighbourEntry &entry) {
+        if ((entry.state & NUD_REACHABLE) != 0)
+            return true; // confirmed lately, which the kernel checks again before it stales
+        return entry.trusted() && (entry.state & NUD_PERMANENT) == 0 && entry.sinceConfirmed &&
+               *entry.sinceConfirmed <= within;
+    });
 }

@@ -17,6 +17,8 @@ struct NeighbourEntry
     in_addr address{};
     std::span<const std::byte> hardware;                  // as the kernel reports it (any length)
     std::optional<std::chrono::milliseconds> sinceUpdate; // when the kernel says
+    // Since the host last confirmed the hardware address (an ARP reply), when the kernel says.
+    std::optional<std::chrono::milliseconds> sinceConfirmed;
 
     // Whether the kernel vouches for the hardware address: reachable, stale, delay, probe or
     // permanent. An entry still resolving or one that failed does not.
@@ -39,3 +41,11 @@ bool readNeighbourTable(const std::function<bool(const NeighbourEntry &)> &visit
 // trusted entries count. Sends nothing to the network. Nothing when there is no such entry or
 // the table cannot be read.
 std::optional<std::vector<std::uint8_t>> findNeighbourHardwareAddress(const in_addr &address);
+
+// The hardware address of an on-link host that answered the kernel's ARP lately: an entry on
+// the route's interface that the kernel holds as reachable (confirmed within its reachable
+// time, some 30 s), or any it resolved itself (not one set by hand) confirmed within the last
+// `within`. A stale entry tells only that the host answered once, not that it is there now.
+// Sends nothing to the network.
+std::optional<std::vector<std::uint8_t>>
+findNeighbourAnsweredWithin(const in_addr &address, std::chrono::milliseconds within);

@@ -36,6 +36,15 @@ ArpAsk *ArpAsks::waitingFor(const in_addr &address)
     return ask && !ask->answered ? ask : nullptr;
 }
 
+ArpAsk *ArpAsks::answeredFor(const in_addr &address)
+{
+    const auto found = byAddress_.find(address.s_addr);
+    if (found == byAddress_.end())
+        return nullptr;
+    ArpAsk *ask = byId(found->second);
+    return ask && ask->answered ? ask : nullptr;
+}
+
 ArpAsk *ArpAsks::nextRequest(Clock::time_point &due)
 {
     while (!requests_.empty()) {

@@ -47,6 +47,8 @@ public:
 
     // The ask for this address, if it is still waiting for its answer.
     ArpAsk *waitingFor(const in_addr &address);
+    // The ask for this address, if it has been answered and its deadline has not passed.
+    ArpAsk *answeredFor(const in_addr &address);
 
     // The ask whose next request is due first, if any, and when it is due.
     ArpAsk *nextRequest(Clock::time_point &due);

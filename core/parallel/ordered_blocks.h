@@ -25,6 +25,8 @@ struct SweepBlock
     std::optional<std::string> linkMac;
     bool echoToSend = false;
     int resends = 0; // echoes sent again after its link dropped packets
+    // The echo found no answer but the host answered ARP, with the MAC in found.mac.
+    bool answeredOnlyArp = false;
 
     bool complete() const { return echoSettled && !namePending; }
 };
@@ -43,6 +45,8 @@ public:
     }
 
     SweepBlock &at(std::uint64_t index) { return blocks_[index - firstBlock_]; }
+    // Whether the block has gone to the user interface already.
+    bool shown(std::uint64_t index) const { return index < firstBlock_; }
     // The oldest block not yet shown; only while there is one.
     const SweepBlock &front() const { return blocks_.front(); }
 
@@ -71,5 +75,7 @@ private:
 };
 
 // Hands one block over as the sequential sweep would: its sending line, then its error or
-// its reply lines and row, with the lookups' results found earlier.
-void handOverBlock(const SweepBlock &block, HandOverQueue &queue);
+// its reply lines and row, with the lookups' results found earlier; then what ARP told of
+// it, when the options ask to be told (toldOfArp): that it answered ARP only, that more than
+// one card claimed it (a line, and a mark on its row). Else exactly what it always was.
+void handOverBlock(const SweepBlock &block, HandOverQueue &queue, bool toldOfArp);

@@ -4,6 +4,7 @@
 #include "core/lookup/own_interfaces.h"
 #include "core/lookup/route_map.h"
 #include "core/parallel/arp_asks.h"
+#include "core/parallel/arp_claims.h"
 #include "core/parallel/drop_watch.h"
 #include "core/parallel/echo_window.h"
 #include "core/parallel/expected_pace.h"
@@ -152,6 +153,8 @@ private:
     void readArrivals(Clock::time_point lookedAt);
     void readArpReplies(ArpLink &link, Clock::time_point lookedAt);
     void takeArpReply(ArpLink &link, const ArpSocket::Frame &frame);
+    void takeAnotherClaim(const ArpReply &reply);
+    void lookForArpAnswer(const EchoInFlight &echo, SweepBlock &block);
     void settleAnswer(EchoInFlight &echo, const IcmpSocket::Datagram &datagram);
     void echoTimedOut(const EchoInFlight &echo);
     void dropsSeenOn(int interfaceIndex, Clock::time_point now);
@@ -174,6 +177,7 @@ private:
     // The links by interface index: nothing where the sweep cannot ask by ARP itself.
     std::map<int, std::unique_ptr<ArpLink>> links_;
     ArpAsks asks_;
+    ArpClaimBook claims_;
     DropWatch drops_;
     std::deque<EchoToSend> echoesToSend_;
     NamePool names_;
@@ -237,6 +241,7 @@ void ParallelSweep::run()
             dropsSeenOn(interfaceIndex, lookedAt);
         window_.expire(lookedAt, [this](const EchoInFlight &echo) { echoTimedOut(echo); });
         asks_.expire(lookedAt, [this](ArpAsk &ask) { blocks_.at(ask.block).echoSettled = true; });
+        claims_.forget(lookedAt);
         showCompleteBlocks();
         if (!stopped_ && !job_.running.isRaisedFor(job_.token))
             stopped_ = true; // Stop: nothing more goes out
@@ -535,16 +540,51 @@ void ParallelSweep::takeArpReply(ArpLink &link, const ArpSocket::Frame &frame)
     if (!reply || reply->targetHardware != link.hardware)
         return;
     ArpAsk *ask = asks_.waitingFor(reply->sender);
-    if (!ask || ask->link != link.socket.interfaceIndex() ||
-        reply->target.s_addr != ask->source.s_addr || frame.arrived < ask->firstSent ||
-        frame.arrived > ask->deadline)
+    // Another card's answer to a request answered already counts by the same rules.
+    ArpAsk *answered = ask ? nullptr : asks_.answeredFor(reply->sender);
+    ArpAsk *judged = ask ? ask : answered;
+    if (!judged || judged->link != link.socket.interfaceIndex() ||
+        reply->target.s_addr != judged->source.s_addr || frame.arrived < judged->firstSent ||
+        frame.arrived > judged->deadline)
         return;
+    if (answered) {
+        takeAnotherClaim(*reply);
+        return;
+    }
     asks_.answer(*ask);
     SweepBlock &block = blocks_.at(ask->block);
     block.linkMac = macText(reply->senderHardware).value_or("");
+    if (!block.linkMac->empty()) {
+        const std::uint64_t addresses =
+            claims_.first(ask->target, ask->block, *block.linkMac, ask->deadline);
+        if (job_.progress)
+            job_.progress->cardAnsweredFor(addresses);
+    }
     block.echoToSend = true;
     echoesToSend_.push_back(EchoToSend{ask->target, ask->block, frame.arrived - ask->firstSent,
                                        !limits_.resolved.contains(ask->target.s_addr), ask->link});
+}
+
+// A second card answered a request for an address: an address conflict. It goes into the
+// address's block while that waits to be shown; once shown, the log says so at once, but once
+// (as the block would have, only when the options ask for it).
+void ParallelSweep::takeAnotherClaim(const ArpReply &reply)
+{
+    const std::optional<std::string> mac = macText(reply.senderHardware);
+    if (!mac)
+        return;
+    const ArpClaimBook::Another another = claims_.another(reply.sender, *mac);
+    if (!another.claims)
+        return;
+    if (!blocks_.shown(another.block)) {
+        blocks_.at(another.block).found.claimedBy = another.claims->text();
+    } else if (another.newConflict) {
+        if (job_.options.showArpOnly.load())
+            job_.queue.push(
+                handover::LogLine{conflictLine(addressText(reply.sender), another.claims->text())});
+        if (job_.progress)
+            job_.progress->addressConflict();
+    }
 }
 
 void ParallelSweep::settleAnswer(EchoInFlight &echo, const IcmpSocket::Datagram &datagram)
@@ -587,6 +627,25 @@ void ParallelSweep::echoTimedOut(const EchoInFlight &echo)
         return;
     }
     block.echoSettled = true;
+    lookForArpAnswer(echo, block);
+}
+
+// An echo that found no answer: its host may still have answered ARP, the sweep's own request
+// or the kernel's while the echo was out. Nothing more goes to the network for it.
+void ParallelSweep::lookForArpAnswer(const EchoInFlight &echo, SweepBlock &block)
+{
+    std::optional<std::string> mac = block.linkMac;
+    if (!mac && echo.interfaceIndex != 0 && job_.lookups.arpAnswer)
+        mac = job_.lookups.arpAnswer(
+            block.host, std::chrono::ceil<std::chrono::milliseconds>(Clock::now() - echo.sent));
+    if (!mac || mac->empty())
+        return;
+    block.answeredOnlyArp = true;
+    block.found.mac = mac;
+    if (job_.options.showArpOnly.load() && job_.options.retrieveHostName.load()) {
+        block.namePending = true;
+        names_.ask(echo.block, block.host);
+    }
 }
 
 // A queue on the link dropped packets that no socket was told of: the sweep slows down, as
@@ -622,11 +681,15 @@ void ParallelSweep::addressBegun()
 void ParallelSweep::showCompleteBlocks()
 {
     blocks_.release([this](const SweepBlock &block) {
-        handOverBlock(block, job_.queue);
+        handOverBlock(block, job_.queue, job_.options.showArpOnly.load());
         if (!job_.progress)
             return;
         if (block.errorLine)
             job_.progress->addressFailed(*block.errorLine);
+        if (block.answeredOnlyArp)
+            job_.progress->addressAnsweredOnlyArp();
+        if (!block.found.claimedBy.empty())
+            job_.progress->addressConflict();
         job_.progress->addressDone(block.reply.ByteCount != 0);
     });
 }

@@ -20,6 +20,7 @@ enum Kind : std::uint8_t
     CellSetKind = 18,
     SweepEndedKind = 19,
     NameFromKind = 24,
+    RowMarkedKind = 25,
     ProgressKind = 20,
     PingEndedKind = 21,
     RefusedKind = 22,
@@ -28,12 +29,14 @@ enum Kind : std::uint8_t
 
 constexpr std::uint8_t RetrieveMacBit = 1;
 constexpr std::uint8_t RetrieveHostNameBit = 2;
-constexpr std::uint8_t KnownOptionBits = RetrieveMacBit | RetrieveHostNameBit;
+constexpr std::uint8_t ShowArpOnlyBit = 4;
+constexpr std::uint8_t KnownOptionBits = RetrieveMacBit | RetrieveHostNameBit | ShowArpOnlyBit;
 
-std::uint8_t optionBits(bool retrieveMac, bool retrieveHostName)
+std::uint8_t optionBits(bool retrieveMac, bool retrieveHostName, bool showArpOnly = false)
 {
     return static_cast<std::uint8_t>((retrieveMac ? RetrieveMacBit : 0) |
-                                     (retrieveHostName ? RetrieveHostNameBit : 0));
+                                     (retrieveHostName ? RetrieveHostNameBit : 0) |
+                                     (showArpOnly ? ShowArpOnlyBit : 0));
 }
 
 bool isBoolean(std::uint8_t value)
@@ -51,7 +54,7 @@ std::string encode(const SweepJobMessage &job)
         frame.i32(octet);
     frame.u8(static_cast<std::uint8_t>(job.engine))
         .i32(job.timeoutMs)
-        .u8(optionBits(job.retrieveMac, job.retrieveHostName))
+        .u8(optionBits(job.retrieveMac, job.retrieveHostName, job.showArpOnly))
         .u8(job.pace ? 1 : 0)
         .f64(job.pace.value_or(0));
     return frame.finish();
@@ -91,6 +94,7 @@ std::optional<ToProbe> decodeSweepJob(wire::FieldReader &fields)
     job.engine = static_cast<JobEngine>(engine);
     job.retrieveMac = (options & RetrieveMacBit) != 0;
     job.retrieveHostName = (options & RetrieveHostNameBit) != 0;
+    job.showArpOnly = (options & ShowArpOnlyBit) != 0;
     if (hasPace) {
         if (!std::isfinite(pace) || pace <= 0)
             return std::nullopt;
@@ -108,8 +112,8 @@ std::optional<ToProbe> decodePingJob(wire::FieldReader &fields)
     job.firstLine = fields.text();
     job.timeoutMs = fields.i32();
     const std::uint8_t options = fields.u8();
-    if (!fields.ok() || (options & ~KnownOptionBits) != 0 || job.host.size() > LongestHost ||
-        job.host.find('\0') != std::string::npos)
+    if (!fields.ok() || (options & ~(RetrieveMacBit | RetrieveHostNameBit)) != 0 ||
+        job.host.size() > LongestHost || job.host.find('\0') != std::string::npos)
         return std::nullopt;
     job.retrieveMac = (options & RetrieveMacBit) != 0;
     job.retrieveHostName = (options & RetrieveHostNameBit) != 0;
@@ -136,6 +140,12 @@ std::string encode(const handover::Change &change)
                     .u64(item.row)
                     .u8(static_cast<std::uint8_t>(item.source))
                     .finish();
+            else if constexpr (std::is_same_v<Item, handover::RowMarked>)
+                return wire::FrameWriter(RowMarkedKind)
+                    .u64(item.row)
+                    .u8(static_cast<std::uint8_t>(item.mark))
+                    .text(item.detail)
+                    .finish();
             else if constexpr (std::is_same_v<Item, handover::SweepEnded>)
                 return wire::FrameWriter(SweepEndedKind).u64(item.sweep).finish();
             else
@@ -153,6 +163,9 @@ std::string encode(const ProgressMessage &progress)
         .u64(progress.done)
         .u64(progress.answered)
         .u64(progress.errors)
+        .u64(progress.answeredOnlyArp)
+        .u64(progress.conflicts)
+        .u64(progress.mostAddressesOfOneCard)
         .text(progress.firstError)
         .text(progress.cannotSend)
         .f64(progress.addressesPerSecond)
@@ -196,6 +209,9 @@ std::optional<FromProbe> decodeProgress(wire::FieldReader &fields)
     progress.done = fields.u64();
     progress.answered = fields.u64();
     progress.errors = fields.u64();
+    progress.answeredOnlyArp = fields.u64();
+    progress.conflicts = fields.u64();
+    progress.mostAddressesOfOneCard = fields.u64();
     progress.firstError = fields.text();
     progress.cannotSend = fields.text();
     progress.addressesPerSecond = fields.f64();
@@ -228,6 +244,9 @@ ProgressMessage ProgressMessage::of(const SweepProgress::Reading &reading)
             .done = reading.done,
             .answered = reading.answered,
             .errors = reading.errors,
+            .answeredOnlyArp = reading.answeredOnlyArp,
+            .conflicts = reading.conflicts,
+            .mostAddressesOfOneCard = reading.mostAddressesOfOneCard,
             .firstError = reading.firstError,
             .cannotSend = reading.cannotSend,
             .addressesPerSecond = reading.addressesPerSecond,
@@ -298,6 +317,16 @@ std::optional<FromProbe> decodeFromProbe(std::uint8_t kind, const std::string &f
             return std::nullopt;
         from.source = static_cast<NameSource>(source);
         return whenWhole(reader, handover::Change{from});
+    }
+    case RowMarkedKind: {
+        handover::RowMarked marked;
+        marked.row = reader.u64();
+        const std::uint8_t mark = reader.u8();
+        marked.detail = reader.text();
+        if (mark > static_cast<std::uint8_t>(handover::RowMark::AddressConflict))
+            return std::nullopt;
+        marked.mark = static_cast<handover::RowMark>(mark);
+        return whenWhole(reader, handover::Change{std::move(marked)});
     }
     case SweepEndedKind: {
         handover::SweepEnded ended{reader.u64()};

@@ -39,6 +39,7 @@ struct SweepJobMessage
     std::int32_t timeoutMs = 1000;
     bool retrieveMac = true;
     bool retrieveHostName = true;
+    bool showArpOnly = false;
     // The pace of a parallel sweep when not the engine's own (tests slow it down).
     std::optional<double> pace;
 
@@ -80,6 +81,9 @@ struct ProgressMessage
     std::uint64_t done = 0;
     std::uint64_t answered = 0;
     std::uint64_t errors = 0;
+    std::uint64_t answeredOnlyArp = 0;
+    std::uint64_t conflicts = 0;
+    std::uint64_t mostAddressesOfOneCard = 0;
     std::string firstError;
     std::string cannotSend;
     double addressesPerSecond = 0;

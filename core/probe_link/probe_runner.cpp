@@ -94,6 +94,9 @@ private:
         } else if (auto *from = std::get_if<handover::NameFrom>(&change)) {
             if (!toOurRow(from->row))
                 return;
+        } else if (auto *marked = std::get_if<handover::RowMarked>(&change)) {
+            if (!toOurRow(marked->row))
+                return;
         } else if (std::holds_alternative<handover::SweepEnded>(change)) {
             // The sweep went through its range: this side ends it as its own worker would.
             if (isSweep() && run_.running.lowerIfStill(run_.token))
@@ -118,7 +121,8 @@ private:
     void apply(const ProgressMessage &now)
     {
         if (now.sent < seen_.sent || now.done < seen_.done || now.answered < seen_.answered ||
-            now.errors < seen_.errors) {
+            now.errors < seen_.errors || now.answeredOnlyArp < seen_.answeredOnlyArp ||
+            now.conflicts < seen_.conflicts) {
             failure_ = "The probe program sent what no probe sends";
             return;
         }
@@ -133,6 +137,12 @@ private:
                 progress->echoSent();
             for (auto n = seen_.errors; n < now.errors; ++n)
                 progress->addressFailed(now.firstError);
+            for (auto n = seen_.answeredOnlyArp; n < now.answeredOnlyArp; ++n)
+                progress->addressAnsweredOnlyArp();
+            for (auto n = seen_.conflicts; n < now.conflicts; ++n)
+                progress->addressConflict();
+            if (now.mostAddressesOfOneCard > seen_.mostAddressesOfOneCard)
+                progress->cardAnsweredFor(now.mostAddressesOfOneCard);
             const std::uint64_t newlyAnswered = now.answered - seen_.answered;
             for (std::uint64_t n = 0; n < now.done - seen_.done; ++n)
                 progress->addressDone(n < newlyAnswered);

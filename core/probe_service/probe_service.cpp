@@ -142,6 +142,7 @@ private:
     {
         if (const auto *sweep = std::get_if<SweepJobMessage>(&job)) {
             setLookups(sweep->retrieveMac, sweep->retrieveHostName, sweep->timeoutMs);
+            session_.lookupOptions().showArpOnly = sweep->showArpOnly;
             if (sweep->pace)
                 session_.setParallelPace(*sweep->pace);
             progress_ = std::make_shared<SweepProgress>();

@@ -81,7 +81,8 @@ bool SweepSession::startSweep(const AddressRange &range, Engine engine,
     }
     const bool started = threads_.start([this, range, token, engine, timeoutMs, pace, progress] {
         if (engine == Engine::Sequential)
-            SweepThreadProc(SweepJob{range, token, running_, client_, handOver_, progress.get()});
+            SweepThreadProc(SweepJob{range, token, running_, client_, handOver_, progress.get(),
+                                     &lookupOptions_, lookups_});
         else
             runParallel(range, token, timeoutMs, pace, progress.get());
     });

@@ -3,21 +3,70 @@
 #include "core/status/sweep_status.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
 namespace {
 
-// The hosts of from that are not in without, in the order of from.
-std::vector<std::string> missingFrom(const std::vector<std::string> &from,
-                                     const std::vector<std::string> &without)
+// The cards that answered at exactly one address of a sweep, by MAC: only those can be
+// followed from one address to another.
+std::unordered_map<std::string, std::string> addressOfCard(const std::vector<SweptHost> &hosts)
 {
-    const std::unordered_set<std::string> others(without.begin(), without.end());
-    std::vector<std::string> missing;
-    for (const std::string &host : from)
-        if (!others.contains(host))
-            missing.push_back(host);
-    return missing;
+    std::unordered_map<std::string, int> seen;
+    for (const SweptHost &host : hosts)
+        if (!host.mac.empty())
+            ++seen[host.mac];
+    std::unordered_map<std::string, std::string> address;
+    for (const SweptHost &host : hosts)
+        if (!host.mac.empty() && seen[host.mac] == 1)
+            address[host.mac] = host.address;
+    return address;
+}
+
+SweepChanges compare(const std::vector<SweptHost> &earlier, const std::vector<SweptHost> &later,
+                     const std::string &since)
+{
+    std::unordered_map<std::string, std::string> cardBefore;
+    for (const SweptHost &host : earlier)
+        cardBefore.emplace(host.address, host.mac);
+    std::unordered_map<std::string, std::string> cardNow;
+    for (const SweptHost &host : later)
+        cardNow.emplace(host.address, host.mac);
+
+    SweepChanges changes{{}, {}, since};
+    // A card at one address each time, at another address now than before, and no longer
+    // at its old one: it moved.
+    const auto wasAt = addressOfCard(earlier);
+    const auto isAt = addressOfCard(later);
+    std::unordered_set<std::string> movedFrom;
+    std::unordered_set<std::string> movedTo;
+    for (const SweptHost &host : later) {
+        const auto before = wasAt.find(host.mac);
+        if (host.mac.empty() || !isAt.contains(host.mac) || before == wasAt.end() ||
+            before->second == host.address)
+            continue;
+        const auto stillThere = cardNow.find(before->second);
+        if (stillThere != cardNow.end() && stillThere->second == host.mac)
+            continue;
+        changes.moved.push_back({host.mac, before->second, host.address});
+        movedFrom.insert(before->second);
+        movedTo.insert(host.address);
+    }
+    for (const SweptHost &host : later) {
+        const auto before = cardBefore.find(host.address);
+        if (before == cardBefore.end()) {
+            if (!movedTo.contains(host.address))
+                changes.added.push_back(host.address);
+        } else if (!before->second.empty() && !host.mac.empty() && before->second != host.mac &&
+                   !movedTo.contains(host.address) && !movedFrom.contains(host.address)) {
+            changes.otherCard.push_back({host.address, before->second, host.mac});
+        }
+    }
+    for (const SweptHost &host : earlier)
+        if (!cardNow.contains(host.address) && !movedFrom.contains(host.address))
+            changes.gone.push_back(host.address);
+    return changes;
 }
 
 void list(std::string &text, const std::string &heading, const std::vector<std::string> &hosts)
@@ -38,8 +87,13 @@ void list(std::string &text, const std::string &heading, const std::vector<std::
 
 StatusPart SweepChanges::part() const
 {
-    return {countText(added.size()) + " new, " + countText(gone.size()) + " gone since " + since,
-            StatusPart::Third};
+    std::string text = countText(added.size()) + " new, " + countText(gone.size()) + " gone";
+    if (!moved.empty())
+        text += ", " + countText(moved.size()) + " moved";
+    if (!otherCard.empty())
+        text += ", " + countText(otherCard.size()) +
+                (otherCard.size() == 1 ? " other card" : " other cards");
+    return {text + " since " + since, StatusPart::Third};
 }
 
 std::string SweepChanges::details() const
@@ -47,23 +101,41 @@ std::string SweepChanges::details() const
     std::string text;
     list(text, "New since " + since + ":", added);
     list(text, "Gone since " + since + ":", gone);
+    std::vector<std::string> lines;
+    for (const Move &move : moved)
+        lines.push_back(move.from + " \u2192 " + move.to + " (" + move.mac + ")");
+    list(text, "Moved since " + since + ":", lines);
+    lines.clear();
+    for (const CardChange &change : otherCard)
+        lines.push_back(change.address + ": " + change.before + " \u2192 " + change.now);
+    list(text, "Another card since " + since + ":", lines);
     return text;
 }
 
 std::optional<SweepChanges> SweepHistory::record(const AddressRange &range,
-                                                 std::vector<std::string> hosts,
+                                                 std::vector<SweptHost> hosts,
                                                  const std::string &madeAt)
 {
     std::optional<SweepChanges> changes;
     const auto earlier = std::find_if(sweeps_.begin(), sweeps_.end(),
                                       [&](const Sweep &sweep) { return sweep.range == range; });
     if (earlier != sweeps_.end()) {
-        changes = SweepChanges{missingFrom(hosts, earlier->hosts),
-                               missingFrom(earlier->hosts, hosts), earlier->madeAt};
+        changes = compare(earlier->hosts, hosts, earlier->madeAt);
         sweeps_.erase(earlier);
     }
     sweeps_.push_front({range, std::move(hosts), madeAt});
     if (sweeps_.size() > RangesKept)
         sweeps_.pop_back();
     return changes;
+}
+
+std::optional<SweepChanges> SweepHistory::record(const AddressRange &range,
+                                                 const std::vector<std::string> &addresses,
+                                                 const std::string &madeAt)
+{
+    std::vector<SweptHost> hosts;
+    hosts.reserve(addresses.size());
+    for (const std::string &address : addresses)
+        hosts.push_back({address, {}});
+    return record(range, std::move(hosts), madeAt);
 }

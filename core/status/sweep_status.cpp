@@ -215,6 +215,20 @@ StatusLine SweepStatus::ended(const SweepProgress::Reading &reading) const
                        elapsedText(std::chrono::duration<double>(reading.lastDoneAt).count()),
                    StatusPart::Second},
                   {answeredText(reading.answered)}};
+    // What ARP told beside the echoes, said even when the table does not list those hosts, so
+    // that a user learns that Options can.
+    if (reading.answeredOnlyArp > 0)
+        line.parts.push_back(
+            {countText(reading.answeredOnlyArp) + " more answer only ARP", StatusPart::Third});
+    if (reading.conflicts > 0)
+        line.parts.push_back(
+            {countText(reading.conflicts) +
+                 (reading.conflicts == 1 ? " address conflict" : " address conflicts"),
+             StatusPart::Third});
+    if (reading.mostAddressesOfOneCard >= OneCardForManyFrom)
+        line.parts.push_back(
+            {"one card answers for " + countText(reading.mostAddressesOfOneCard) + " addresses",
+             StatusPart::Third});
     // Narrower than the whole summary, the count and time go before what changed and why.
     if (reading.errors > 0) {
         line.parts.push_back({errorsText(reading.errors, reading.firstError), StatusPart::Fourth});

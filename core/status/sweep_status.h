@@ -13,6 +13,7 @@
 //   "130 of 254 · 51 % · 2 up · about 25 s left"
 //   "254 addresses in 50.9 s · 2 answered"
 //   "3 addresses in 0.1 s · 0 answered · 3 errors: Network is unreachable"
+//   "254 addresses in 1.1 s · 20 answered · 3 more answer only ARP · 1 address conflict"
 //   "Stopping: 812 echoes already sent finish within 2 s"
 //   "Stopped after 130 of 254 · 2 answered"
 //   "Could not sweep: no ICMP socket (Operation not permitted)"
@@ -33,6 +34,10 @@ public:
     // A sweep of one address at a time that still needs more than this tells how long a
     // parallel sweep of the same range would take.
     static constexpr double ParallelHintAbove = 30;
+
+    // One card that answered ARP for at least this many addresses answers for others (proxy
+    // ARP): the summary says so, since every one of them would have a row.
+    static constexpr std::uint64_t OneCardForManyFrom = 64;
 
     // For a sweep of one address at a time: the pace a parallel sweep of the range would
     // keep, and its time-out, from which the hint estimates as the parallel line would.

@@ -59,13 +59,29 @@ struct NameFrom
     NameSource source;
 };
 
+// What a row is beside its texts, for the table to show in a way that a screen reader reads.
+enum class RowMark
+{
+    AnswersOnlyArp,  // answered ARP, not the echo
+    AddressConflict, // more than one card answered ARP for the address
+};
+
+// A mark on a row added before, handed over before its last cell. detail: for a conflict,
+// every card that claimed the address ("02-1A-00-00-00-06, 02-1A-00-00-00-66").
+struct RowMarked
+{
+    std::uint64_t row;
+    RowMark mark;
+    std::string detail;
+};
+
 // A sweep went through its whole range; the window may return to idle.
 struct SweepEnded
 {
     std::uint64_t sweep;
 };
 
-using Change = std::variant<LogLine, RowAdded, CellSet, NameFrom, SweepEnded>;
+using Change = std::variant<LogLine, RowAdded, CellSet, NameFrom, RowMarked, SweepEnded>;
 
 } // namespace handover
 

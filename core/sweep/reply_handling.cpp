@@ -10,10 +10,12 @@ using handover::CellSet;
 using handover::LogLine;
 using handover::NameFrom;
 using handover::RowAdded;
+using handover::RowMark;
+using handover::RowMarked;
 
 NeighbourLookups NeighbourLookups::system()
 {
-    return {LookupMacAddress, LookupHostName, AskHostForName};
+    return {LookupMacAddress, LookupHostName, AskHostForName, LookupArpAnswer};
 }
 
 FoundName lookUpName(const NeighbourLookups &lookups, const std::string &address)
@@ -116,6 +118,8 @@ void handOverReply(const TReplyStatus &reply, const FoundLookups &found, HandOve
     const std::optional<std::uint64_t> row = handOverReplyRow(reply, queue);
     if (!row)
         return;
+    if (!found.claimedBy.empty())
+        queue.push(RowMarked{*row, RowMark::AddressConflict, found.claimedBy});
     if (found.mac) {
         queue.push(LogLine{DetectingMac});
         handOverFound(*row, Cell::MacAddress, *found.mac, queue);
@@ -128,6 +132,32 @@ void handOverReply(const TReplyStatus &reply, const FoundLookups &found, HandOve
     } else {
         queue.push(CellSet{*row, Cell::HostName, NotAskedText});
     }
+}
+
+void handOverArpOnly(const std::string &host, const FoundLookups &found, bool shown,
+                     HandOverQueue &queue)
+{
+    if (!shown)
+        return;
+    const std::string mac = found.mac.value_or("");
+    queue.push(LogLine{"ARP: " + host + " answered ARP, not the echo: " + mac});
+    const std::uint64_t row = queue.newRowId();
+    queue.push(RowAdded{row, host});
+    queue.push(RowMarked{row, RowMark::AnswersOnlyArp, {}});
+    if (!found.claimedBy.empty())
+        queue.push(RowMarked{row, RowMark::AddressConflict, found.claimedBy});
+    queue.push(CellSet{row, Cell::MacAddress, mac});
+    if (found.name) {
+        queue.push(LogLine{DetectingName});
+        handOverFound(row, Cell::HostName, *found.name, queue);
+    } else {
+        queue.push(CellSet{row, Cell::HostName, NotAsked});
+    }
+}
+
+std::string conflictLine(const std::string &host, const std::string &claimedBy)
+{
+    return "ARP: address conflict: " + host + " is claimed by " + claimedBy;
 }
 
 // The lines of every address are built in one piece each, without the temporaries of a

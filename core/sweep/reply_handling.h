@@ -5,6 +5,7 @@
 #include "core/probe/icmp_client.h"
 #include "core/sweep/handover_queue.h"
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,6 +19,11 @@ struct NeighbourLookups
     // parallel engine asks many hosts at once on a socket of its own (HostQuestions) instead,
     // whenever this is set.
     std::function<std::optional<FoundName>(const std::string &address)> askHost = {};
+    // For an address whose echo found no answer: the MAC of the host if it answered the
+    // kernel's ARP lately, or within the time given, that is while its echo was out.
+    std::function<std::optional<std::string>(const std::string &address,
+                                             std::chrono::milliseconds within)>
+        arpAnswer = {};
 
     // The real lookups: the kernel's neighbour table, the resolver, and the host itself.
     static NeighbourLookups system();
@@ -38,10 +44,23 @@ struct FoundLookups
     std::optional<std::string> mac;
     std::optional<std::string> name;
     NameSource nameSource = NameSource::Resolver;
+    // Every card that answered ARP for the address, when more than one did; else empty.
+    std::string claimedBy = {};
 };
 
-// Hands over the same lines and row as above, with lookups that have already run.
+// Hands over the same lines and row as above, with lookups that have already run; a row
+// whose address more than one card claimed is marked so.
 void handOverReply(const TReplyStatus &reply, const FoundLookups &found, HandOverQueue &queue);
+
+// For an address whose echo found no answer but that answered ARP with the MAC found.mac,
+// when shown is true: the line that says so and its row, with that MAC and the name as found,
+// marked as answering only ARP. Follows the address's cannot-ping line. Nothing when shown is
+// false, so that the log and the table stay as they are without the option.
+void handOverArpOnly(const std::string &host, const FoundLookups &found, bool shown,
+                     HandOverQueue &queue);
+
+// The log line of an address more than one card answered ARP for.
+std::string conflictLine(const std::string &host, const std::string &claimedBy);
 
 // The reply handling of one echo client. From construction on, every reply of the client
 // becomes log lines and, for a host that answered, a results row with its MAC address and

@@ -2,6 +2,7 @@
 
 #include "core/sweep/reply_handling.h"
 
+#include <chrono>
 #include <string>
 #include <system_error>
 
@@ -45,10 +46,34 @@ public:
         if (progress_)
             progress_->addressDone(answered);
     }
+    void answeredOnlyArp()
+    {
+        if (progress_)
+            progress_->addressAnsweredOnlyArp();
+    }
 
 private:
     SweepProgress *progress_;
 };
+
+// After an echo that found no answer: whether the host answered the kernel's ARP request
+// while the echo was out, which only an on-link host can; nothing goes to the network for it.
+void lookForArpAnswer(const SweepJob &job, const std::string &host,
+                      std::chrono::steady_clock::duration echoTook, ProgressReport &report)
+{
+    if (!job.options || !job.lookups.arpAnswer)
+        return;
+    const auto mac =
+        job.lookups.arpAnswer(host, std::chrono::ceil<std::chrono::milliseconds>(echoTook));
+    if (!mac)
+        return;
+    report.answeredOnlyArp();
+    const bool shown = job.options->showArpOnly.load();
+    FoundLookups found{mac, std::nullopt};
+    if (shown && job.options->retrieveHostName.load())
+        found.name = job.lookups.hostName(host);
+    handOverArpOnly(host, found, shown, job.queue);
+}
 
 } // namespace
 
@@ -65,7 +90,10 @@ int SweepThreadProc(SweepJob job)
         bool answered = false;
         report.echoSent();
         try {
+            const auto sent = std::chrono::steady_clock::now();
             answered = job.client.Ping(host);
+            if (!answered)
+                lookForArpAnswer(job, host, std::chrono::steady_clock::now() - sent, report);
         } catch (const IcmpSocketUnavailable &error) {
             // Every address would fail the same way: say it once and end as if stopped.
             const std::string line = errorLine(error.what());

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/lookup/lookup_options.h"
 #include "core/probe/icmp_client.h"
 #include "core/range/address_range.h"
 #include "core/sweep/handover_queue.h"
+#include "core/sweep/reply_handling.h"
 #include "core/sweep/running_flag.h"
 #include "core/sweep/sweep_progress.h"
 
@@ -21,12 +23,18 @@ struct SweepJob
     IcmpClient &client; // bound to its ReplyHandler
     HandOverQueue &queue;
     SweepProgress *progress = nullptr; // where the worker counts its addresses, if anywhere
+    // Where the worker learns whether to list hosts that answer only ARP, and how it finds
+    // them; without options it looks for none.
+    const LookupOptions *options = nullptr;
+    NeighbourLookups lookups = NeighbourLookups::system();
 };
 
 // The worker: one echo per address of the range, in range order, checking before each
 // address that its sweep is still the one running. An echo that fails is logged and the
 // sweep goes on, unless no ICMP socket can be opened at all: that is logged once and the
-// sweep ends there. At its end it lowers the flag and hands over SweepEnded.
+// sweep ends there. An on-link address whose echo found no answer but whose host answered the
+// kernel's ARP request meanwhile gets a line, and a row when the options say so. At its end
+// it lowers the flag and hands over SweepEnded.
 int SweepThreadProc(SweepJob job);
 
 // Starts the threads that use the echo client: sweep workers and single echoes. A new one

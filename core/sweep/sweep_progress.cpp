@@ -43,6 +43,23 @@ void SweepProgress::addressDone(bool answered)
     done_.fetch_add(1, std::memory_order_release);
 }
 
+void SweepProgress::addressAnsweredOnlyArp()
+{
+    answeredOnlyArp_.fetch_add(1, std::memory_order_relaxed);
+}
+
+void SweepProgress::addressConflict()
+{
+    conflicts_.fetch_add(1, std::memory_order_relaxed);
+}
+
+void SweepProgress::cardAnsweredFor(std::uint64_t addresses)
+{
+    // Only the worker writes it: a plain maximum needs no compare-and-swap.
+    if (addresses > mostAddressesOfOneCard_.load(std::memory_order_relaxed))
+        mostAddressesOfOneCard_.store(addresses, std::memory_order_relaxed);
+}
+
 void SweepProgress::finish()
 {
     finished_.store(true, std::memory_order_release);
@@ -83,5 +100,8 @@ SweepProgress::Reading SweepProgress::read() const
     reading.now = Duration(Clock::duration(ticksNow() - startedAt));
     reading.addressesPerSecond = addressesPerSecond_.load(std::memory_order_relaxed);
     reading.timeoutSeconds = timeoutSeconds_.load(std::memory_order_relaxed);
+    reading.answeredOnlyArp = answeredOnlyArp_.load(std::memory_order_relaxed);
+    reading.conflicts = conflicts_.load(std::memory_order_relaxed);
+    reading.mostAddressesOfOneCard = mostAddressesOfOneCard_.load(std::memory_order_relaxed);
     return reading;
 }

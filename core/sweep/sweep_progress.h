@@ -31,6 +31,11 @@ public:
         // the addresses left at that pace plus one time-out for the last of them.
         double addressesPerSecond = 0; // 0: one address at a time, no pace told
         double timeoutSeconds = 0;
+        // What ARP told beside the echoes: the addresses that answered ARP but not their echo,
+        // those that more than one card claimed, and the most addresses one card answered for.
+        std::uint64_t answeredOnlyArp = 0;
+        std::uint64_t conflicts = 0;
+        std::uint64_t mostAddressesOfOneCard = 0;
     };
 
     // Worker: right before the first address.
@@ -48,6 +53,13 @@ public:
     void cannotSend(std::string line);
     // Worker of a parallel sweep: its pace whenever it changes, and the time-out of each echo.
     void setPace(double addressesPerSecond, double timeoutSeconds);
+
+    // Worker: an address whose echo found no answer answered ARP; before its addressDone.
+    void addressAnsweredOnlyArp();
+    // Worker: more than one card answered ARP for an address.
+    void addressConflict();
+    // Worker: one card has answered ARP for this many addresses of the sweep so far.
+    void cardAnsweredFor(std::uint64_t addresses);
 
     // Any thread.
     Reading read() const;
@@ -68,4 +80,7 @@ private:
     std::atomic<bool> cannotSend_{false};
     std::atomic<double> addressesPerSecond_{0};
     std::atomic<double> timeoutSeconds_{0};
+    std::atomic<std::uint64_t> answeredOnlyArp_{0};
+    std::atomic<std::uint64_t> conflicts_{0};
+    std::atomic<std::uint64_t> mostAddressesOfOneCard_{0};
 };

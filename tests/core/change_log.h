@@ -7,7 +7,7 @@
 
 // Renders handed-over changes as short texts, so tests can compare whole sequences:
 // "log:<line>", "row:<caption>", "mac:<text>", "name:<text>", "from:mdns" (netbios, llmnr),
-// "ended".
+// "mark:arp-only", "mark:conflict <cards>", "ended".
 inline const char *sourceWord(NameSource source)
 {
     switch (source) {
@@ -36,6 +36,10 @@ inline std::vector<std::string> describe(const std::vector<handover::Change> &ch
                             cell->text);
         else if (const auto *from = std::get_if<handover::NameFrom>(&change))
             texts.push_back(std::string("from:") + sourceWord(from->source));
+        else if (const auto *mark = std::get_if<handover::RowMarked>(&change))
+            texts.push_back(mark->mark == handover::RowMark::AnswersOnlyArp
+                                ? std::string("mark:arp-only")
+                                : "mark:conflict " + mark->detail);
         else
             texts.push_back("ended");
     }

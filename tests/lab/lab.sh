@@ -12,6 +12,10 @@
 #   198.18.0.3    answers ARP but ignores echo, reverse name silent-host.lab.test
 #   198.18.0.4    nobody lives there
 #   198.18.0.5    answers echo, no reverse name
+#   198.18.0.66   claimed by two cards, the silent host's and 02:1a:00:00:00:66, both of which
+#                 answer ARP and ignore echo: an address conflict
+#   198.18.0.77   answers echo, MAC 02:1a:00:00:00:77, in the namespace that
+#                 QUILLET_LAB_MOVER names, so that a test can move it to another address
 #   198.18.0.254  router to 198.18.1.0/24
 #   198.18.1.2    answers echo, reachable only through the router, far-host.lab.test
 #   lab1          a second network card of the client (198.18.3.1/24), a veth whose other
@@ -97,6 +101,11 @@ setup() {
     add_segment_host "$switch" "${prefix}n" 198.18.0.5/24 02:1a:00:00:00:05
     add_segment_host "$switch" "${prefix}r" 198.18.0.254/24 02:1a:00:00:00:fe
     in_ns "${prefix}s" sysctl -qw net.ipv4.icmp_echo_ignore_all=1
+    # An address two cards claim, and a host that a test moves to another address.
+    ip -n "${prefix}s" addr add 198.18.0.66/24 dev lab0
+    add_segment_host "$switch" "${prefix}k" 198.18.0.66/24 02:1a:00:00:00:66
+    in_ns "${prefix}k" sysctl -qw net.ipv4.icmp_echo_ignore_all=1
+    add_segment_host "$switch" "${prefix}m" 198.18.0.77/24 02:1a:00:00:00:77
     # A wider on-link network on the same segment, mostly vacant, for sweeps larger than the
     # kernel's neighbour table.
     ip -n "$client" addr add 198.18.16.1/20 dev lab0
@@ -147,4 +156,4 @@ setup() {
 setup
 # Start with a neighbour table that the command fills itself.
 ip -n "$client" neigh flush all
-in_ns "$client" env QUILLET_LAB=1 "$@"
+in_ns "$client" env QUILLET_LAB=1 QUILLET_LAB_MOVER="${prefix}m" "$@"

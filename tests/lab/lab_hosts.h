@@ -22,6 +22,18 @@ inline constexpr const char *Vacant = "198.18.0.4";
 inline constexpr const char *NamelessHost = "198.18.0.5";
 inline constexpr const char *NamelessHostMac = "02-1A-00-00-00-05";
 
+// An address two cards claim; both answer ARP and ignore echo.
+inline constexpr const char *Conflict = "198.18.0.66";
+inline constexpr const char *ConflictMacs[] = {"02-1A-00-00-00-03", "02-1A-00-00-00-66"};
+
+// A host that answers echo, which a test may move to another address of the segment (see
+// moveMover in the tests that do).
+inline constexpr const char *Mover = "198.18.0.77";
+inline constexpr const char *MoverMac = "02-1A-00-00-00-77";
+inline constexpr const char *MovedTo = "198.18.0.78";
+
+inline constexpr const char *SilentHostMac = "02-1A-00-00-00-03";
+
 inline constexpr const char *Router = "198.18.0.254";
 inline constexpr const char *FarHost = "198.18.1.2";
 inline constexpr const char *FarHostName = "far-host.lab.test";

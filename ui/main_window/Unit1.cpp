@@ -107,6 +107,7 @@ void TForm1::connectCommands()
     // Qt turns a check mark over itself; the handlers hand the new state to the worker.
     connectCommand(RetrieveMAC1, &QAction::toggled, this, &TForm1::RetrieveMAC1Click);
     connectCommand(RetrieveHOST, &QAction::toggled, this, &TForm1::RetrieveHOSTClick);
+    connectCommand(ShowArpOnly1, &QAction::toggled, this, &TForm1::ShowArpOnly1Click);
     connectCommand(Help2, &QAction::triggered, this, &TForm1::Help2Click);
     connectCommand(About1, &QAction::triggered, this, &TForm1::About1Click);
 }
@@ -189,6 +190,11 @@ void TForm1::RetrieveHOSTClick()
     lookupOptions.retrieveHostName = RetrieveHOST->isChecked();
 }
 
+void TForm1::ShowArpOnly1Click()
+{
+    lookupOptions.showArpOnly = ShowArpOnly1->isChecked();
+}
+
 void TForm1::Exit1Click()
 {
     close();
@@ -208,7 +214,7 @@ void TForm1::bStopClick()
     // The worker finishes the echo under way and then ends at its next address.
     Running.lower();
     setSweeping(false);
-    comparison_->cleared(); // a stopped sweep is no sweep to compare
+    comparison_->stopped(); // a stopped sweep is no sweep to compare
     sweepStatus_->stopped(idPing1.ReceiveTimeout());
 }
 

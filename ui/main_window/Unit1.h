@@ -58,6 +58,7 @@ private slots:
     void Pingtimeout1Click();
     void RetrieveMAC1Click();
     void RetrieveHOSTClick();
+    void ShowArpOnly1Click();
     void Exit1Click();
     void Help2Click();
     void About1Click();
@@ -109,7 +110,7 @@ private:
     SweepSession session_;
     // The one echo client, shared by the sweep and the single-host ping.
     IcmpClient &idPing1 = session_.client();
-    // What the sweep worker reads; follows the check marks of the two Retrieve items.
+    // What the sweep worker reads; follows the check marks of the lookup items.
     LookupOptions &lookupOptions = session_.lookupOptions();
     // The range that a range command accepted last.
     Octets StartOctet{};
@@ -131,6 +132,7 @@ private:
     QAction *N1 = nullptr;
     QAction *RetrieveMAC1 = nullptr;
     QAction *RetrieveHOST = nullptr;
+    QAction *ShowArpOnly1 = nullptr;
     QAction *N3 = nullptr;
     QAction *ParallelSweep1 = nullptr; // read when a sweep starts
     QMenu *Help1 = nullptr;

@@ -131,6 +131,12 @@ void TForm1::createMenus()
         option->setCheckable(true);
         option->setChecked(true);
     }
+    ShowArpOnly1 = item(Options1, "ShowArpOnly1", tr("Show Hosts That Ignore Ping"));
+    ShowArpOnly1->setCheckable(true); // off: the table lists only hosts that answered an echo
+    const QString arpOnlyTip =
+        tr("List on-link hosts that answered ARP but not the echo, with their MAC");
+    ShowArpOnly1->setStatusTip(arpOnlyTip);
+    ShowArpOnly1->setToolTip(arpOnlyTip);
     N3 = named(Options1->addSeparator(), "N3");
     ParallelSweep1 = item(Options1, "ParallelSweep1", tr("Parallel Sweep"));
     ParallelSweep1->setCheckable(true); // off: one address at a time, as always

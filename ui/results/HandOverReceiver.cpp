@@ -146,6 +146,13 @@ void HandOverReceiver::applyChange(const handover::Change &change, bool &ended)
                        if (const auto row = openRows_.find(from.row); row != openRows_.end())
                            table_->setNameSource(row->second, from.source);
                    },
+                   [&](const handover::RowMarked &marked) {
+                       // Marks come before the row's last cell, so its row is still open.
+                       const auto row = openRows_.find(marked.row);
+                       if (row != openRows_.end())
+                           table_->markRow(row->second, marked.mark,
+                                           QString::fromUtf8(marked.detail));
+                   },
                    [&](const handover::SweepEnded &) { ended = true; },
                },
                change);

@@ -26,27 +26,34 @@ QVariant ResultsModel::data(const QModelIndex &index, int role) const
         return {};
     const QString &text =
         rows_[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())];
-    const bool markedNew = index.column() == AddressColumn && isMarkedNew(index.row());
+    const int row = index.row();
+    const bool address = index.column() == AddressColumn;
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
         return text;
     case Qt::FontRole:
-        if (markedNew) {
-            QFont bold;
-            bold.setBold(true);
-            return bold;
+        if (address && (isMarkedNew(row) || answersOnlyArp(row) || isMarkedGone(row))) {
+            QFont font;
+            font.setBold(isMarkedNew(row));
+            font.setItalic(answersOnlyArp(row));
+            font.setStrikeOut(isMarkedGone(row));
+            return font;
+        }
+        if (index.column() == MacColumn && claimedBy_.contains(row)) {
+            QFont underlined;
+            underlined.setUnderline(true);
+            return underlined;
         }
         return {};
     case Qt::ToolTipRole:
-    case Qt::AccessibleDescriptionRole:
-        if (markedNew)
-            return tr("New since the last sweep of this range");
-        if (index.column() == MacColumn && makers_)
-            return makers_->tipFor(text);
-        if (index.column() == HostNameColumn)
-            return nameTip(index.row());
-        return {};
+    case Qt::AccessibleDescriptionRole: {
+        const QString tip = address                            ? addressTip(row)
+                            : index.column() == MacColumn      ? macTip(row, text)
+                            : index.column() == HostNameColumn ? nameTip(row)
+                                                               : QString();
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
+    }
     default:
         return {};
     }
@@ -70,6 +77,31 @@ QString ResultsModel::nameTip(int row) const
         break;
     }
     return {};
+}
+
+QString ResultsModel::addressTip(int row) const
+{
+    QStringList tips;
+    if (isMarkedNew(row))
+        tips << tr("New since the last sweep of this range");
+    if (answersOnlyArp(row))
+        tips << tr("Answers ARP, not ping");
+    if (const auto gone = goneSince_.find(row); gone != goneSince_.end())
+        tips << tr("Gone from the sweep of this range at %1").arg(gone->second);
+    return tips.join(u'\n');
+}
+
+QString ResultsModel::macTip(int row, const QString &mac) const
+{
+    QStringList tips;
+    if (const auto claimed = claimedBy_.find(row); claimed != claimedBy_.end())
+        tips << tr("Address conflict: claimed by %1").arg(claimed->second);
+    if (makers_) {
+        const QString maker = makers_->tipFor(mac);
+        if (!maker.isEmpty())
+            tips << maker;
+    }
+    return tips.join(u'\n');
 }
 
 QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -128,11 +160,15 @@ void ResultsModel::setCell(int row, int column, const QString &text)
 void ResultsModel::clear()
 {
     nameSources_.clear(); // also those of rows that were still to come
+    // Marks may be there for rows still on their way.
+    answersOnlyArp_.clear();
+    claimedBy_.clear();
     if (rows_.empty())
         return;
     beginResetModel();
     rows_ = {}; // gives the memory back, not only the rows
     markedNew_.clear();
+    goneSince_.clear();
     endResetModel();
 }
 
@@ -142,9 +178,7 @@ void ResultsModel::markNew(const std::vector<int> &rows)
         if (row < 0 || row >= rowCount())
             continue;
         markedNew_.insert(row);
-        const QModelIndex changed = index(row, AddressColumn);
-        emit dataChanged(changed, changed,
-                         {Qt::FontRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
+        marksChanged(row, AddressColumn);
     }
 }
 
@@ -155,6 +189,39 @@ void ResultsModel::setNameSource(int row, NameSource source)
         const QModelIndex changed = index(row, HostNameColumn);
         emit dataChanged(changed, changed, {Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
     }
+}
+
+void ResultsModel::markRow(int row, handover::RowMark mark, const QString &detail)
+{
+    if (row < 0)
+        return;
+    if (mark == handover::RowMark::AnswersOnlyArp) {
+        answersOnlyArp_.insert(row);
+        marksChanged(row, AddressColumn);
+    } else {
+        claimedBy_[row] = detail;
+        marksChanged(row, MacColumn);
+    }
+}
+
+void ResultsModel::markGone(const std::vector<int> &rows, const QString &since)
+{
+    for (const int row : rows) {
+        if (row < 0 || row >= rowCount())
+            continue;
+        goneSince_[row] = since;
+        marksChanged(row, AddressColumn);
+    }
+}
+
+// A row still on its way to the table has nothing to repaint yet.
+void ResultsModel::marksChanged(int row, int column)
+{
+    if (row >= rowCount())
+        return;
+    const QModelIndex changed = index(row, column);
+    emit dataChanged(changed, changed,
+                     {Qt::FontRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
 }
 
 void ResultsModel::setMakerNames(MakerNames *makers)

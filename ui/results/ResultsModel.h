@@ -2,6 +2,7 @@
 
 #include "core/lookup/host_questions.h"
 #include "core/output/export_files.h"
+#include "core/sweep/handover_queue.h"
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -20,9 +21,12 @@ class MakerNames;
 // A sweep may add a million rows, so the rows live in a compact store of their own texts
 // and the view asks only for the rows it shows. Rows are only ever added at the end, in
 // batches, and all removed at once; so a row keeps its number until the table is emptied.
-// Rows of hosts new since the last sweep of the same range show their address in bold, and
-// a MAC cell's tooltip names the card's maker, and a host name's tells which protocol the
-// host was asked by when it named itself; none of these is part of a row's texts.
+// Rows of hosts new since the last sweep of the same range show their address in bold, those
+// gone from the latest sweep of their range struck through, those that answered ARP and not
+// the echo in italics, each with a tooltip that a screen reader reads as the cell's
+// description; a MAC cell's tooltip names the card's maker, and for an address that more
+// than one card claimed, underlined, every card; a host name's tells which protocol the host
+// was asked by when it named itself. None of it is part of a row's texts.
 class ResultsModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -62,6 +66,12 @@ public:
     // The host name of the row, shown or still to come, is the host's own answer by the
     // protocol given rather than the resolver's.
     void setNameSource(int row, NameSource source);
+    // A mark that a sweep handed over for a row, which may still be on its way to the table.
+    void markRow(int row, handover::RowMark mark, const QString &detail);
+    // The rows' hosts are gone from the sweep of their range made at since ("14:07").
+    void markGone(const std::vector<int> &rows, const QString &since);
+    bool isMarkedGone(int row) const { return goneSince_.contains(row); }
+    bool answersOnlyArp(int row) const { return answersOnlyArp_.contains(row); }
     // Where the MAC cells' tooltips come from; the registries are read once rows come.
     void setMakerNames(MakerNames *makers);
 
@@ -75,7 +85,14 @@ private:
     QStringList captions_;
     // A deque grows without moving the rows it holds.
     std::deque<Row> rows_;
+    void marksChanged(int row, int column);
+    QString addressTip(int row) const;
+    QString macTip(int row, const QString &mac) const;
+
     std::unordered_set<int> markedNew_;
     std::unordered_map<int, NameSource> nameSources_; // only the names hosts gave themselves
+    std::unordered_set<int> answersOnlyArp_;
+    std::unordered_map<int, QString> claimedBy_; // the cards of an address conflict
+    std::unordered_map<int, QString> goneSince_;
     MakerNames *makers_ = nullptr;
 };

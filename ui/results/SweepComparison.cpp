@@ -1,9 +1,11 @@
 #include "ui/results/SweepComparison.h"
 
+#include "core/lookup/mac_text.h"
 #include "ui/results/ResultsModel.h"
 
 #include <QTime>
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -18,6 +20,12 @@ void SweepComparison::started(const AddressRange &range)
 void SweepComparison::cleared()
 {
     underWay_.reset();
+    rowsOfRanges_.clear();
+}
+
+void SweepComparison::stopped()
+{
+    underWay_.reset();
 }
 
 std::optional<SweepChanges> SweepComparison::ended()
@@ -26,17 +34,45 @@ std::optional<SweepChanges> SweepComparison::ended()
         return std::nullopt;
     const Sweep sweep = *underWay_;
     underWay_.reset();
-    std::vector<std::string> hosts;
-    for (int row = sweep.firstRow; row < table_->rowCount(); ++row)
-        hosts.push_back(table_->row(row)[ResultsModel::AddressColumn].toStdString());
+    std::vector<SweptHost> hosts;
+    for (int row = sweep.firstRow; row < table_->rowCount(); ++row) {
+        const ResultsModel::Row &texts = table_->row(row);
+        std::string mac = texts[ResultsModel::MacColumn].toStdString();
+        if (!isMacText(mac))
+            mac.clear();
+        hosts.push_back({texts[ResultsModel::AddressColumn].toStdString(), std::move(mac)});
+    }
     auto changes = history_.record(sweep.range, hosts, sweep.madeAt);
     if (changes) {
         const std::unordered_set<std::string> added(changes->added.begin(), changes->added.end());
         std::vector<int> rows;
         for (int row = sweep.firstRow; row < table_->rowCount(); ++row)
-            if (added.contains(hosts[static_cast<std::size_t>(row - sweep.firstRow)]))
+            if (added.contains(hosts[static_cast<std::size_t>(row - sweep.firstRow)].address))
                 rows.push_back(row);
         table_->markNew(rows);
     }
+    markGone(sweep);
     return changes;
+}
+
+// The earlier sweep's rows whose address no row of this sweep has.
+void SweepComparison::markGone(const Sweep &sweep)
+{
+    const int endRow = table_->rowCount();
+    const auto earlier = std::find_if(rowsOfRanges_.begin(), rowsOfRanges_.end(),
+                                      [&](const Rows &rows) { return rows.range == sweep.range; });
+    if (earlier != rowsOfRanges_.end()) {
+        std::unordered_set<QString> now;
+        for (int row = sweep.firstRow; row < endRow; ++row)
+            now.insert(table_->row(row)[ResultsModel::AddressColumn]);
+        std::vector<int> gone;
+        for (int row = earlier->firstRow; row < earlier->endRow; ++row)
+            if (!now.contains(table_->row(row)[ResultsModel::AddressColumn]))
+                gone.push_back(row);
+        table_->markGone(gone, QString::fromStdString(sweep.madeAt));
+        rowsOfRanges_.erase(earlier);
+    }
+    rowsOfRanges_.insert(rowsOfRanges_.begin(), Rows{sweep.range, sweep.firstRow, endRow});
+    if (rowsOfRanges_.size() > SweepHistory::RangesKept)
+        rowsOfRanges_.pop_back();
 }

@@ -5,11 +5,14 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class ResultsModel;
 
 // Compares each whole sweep with the last whole sweep of the same range in this run: the rows
-// a sweep added to the table are its hosts, and those new since then are marked in the table.
+// a sweep added to the table are its hosts, with their cards where the MAC cells know them.
+// The rows of hosts new since then are marked in the table, and so are the earlier sweep's
+// rows of hosts that are gone from the latest one (while the table still holds them).
 class SweepComparison
 {
 public:
@@ -17,8 +20,11 @@ public:
 
     // A sweep of range starts now; its rows follow the table's present ones.
     void started(const AddressRange &range);
-    // The table was emptied: the sweep under way has no rows to compare.
+    // The table was emptied: the sweep under way has no rows to compare, and the earlier
+    // sweeps' rows are gone.
     void cleared();
+    // The sweep under way was stopped: it is no sweep to compare.
+    void stopped();
     // The sweep went through its whole range: what changed, if it is not the first of its
     // range, with the new hosts' rows marked.
     std::optional<SweepChanges> ended();
@@ -31,7 +37,18 @@ private:
         std::string madeAt; // "14:05"
     };
 
+    // The rows of the last whole sweep of a range, while the table holds them.
+    struct Rows
+    {
+        AddressRange range;
+        int firstRow = 0;
+        int endRow = 0;
+    };
+
+    void markGone(const Sweep &sweep);
+
     ResultsModel *table_;
     SweepHistory history_;
     std::optional<Sweep> underWay_;
+    std::vector<Rows> rowsOfRanges_; // the latest first, as many as the history keeps
 };

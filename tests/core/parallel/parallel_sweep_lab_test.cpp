@@ -3,6 +3,7 @@
 #include "core/session/sweep_session.h"
 
 #include "tests/core/change_log.h"
+#include "tests/core/raw_capability.h"
 #include "tests/lab/hostile_modes.h"
 #include "tests/lab/lab_hosts.h"
 
@@ -339,18 +340,6 @@ int neighbourTableOverflows()
 } // namespace
 
 namespace {
-
-// Takes CAP_NET_RAW out of the calling thread's effective capabilities, as for a user
-// without it; ping sockets stay open to it through ping_group_range.
-bool dropRawSocketCapability()
-{
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
-    if (syscall(SYS_capget, &header, data) != 0)
-        return false;
-    data[CAP_TO_INDEX(CAP_NET_RAW)].effective &= ~CAP_TO_MASK(CAP_NET_RAW);
-    return syscall(SYS_capset, &header, data) == 0;
-}
 
 struct WideSweep
 {

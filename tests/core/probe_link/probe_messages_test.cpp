@@ -41,12 +41,14 @@ TEST(ProbeMessages, JobsReadBackAsTheyWereWritten)
                         .timeoutMs = 1000,
                         .retrieveMac = true,
                         .retrieveHostName = false,
+                        .showArpOnly = true,
                         .pace = std::nullopt},
         SweepJobMessage{.range = AddressRange{{-5, 0, 0, 300}, {7, 0, 0, 400}},
                         .engine = JobEngine::Sequential,
                         .timeoutMs = -1,
                         .retrieveMac = false,
                         .retrieveHostName = true,
+                        .showArpOnly = false,
                         .pace = 25.5},
         PingJobMessage{.host = "echo-host.lab.test",
                        .firstLine = "ICMP: Sending:56 bytes to (echo-host.lab.test)",
@@ -91,6 +93,8 @@ TEST(ProbeMessages, ReportsReadBackAsTheyWereWritten)
         handover::Change{handover::CellSet{7, handover::Cell::MacAddress, "02:1A:2B:3C:4D:5E"}},
         handover::Change{handover::CellSet{7, handover::Cell::HostName, "echo-host.lab.test"}},
         handover::Change{handover::NameFrom{7, NameSource::NetBios}},
+        handover::Change{handover::RowMarked{7, handover::RowMark::AddressConflict,
+                                             "02-1A-00-00-00-03, 02-1A-00-00-00-66"}},
         handover::Change{handover::SweepEnded{3}},
         ProgressMessage{.started = true,
                         .finished = false,
@@ -98,6 +102,9 @@ TEST(ProbeMessages, ReportsReadBackAsTheyWereWritten)
                         .done = 8,
                         .answered = 2,
                         .errors = 1,
+                        .answeredOnlyArp = 3,
+                        .conflicts = 1,
+                        .mostAddressesOfOneCard = 2,
                         .firstError = "ICMP: Error: Network is unreachable",
                         .cannotSend = "",
                         .addressesPerSecond = 2000,
@@ -172,16 +179,39 @@ TEST(ProbeMessages, RefusesWhatNoSideWrites)
     const std::vector<Case> fromProbe = {
         {"a cell of no column", withField(18, [](auto &f) { f.u64(1).u8(0).text("x"); })},
         {"a name from no known source", withField(24, [](auto &f) { f.u64(1).u8(9); })},
-        {"more answered than done",
-         withField(20,
-                   [](auto &f) {
-                       f.u8(1).u8(0).u64(5).u64(1).u64(2).u64(0).text("").text("").f64(0).f64(1);
-                   })},
-        {"a pace below nothing",
-         withField(20,
-                   [](auto &f) {
-                       f.u8(1).u8(0).u64(5).u64(1).u64(1).u64(0).text("").text("").f64(-1).f64(1);
-                   })},
+        {"a mark of no known kind", withField(25, [](auto &f) { f.u64(1).u8(2).text(""); })},
+        {"more answered than done", withField(20,
+                                              [](auto &f) {
+                                                  f.u8(1)
+                                                      .u8(0)
+                                                      .u64(5)
+                                                      .u64(1)
+                                                      .u64(2)
+                                                      .u64(0)
+                                                      .u64(0)
+                                                      .u64(0)
+                                                      .u64(0)
+                                                      .text("")
+                                                      .text("")
+                                                      .f64(0)
+                                                      .f64(1);
+                                              })},
+        {"a pace below nothing", withField(20,
+                                           [](auto &f) {
+                                               f.u8(1)
+                                                   .u8(0)
+                                                   .u64(5)
+                                                   .u64(1)
+                                                   .u64(1)
+                                                   .u64(0)
+                                                   .u64(0)
+                                                   .u64(0)
+                                                   .u64(0)
+                                                   .text("")
+                                                   .text("")
+                                                   .f64(-1)
+                                                   .f64(1);
+                                           })},
         {"a flag that is no flag", withField(21, [](auto &f) { f.u8(2).u8(0).text(""); })},
         {"Done with fields", withField(23, [](auto &f) { f.u8(0); })},
         {"a job sent to the window", withField(3, [](auto &) {})},

@@ -64,6 +64,68 @@ TEST(SweepChanges, KeepsTheLastFewRanges)
     SweepHistory history;
     history.record(Segment, hosts(1, 1), "09:00");
     for (int i = 0; i < static_cast<int>(SweepHistory::RangesKept); ++i)
-        history.record(AddressRange{{198, 19, i, 1}, {198, 19, i, 9}}, {}, "09:01");
+        history.record(AddressRange{{198, 19, i, 1}, {198, 19, i, 9}}, std::vector<std::string>{},
+                       "09:01");
     EXPECT_FALSE(history.record(Segment, hosts(1, 1), "09:02"));
+}
+
+// Where the cards are known, a card at another address than last time has moved and is neither
+// new nor gone; an address answered by another card says so; without cards, or with a card at
+// more than one address, only addresses count.
+TEST(SweepChanges, FollowsCardsWhereTheyAreKnown)
+{
+    struct Case
+    {
+        const char *what;
+        std::vector<SweptHost> before;
+        std::vector<SweptHost> after;
+        std::string part;
+        std::string details;
+    };
+    const std::string a = "02-1A-00-00-00-0A";
+    const std::string b = "02-1A-00-00-00-0B";
+    const Case cases[] = {
+        {"a card moved",
+         {{"198.18.0.1", a}, {"198.18.0.2", b}},
+         {{"198.18.0.2", b}, {"198.18.0.9", a}},
+         "0 new, 0 gone, 1 moved since 14:05",
+         "Moved since 14:05:\n  198.18.0.1 \u2192 198.18.0.9 (" + a + ")"},
+        {"another card at an address",
+         {{"198.18.0.1", a}},
+         {{"198.18.0.1", b}},
+         "0 new, 0 gone, 1 other card since 14:05",
+         "Another card since 14:05:\n  198.18.0.1: " + a + " \u2192 " + b},
+        {"two cards swapped their addresses",
+         {{"198.18.0.1", a}, {"198.18.0.2", b}},
+         {{"198.18.0.1", b}, {"198.18.0.2", a}},
+         "0 new, 0 gone, 2 moved since 14:05",
+         "Moved since 14:05:\n  198.18.0.2 \u2192 198.18.0.1 (" + b +
+             ")\n  198.18.0.1 \u2192 "
+             "198.18.0.2 (" +
+             a + ")"},
+        {"cards not known",
+         {{"198.18.0.1", ""}},
+         {{"198.18.0.9", ""}},
+         "1 new, 1 gone since 14:05",
+         "New since 14:05:\n  198.18.0.9\nGone since 14:05:\n  198.18.0.1"},
+        {"one card for many addresses is not followed",
+         {{"198.18.0.1", a}, {"198.18.0.2", a}},
+         {{"198.18.0.1", a}, {"198.18.0.3", a}},
+         "1 new, 1 gone since 14:05",
+         "New since 14:05:\n  198.18.0.3\nGone since 14:05:\n  198.18.0.2"},
+        {"a card that stayed and answers at another address too",
+         {{"198.18.0.1", a}},
+         {{"198.18.0.1", a}, {"198.18.0.2", a}},
+         "1 new, 0 gone since 14:05",
+         "New since 14:05:\n  198.18.0.2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SweepHistory history;
+        EXPECT_FALSE(history.record(Segment, c.before, "14:05"));
+        const auto changes = history.record(Segment, c.after, "14:10");
+        ASSERT_TRUE(changes);
+        EXPECT_EQ(changes->part().text, c.part);
+        EXPECT_EQ(changes->details(), c.details);
+    }
 }

@@ -386,3 +386,36 @@ TEST(SweepStatus, ALongSequentialSweepHintsAtTheParallelOne)
     EXPECT_EQ(shortOne.running(reading).whole(),
               "14 of 40 \u00b7 35 % \u00b7 0 up \u00b7 about 26 s left");
 }
+
+// What ARP told beside the echoes goes into the summary, whether or not the table lists it.
+TEST(SweepStatus, TheSummaryTellsWhatArpSaw)
+{
+    struct Case
+    {
+        std::uint64_t onlyArp;
+        std::uint64_t conflicts;
+        std::uint64_t mostOfOneCard;
+        std::string tail;
+    };
+    const Case cases[] = {
+        {0, 0, 1, ""},
+        {3, 0, 1, " \u00b7 3 more answer only ARP"},
+        {0, 1, 2, " \u00b7 1 address conflict"},
+        {1, 2, 63, " \u00b7 1 more answer only ARP \u00b7 2 address conflicts"},
+        {65'000, 0, 65'000,
+         " \u00b7 65,000 more answer only ARP \u00b7 one card answers for "
+         "65,000 addresses"},
+    };
+    for (const Case &c : cases) {
+        SweepProgress::Reading reading;
+        reading.started = true;
+        reading.done = 254;
+        reading.answered = 20;
+        reading.lastDoneAt = 1'100ms;
+        reading.answeredOnlyArp = c.onlyArp;
+        reading.conflicts = c.conflicts;
+        reading.mostAddressesOfOneCard = c.mostOfOneCard;
+        EXPECT_EQ(SweepStatus(254).ended(reading).whole(),
+                  "254 addresses in 1.1 s \u00b7 20 answered" + c.tail);
+    }
+}

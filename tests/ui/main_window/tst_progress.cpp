@@ -109,7 +109,10 @@ private slots:
             u"^\\d+ of 12 \u00b7 \\d\\d? % \u00b7 3 up \u00b7 about \\d s left$"_s);
         QTRY_VERIFY_WITH_TIMEOUT(running.match(statusLine(form)).hasMatch(), 8000);
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
-        const QRegularExpression summary(u"^12 addresses in \\d\\.\\d s \u00b7 3 answered$"_s);
+        // The silent host answered the kernel's ARP: the summary counts it, though the table
+        // does not list it.
+        const QRegularExpression summary(
+            u"^12 addresses in \\d\\.\\d s \u00b7 3 answered \u00b7 1 more answer only ARP$"_s);
         QVERIFY2(summary.match(statusLine(form)).hasMatch(), qPrintable(statusLine(form)));
 
         // Other commands leave it; a single echo clears it and shows nothing of its own.

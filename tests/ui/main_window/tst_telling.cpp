@@ -1,5 +1,6 @@
 // What the status line tells of real sweeps in the network lab: the hint at a parallel sweep,
 // what Stop waits for, why a sweep found nothing, and what changed since the last sweep.
+#include "tests/core/raw_capability.h"
 #include "tests/lab/lab_hosts.h"
 #include "tests/ui/form_driver.h"
 #include "tests/ui/ui_test_main.h"
@@ -35,6 +36,66 @@ void sweep(TForm1 &form, const QString &start, const QString &end, bool parallel
                                        QLatin1String(address) + u"/24"_s, u"dev"_s, u"lab0"_s}) ==
            0;
 }
+
+// Opens or closes ping sockets in the lab's client namespace for as long as it lives: closed,
+// the echoes go through a raw socket.
+class PingSockets
+{
+public:
+    explicit PingSockets(bool open) { write(open ? "0 2147483647" : "1 0"); }
+    ~PingSockets() { write("0 2147483647"); }
+    PingSockets(const PingSockets &) = delete;
+    PingSockets &operator=(const PingSockets &) = delete;
+
+private:
+    static void write(const char *range)
+    {
+        QFile file(u"/proc/sys/net/ipv4/ping_group_range"_s);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(range);
+    }
+};
+
+// Starts the window's sweeps on threads that have CAP_NET_RAW, or do not.
+SweepThreads::Starter threadsWith(bool rawCapability)
+{
+    if (rawCapability)
+        return SweepThreads::defaultStarter;
+    return [](std::function<void()> task) {
+        return std::thread([task = std::move(task)] {
+            if (dropRawSocketCapability())
+                task();
+        });
+    };
+}
+
+// Moves the lab's mover to another address of the segment, and back when it goes.
+class MovedHost
+{
+public:
+    MovedHost() { moved_ = move(lab::Mover, lab::MovedTo); }
+    ~MovedHost()
+    {
+        if (moved_)
+            move(lab::MovedTo, lab::Mover);
+    }
+    MovedHost(const MovedHost &) = delete;
+    MovedHost &operator=(const MovedHost &) = delete;
+    bool moved() const { return moved_; }
+
+private:
+    static bool move(const char *from, const char *to)
+    {
+        const QString mover = qEnvironmentVariable("QUILLET_LAB_MOVER");
+        const auto ip = [&](const char *change, const char *address) {
+            return QProcess::execute(u"ip"_s,
+                                     {u"-n"_s, mover, u"addr"_s, QLatin1String(change),
+                                      QLatin1String(address) + u"/24"_s, u"dev"_s, u"lab0"_s}) == 0;
+        };
+        return !mover.isEmpty() && ip("del", from) && ip("add", to);
+    }
+    bool moved_ = false;
+};
 
 } // namespace
 
@@ -125,6 +186,121 @@ private slots:
         QCOMPARE(statusLabel(form)->toolTip(), errors.first());
     }
 
+    // A host that answers ARP and drops every echo: the summary counts it, and with Options ›
+    // Show Hosts That Ignore Ping it has a row with its MAC and name, marked in its tooltip.
+    // Two cards for one address are a conflict, which a parallel sweep asking by ARP itself
+    // tells. Either engine, either kind of socket, with CAP_NET_RAW or without.
+    void hostsThatIgnorePing_data()
+    {
+        QTest::addColumn<bool>("parallel");
+        QTest::addColumn<bool>("pingSockets");
+        QTest::addColumn<bool>("rawCapability");
+        QTest::newRow("one at a time, ping socket") << false << true << true;
+        QTest::newRow("one at a time, raw socket") << false << false << true;
+        QTest::newRow("parallel, ping socket") << true << true << true;
+        QTest::newRow("parallel, raw socket") << true << false << true;
+        QTest::newRow("parallel without CAP_NET_RAW") << true << true << false;
+    }
+    void hostsThatIgnorePing()
+    {
+        QFETCH(bool, parallel);
+        QFETCH(bool, pingSockets);
+        QFETCH(bool, rawCapability);
+        const PingSockets sockets(pingSockets);
+        TForm1 form(nullptr, threadsWith(rawCapability));
+        QVERIFY(show(form));
+        enterTimeout(form, 400);
+        auto *label = statusLabel(form);
+        const QString echoHost = QLatin1String(lab::EchoHost);
+        const QString silent = QLatin1String(lab::SilentHost);
+
+        sweep(form, echoHost, QLatin1String(lab::Vacant), parallel);
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
+        QVERIFY2(label->text().endsWith(u" \u00b7 1 answered \u00b7 1 more answer only ARP"_s),
+                 qPrintable(label->text()));
+        QCOMPARE(tableRows(form).size(), 1);
+        QVERIFY(logLines(form).filter(u"ARP"_s).isEmpty());
+
+        QAction *option = child<QAction>(form, "ShowArpOnly1");
+        option->trigger();
+        QVERIFY(option->isChecked());
+        sweep(form, echoHost, QLatin1String(lab::Vacant), parallel);
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
+        QVERIFY2(label->text().contains(u" \u00b7 1 answered \u00b7 1 more answer only ARP"_s),
+                 qPrintable(label->text()));
+        const QStringList rows = tableRows(form);
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.last(), silent + u'|' + QLatin1String(lab::SilentHostMac) + u'|' +
+                                  QLatin1String(lab::SilentHostName));
+        QAbstractItemModel *table = child<QAbstractItemView>(form, "ListView1")->model();
+        const QModelIndex address = table->index(2, 0);
+        QVERIFY(address.data(Qt::FontRole).value<QFont>().italic());
+        QVERIFY2(address.data(Qt::AccessibleDescriptionRole)
+                     .toString()
+                     .contains(u"Answers ARP, not ping"_s),
+                 qPrintable(address.data(Qt::AccessibleDescriptionRole).toString()));
+        QCOMPARE(logLines(form).filter(u"ARP: "_s),
+                 QStringList{u"ARP: "_s + silent + u" answered ARP, not the echo: "_s +
+                             QLatin1String(lab::SilentHostMac)});
+
+        give(form, u"bClear"_s);
+        const QString conflict = QLatin1String(lab::Conflict);
+        sweep(form, conflict, conflict, parallel);
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
+        QCOMPARE(tableRows(form).size(), 1);
+        const QString macTip = table->index(0, 1).data(Qt::ToolTipRole).toString();
+        const bool toldOfConflict = parallel && rawCapability;
+        QCOMPARE(label->text().contains(u"1 address conflict"_s), toldOfConflict);
+        QCOMPARE(logLines(form).filter(u"ARP: address conflict: "_s).size(),
+                 toldOfConflict ? 1 : 0);
+        for (const char *mac : lab::ConflictMacs)
+            QVERIFY2(!toldOfConflict || macTip.contains(QLatin1String(mac)), qPrintable(macTip));
+    }
+
+    // A card that answers at another address than last time has moved: the summary says so
+    // rather than one new and one gone, and the old address's row is marked as gone.
+    void aCardThatMovedIsFollowed_data()
+    {
+        QTest::addColumn<bool>("parallel");
+        QTest::newRow("one at a time") << false;
+        QTest::newRow("parallel") << true;
+    }
+    void aCardThatMovedIsFollowed()
+    {
+        QFETCH(bool, parallel);
+        TForm1 form;
+        QVERIFY(show(form));
+        enterTimeout(form, 300);
+        const QString first = u"198.18.0.76"_s;
+        const QString last = QLatin1String(lab::MovedTo);
+        sweep(form, first, last, parallel);
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
+        const QString madeAt = QTime::currentTime().toString(u"HH:mm"_s);
+        QCOMPARE(tableRows(form).size(), 1);
+
+        const MovedHost moved;
+        QVERIFY(moved.moved());
+        sweep(form, first, last, parallel);
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
+        const QString sweptAt = QTime::currentTime().toString(u"HH:mm"_s);
+        auto *label = statusLabel(form);
+        QVERIFY2(label->text().endsWith(u" \u00b7 0 new, 0 gone, 1 moved since "_s + madeAt),
+                 qPrintable(label->text()));
+        QCOMPARE(label->toolTip(),
+                 u"Moved since %1:\n  %2 \u2192 %3 (%4)"_s.arg(madeAt, QLatin1String(lab::Mover),
+                                                               last, QLatin1String(lab::MoverMac)));
+        QCOMPARE(tableRows(form),
+                 (QStringList{QLatin1String(lab::Mover) + u'|' + QLatin1String(lab::MoverMac) +
+                                  u"|Unknown"_s,
+                              last + u'|' + QLatin1String(lab::MoverMac) + u"|Unknown"_s}));
+        QAbstractItemModel *table = child<QAbstractItemView>(form, "ListView1")->model();
+        const QModelIndex before = table->index(0, 0);
+        QVERIFY(before.data(Qt::FontRole).value<QFont>().strikeOut());
+        QCOMPARE(before.data(Qt::AccessibleDescriptionRole).toString(),
+                 u"Gone from the sweep of this range at "_s + sweptAt);
+        QVERIFY(!table->index(1, 0).data(Qt::FontRole).value<QFont>().strikeOut());
+    }
+
     // A whole sweep of a range swept before tells which hosts are new and which are gone, and
     // marks the new hosts' rows until Clear; the log and the rows' texts stay as they were.
     void aRepeatedSweepTellsWhatChanged()
@@ -153,14 +329,18 @@ private slots:
         QCOMPARE(label->toolTip(),
                  u"New since %1:\n  198.18.0.9\nGone since %1:\n  198.18.0.8"_s.arg(madeAt));
 
-        // The new host's address shows in bold and says why; the others as ever.
+        // The new host's address shows in bold, the gone one's row of the first sweep struck
+        // through, and each says why; the others as ever.
         QAbstractItemModel *table = child<QAbstractItemView>(form, "ListView1")->model();
         QCOMPARE(table->rowCount(), firstRow + 4);
         for (int row = 0; row < table->rowCount(); ++row) {
             const QModelIndex address = table->index(row, 0);
             const bool isNew = address.data().toString() == u"198.18.0.9"_s;
+            const bool isGone = address.data().toString() == u"198.18.0.8"_s;
             QCOMPARE(address.data(Qt::FontRole).value<QFont>().bold(), isNew);
-            QCOMPARE(address.data(Qt::AccessibleDescriptionRole).toString().isEmpty(), !isNew);
+            QCOMPARE(address.data(Qt::FontRole).value<QFont>().strikeOut(), isGone);
+            QCOMPARE(address.data(Qt::AccessibleDescriptionRole).toString().isEmpty(),
+                     !isNew && !isGone);
         }
         QVERIFY(logLines(form).filter(u"new"_s, Qt::CaseInsensitive).isEmpty());
 

@@ -146,8 +146,8 @@ private slots:
             {"File1",
              {u"ExportResults1"_s, u"ExportActivity1"_s, u"BatchWizard1"_s, u"N2"_s, u"Exit1"_s}},
             {"Options1",
-             {u"Pingtimeout1"_s, u"N1"_s, u"RetrieveMAC1"_s, u"RetrieveHOST"_s, u"N3"_s,
-              u"ParallelSweep1"_s}},
+             {u"Pingtimeout1"_s, u"N1"_s, u"RetrieveMAC1"_s, u"RetrieveHOST"_s, u"ShowArpOnly1"_s,
+              u"N3"_s, u"ParallelSweep1"_s}},
             {"Help1", {u"Help2"_s, u"About1"_s}},
         };
         for (const auto &[menu, items] : menus) {
@@ -165,6 +165,11 @@ private slots:
         QCOMPARE(parallel->text(), u"Parallel Sweep"_s);
         QVERIFY(parallel->isCheckable());
         QVERIFY(!parallel->isChecked());
+        // Off at start, so that the table lists what it always listed.
+        const auto *arpOnly = child<QAction>(form, "ShowArpOnly1");
+        QCOMPARE(arpOnly->text(), u"Show Hosts That Ignore Ping"_s);
+        QVERIFY(arpOnly->isCheckable());
+        QVERIFY(!arpOnly->isChecked());
     }
 
     void tallerAndWiderWindowKeepsResultsHeightAndExportButtonsAtTheRight()

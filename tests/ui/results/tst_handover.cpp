@@ -272,6 +272,47 @@ private slots:
                  (QStringList{u"other.lab.test ()"_s, u"other.lab.test ()"_s}));
     }
 
+    // A host that answered only ARP shows so in its address, a conflict in its MAC cell: in
+    // the font and in the tooltip a screen reader reads, never in the texts that Copy and the
+    // CSV take. The marks follow their rows, also rows still on their way, and go with Clear.
+    void marksShowBesideTheTextsAndGoWithClear()
+    {
+        Window window;
+        HandOverQueue &queue = window.queue;
+        const std::uint64_t silent = queue.newRowId();
+        queue.push(RowAdded{silent, "198.18.0.66"});
+        queue.push(handover::RowMarked{silent, handover::RowMark::AnswersOnlyArp, {}});
+        queue.push(handover::RowMarked{silent, handover::RowMark::AddressConflict,
+                                       "02-1A-00-00-00-03, 02-1A-00-00-00-66"});
+        queue.push(CellSet{silent, Cell::MacAddress, "02-1A-00-00-00-03"});
+        queue.push(CellSet{silent, Cell::HostName, "n/a"});
+        handOverAnswer(queue, 1);
+        window.receiver->applyPending();
+        QCOMPARE(tableRows(window.table),
+                 (QStringList{u"198.18.0.66|02-1A-00-00-00-03|n/a"_s} + expectedRows(1, 1)));
+
+        const QModelIndex address = window.table.index(0, ResultsModel::AddressColumn);
+        QVERIFY(address.data(Qt::FontRole).value<QFont>().italic());
+        QCOMPARE(address.data(Qt::AccessibleDescriptionRole).toString(),
+                 u"Answers ARP, not ping"_s);
+        QCOMPARE(address.data(Qt::ToolTipRole).toString(), u"Answers ARP, not ping"_s);
+        const QModelIndex mac = window.table.index(0, ResultsModel::MacColumn);
+        QVERIFY(mac.data(Qt::FontRole).value<QFont>().underline());
+        QCOMPARE(mac.data(Qt::ToolTipRole).toString(),
+                 u"Address conflict: claimed by 02-1A-00-00-00-03, 02-1A-00-00-00-66"_s);
+        for (int column = 0; column < ResultsModel::ColumnCount; ++column) {
+            QVERIFY(!window.table.index(1, column).data(Qt::FontRole).isValid());
+            QVERIFY(!window.table.index(1, column).data(Qt::ToolTipRole).isValid());
+        }
+
+        window.receiver->clearRows();
+        handOverAnswer(queue, 2);
+        window.receiver->applyPending();
+        QCOMPARE(tableRows(window.table), expectedRows(2, 1));
+        QVERIFY(!window.table.index(0, 0).data(Qt::FontRole).isValid());
+        QVERIFY(!window.table.index(0, 1).data(Qt::ToolTipRole).isValid());
+    }
+
     // The program's lines are no edit of the user's: Ctrl+Z does not take them back.
     void ctrlZLeavesTheProgramsLinesAlone()
     {

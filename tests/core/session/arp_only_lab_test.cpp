@@ -1,0 +1,176 @@
+#include "core/session/sweep_session.h"
+
+#include "tests/core/change_log.h"
+#include "tests/core/raw_capability.h"
+#include "tests/lab/lab_hosts.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// How a sweep reaches the lab: its engine, whether ping sockets are open (else the echoes go
+// through a raw socket), and whether its thread has CAP_NET_RAW (without it the parallel
+// engine leaves ARP to the kernel).
+struct Way
+{
+    const char *name;
+    SweepSession::Engine engine;
+    bool pingSockets;
+    bool rawCapability;
+    bool asksByArpItself;
+};
+
+const Way Ways[] = {
+    {"sequential, ping socket", SweepSession::Engine::Sequential, true, true, false},
+    {"sequential, raw socket", SweepSession::Engine::Sequential, false, true, false},
+    {"parallel, ping socket", SweepSession::Engine::Parallel, true, true, true},
+    {"parallel, raw socket", SweepSession::Engine::Parallel, false, true, true},
+    {"parallel without CAP_NET_RAW", SweepSession::Engine::Parallel, true, false, false},
+};
+
+// Opens or closes ping sockets in the lab's client namespace for as long as it lives.
+class PingSockets
+{
+public:
+    explicit PingSockets(bool open) { write(open ? "0 2147483647" : "1 0"); }
+    ~PingSockets() { write("0 2147483647"); }
+    PingSockets(const PingSockets &) = delete;
+    PingSockets &operator=(const PingSockets &) = delete;
+
+private:
+    static void write(const char *range)
+    {
+        std::ofstream("/proc/sys/net/ipv4/ping_group_range") << range;
+    }
+};
+
+SweepThreads::Starter starterFor(const Way &way)
+{
+    if (way.rawCapability)
+        return SweepThreads::defaultStarter;
+    return [](std::function<void()> task) {
+        return std::thread([task = std::move(task)] {
+            EXPECT_TRUE(dropRawSocketCapability());
+            task();
+        });
+    };
+}
+
+struct Swept
+{
+    std::vector<std::string> seen;
+    SweepProgress::Reading reading;
+};
+
+Swept sweep(const Way &way, const char *first, const char *last, bool showArpOnly)
+{
+    PingSockets pingSockets(way.pingSockets);
+    SweepSession session(starterFor(way));
+    session.client().SetReceiveTimeout(400);
+    session.lookupOptions().showArpOnly = showArpOnly;
+    const auto range = ParseAddressRange(first, last);
+    EXPECT_TRUE(range);
+    auto progress = std::make_shared<SweepProgress>();
+    EXPECT_TRUE(session.startSweep(*range, way.engine, progress));
+    session.waitForWorkers();
+    return {describe(session.handOver().takeAll()), progress->read()};
+}
+
+// What follows an address's sending line, up to the next one.
+std::vector<std::string> blockOf(const std::vector<std::string> &seen, const std::string &host)
+{
+    const auto begin =
+        std::find(seen.begin(), seen.end(), "log:ICMP: Sending:56 bytes to (" + host + ")");
+    if (begin == seen.end())
+        return {};
+    const auto end = std::find_if(begin + 1, seen.end(), [](const std::string &text) {
+        return text.starts_with("log:ICMP: Sending:") || text == "ended";
+    });
+    return {begin + 1, end};
+}
+
+bool has(const std::vector<std::string> &seen, const std::string &text)
+{
+    return std::find(seen.begin(), seen.end(), text) != seen.end();
+}
+
+class ArpOnlyHosts : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!lab::present())
+            GTEST_SKIP() << "needs the network lab";
+    }
+};
+
+} // namespace
+
+// A host that answers ARP but drops every echo gets a row with the option on, by either engine
+// and socket: its MAC from the ARP answer, its name, a mark; its block adds one line to what
+// the sequential sweep writes. With the option off the log and the table stay as they were,
+// and only the count tells of it. A vacant address is no such host.
+TEST_F(ArpOnlyHosts, GetARowWithTheOptionOnAndACountEitherWay)
+{
+    const std::string silent = lab::SilentHost;
+    for (const Way &way : Ways) {
+        SCOPED_TRACE(way.name);
+        const Swept on = sweep(way, lab::EchoHost, lab::Vacant, true);
+        EXPECT_EQ(blockOf(on.seen, silent),
+                  (std::vector<std::string>{
+                      "log:ICMP: Cannot ping host: Status = 0",
+                      "log:ARP: " + silent + " answered ARP, not the echo: " + lab::SilentHostMac,
+                      "row:" + silent, "mark:arp-only", std::string("mac:") + lab::SilentHostMac,
+                      "log:Detecting Device Name...", std::string("name:") + lab::SilentHostName,
+                      std::string("log:Found: ") + lab::SilentHostName}));
+        EXPECT_EQ(blockOf(on.seen, lab::Vacant),
+                  (std::vector<std::string>{"log:ICMP: Cannot ping host: Status = 0"}));
+        EXPECT_EQ(on.reading.answeredOnlyArp, 1u);
+        EXPECT_EQ(on.reading.answered, 1u);
+
+        const Swept off = sweep(way, lab::EchoHost, lab::Vacant, false);
+        EXPECT_EQ(blockOf(off.seen, silent),
+                  (std::vector<std::string>{"log:ICMP: Cannot ping host: Status = 0"}));
+        EXPECT_FALSE(has(off.seen, "row:" + silent));
+        EXPECT_EQ(off.reading.answeredOnlyArp, 1u);
+    }
+}
+
+// Two cards answer ARP for one address: a parallel sweep that asks by ARP itself says so once
+// in the log, marks the row's MAC with both, and counts the conflict. The kernel keeps the
+// first answer only, so the other ways list the host with one of the two MACs.
+TEST_F(ArpOnlyHosts, TwoCardsForOneAddressAreAConflict)
+{
+    const std::string conflict = lab::Conflict;
+    for (const Way &way : Ways) {
+        SCOPED_TRACE(way.name);
+        const Swept swept = sweep(way, lab::Conflict, lab::Conflict, true);
+        const std::vector<std::string> block = blockOf(swept.seen, conflict);
+        EXPECT_TRUE(has(block, "row:" + conflict));
+        EXPECT_TRUE(has(block, std::string("mac:") + lab::ConflictMacs[0]) ||
+                    has(block, std::string("mac:") + lab::ConflictMacs[1]));
+        const auto conflictLines = std::count_if(block.begin(), block.end(), [&](auto &text) {
+            return text.starts_with("log:ARP: address conflict: " + conflict + " is claimed by ");
+        });
+        const auto marks = std::find_if(block.begin(), block.end(), [](const std::string &text) {
+            return text.starts_with("mark:conflict ");
+        });
+        if (way.asksByArpItself) {
+            EXPECT_EQ(conflictLines, 1);
+            ASSERT_NE(marks, block.end());
+            for (const char *mac : lab::ConflictMacs)
+                EXPECT_NE(marks->find(mac), std::string::npos) << *marks;
+            EXPECT_EQ(swept.reading.conflicts, 1u);
+        } else {
+            EXPECT_EQ(conflictLines, 0);
+            EXPECT_EQ(swept.reading.conflicts, 0u);
+        }
+    }
+}
