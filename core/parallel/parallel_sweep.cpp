@@ -3,7 +3,10 @@
 #include "core/lookup/mac_text.h"
 #include "core/lookup/own_interfaces.h"
 #include "core/lookup/route_map.h"
+#include "core/lookup/route_to_host.h"
 #include "core/parallel/arp_asks.h"
+#include "core/parallel/arp_reply_rules.h"
+#include "core/parallel/arp_round_trips.h"
 #include "core/parallel/drop_watch.h"
 #include "core/parallel/echo_window.h"
 #include "core/parallel/expected_pace.h"
@@ -38,9 +41,10 @@
 //  1. Walked (advance): the next address of the range is taken, and its path chosen: asked by
 //     ARP when it is on a local link that this sweep can ask itself, else echoed at once.
 //  2. Asked by ARP (sendWhatMayGo, readArpReplies): a broadcast request goes out when its
-//     link's bucket lets it, more every retransmission time while its deadline allows; the
-//     first true reply gives its MAC and lets its echo go. No reply by the deadline: it timed
-//     out, as the kernel's own resolution would have.
+//     link's bucket lets it, another a few of the link's round trips later while its deadline
+//     allows, more where the link dropped frames; the first true reply gives its MAC and lets
+//     its echo go. No reply by the deadline: it timed out, as the kernel's own resolution
+//     would have.
 //  3. Sent (sendWhatMayGo): the echo goes out when the echo bucket, and for an address whose
 //     neighbour entry the kernel must resolve the neighbour budget, let it.
 //  4. Answered (readArrivals) or expired: its deadline is its time-out counted from its first
@@ -82,10 +86,33 @@ struct ArpLink
         std::copy_n(own.hardware.begin(), hardware.size(), hardware.begin());
     }
 
+    // Our card's address as it is now: it may be changed while the sweep asks.
+    const HardwareAddress &currentHardware()
+    {
+        if (const std::optional<HardwareAddress> now = socket.hardwareAddress())
+            hardware = *now;
+        return hardware;
+    }
+
+    // Asks from this address of ours too: the socket's filter lets its replies in.
+    void asksFrom(const in_addr &source)
+    {
+        if (std::ranges::any_of(sources,
+                                [&](const in_addr &s) { return s.s_addr == source.s_addr; }))
+            return;
+        sources.push_back(source);
+        socket.keepOnlyRepliesTo(sources);
+    }
+
     ArpSocket socket;
     HardwareAddress hardware{};
-    SendPacing pacing;   // its broadcasts' own bucket
-    bool failed = false; // a send failed for good: the kernel resolves from then on
+    std::vector<in_addr> sources; // the addresses of ours asked from
+    SendPacing pacing;            // its broadcasts' own bucket
+    ArpRoundTrips roundTrips;
+    // A send failed for good (the link went down): the kernel resolves until the link is up
+    // again, which is looked at now and then.
+    bool failed = false;
+    Clock::time_point lookedAtSinceFailed;
 };
 
 // The next address of the range, with what sending to it needs.
@@ -117,8 +144,8 @@ public:
         : job_(job), socket_(socket), walker_(job.range),
           pacing_(Clock::now(), job.echoesPerSecond), limits_(readNeighbourLimits()),
           routes_(RouteMap::read()), slots_(limits_.incompleteBudget(), limits_.incompleteLifetime),
-          asks_(limits_.probes, limits_.retransmitTime), drops_(sweep_tuning::DropsLookedAtEvery),
-          names_(job.lookups.hostName, job.startThread)
+          asks_(sweep_tuning::MostArpRequests, sweep_tuning::MostArpRequestsAfterDrops),
+          drops_(sweep_tuning::DropsLookedAtEvery), names_(job.lookups.hostName, job.startThread)
     {
         fillEchoPayload(request_);
         writeEchoPayloadMark(request_, nextSweepMark());
@@ -133,7 +160,7 @@ private:
     bool stoppedAtAName() const { return stopped_ && blocks_.frontWaitsForName(); }
     bool waitsForRoom(int error, Clock::time_point now);
     void advance();
-    ArpLink *arpLinkFor(const OnLinkRoute &route);
+    ArpLink *arpLinkFor(int interfaceIndex, const in_addr &source);
     Clock::duration timeout() const;
 
     Clock::time_point sendGate(Clock::time_point now);
@@ -230,8 +257,11 @@ void ParallelSweep::run()
         const Clock::time_point lookedAt = Clock::now();
         readArrivals(lookedAt);
         for (auto &[index, link] : links_)
-            if (link)
+            if (link) {
                 readArpReplies(*link, lookedAt);
+                if (link->socket.takeDrops() > 0)
+                    dropsSeenOn(index, lookedAt); // what its buffer dropped may have been replies
+            }
         takeNames();
         for (const int interfaceIndex : drops_.look(lookedAt))
             dropsSeenOn(interfaceIndex, lookedAt);
@@ -270,28 +300,33 @@ void ParallelSweep::advance()
     if (!next.target)
         next.target = resolveHost(next.host); // numbers above 255, as the sequential sweep
     if (next.target) {
-        if (const std::optional<OnLinkRoute> route = routes_.onLinkRoute(*next.target)) {
+        // The kernel's own answer, its rules and every route type included, as an echo would
+        // meet it: an address it refuses to route goes as an echo and fails as the sequential
+        // sweep's does.
+        const std::optional<RouteToHost> route = findRouteToHost(*next.target);
+        if (route && !route->gateway) {
             next.interfaceIndex = route->interfaceIndex;
             drops_.watch(route->interfaceIndex);
             if (route->source) {
                 next.source = *route->source;
-                next.link = arpLinkFor(*route);
+                next.link = arpLinkFor(route->interfaceIndex, *route->source);
             }
         }
-        next.needsNeighbourSlot = !next.link && routes_.isOnLink(*next.target) &&
-                                  !limits_.resolved.contains(next.target->s_addr);
+        const bool onLink = route ? !route->gateway : routes_.isOnLink(*next.target);
+        next.needsNeighbourSlot =
+            !next.link && onLink && !limits_.resolved.contains(next.target->s_addr);
     }
     next_ = std::move(next);
 }
 
 // The link to ask an address on by ARP, opened at its first address; nothing where the
 // kernel is to resolve.
-ArpLink *ParallelSweep::arpLinkFor(const OnLinkRoute &route)
+ArpLink *ParallelSweep::arpLinkFor(int interfaceIndex, const in_addr &source)
 {
-    auto found = links_.find(route.interfaceIndex);
+    auto found = links_.find(interfaceIndex);
     if (found == links_.end()) {
         std::unique_ptr<ArpLink> link;
-        const std::optional<OwnInterface> own = findOwnInterface(route.interfaceIndex);
+        const std::optional<OwnInterface> own = findOwnInterface(interfaceIndex);
         if (own && own->asksByArp()) {
             const double rate = job_.arpRequestsPerSecond.value_or(arpRequestRate(*own));
             try {
@@ -300,10 +335,22 @@ ArpLink *ParallelSweep::arpLinkFor(const OnLinkRoute &route)
                 // Without CAP_NET_RAW: the kernel resolves, within the neighbour budget.
             }
         }
-        found = links_.emplace(route.interfaceIndex, std::move(link)).first;
+        found = links_.emplace(interfaceIndex, std::move(link)).first;
     }
     ArpLink *link = found->second.get();
-    return link && !link->failed ? link : nullptr;
+    if (link && link->failed) {
+        // A link that went down and came up again is asked again.
+        const Clock::time_point now = Clock::now();
+        if (now - link->lookedAtSinceFailed >= sweep_tuning::DownLinkLookedAtEvery) {
+            link->lookedAtSinceFailed = now;
+            const std::optional<OwnInterface> own = findOwnInterface(interfaceIndex);
+            link->failed = !own || !own->asksByArp();
+        }
+    }
+    if (!link || link->failed)
+        return nullptr;
+    link->asksFrom(source);
+    return link;
 }
 
 // The send gate: when the next thing to send may go, at the earliest; now or before means
@@ -354,18 +401,19 @@ void ParallelSweep::sendWhatMayGo(Clock::time_point now)
             break;
         ArpLink &link = *links_.at(ask->link);
         if (link.failed) {
-            asks_.requestSent(*ask, now);
+            asks_.requestSent(*ask, now, link.roundTrips.retryAfter());
             continue;
         }
         if (link.pacing.nextSendAt() > now || !link.pacing.take())
             break;
-        const int error =
-            link.socket.trySendBroadcast(buildArpRequest(link.hardware, ask->source, ask->target));
+        const int error = link.socket.trySendBroadcast(
+            buildArpRequest(link.currentHardware(), ask->source, ask->target));
         if (error != 0 && isBackPressure(error)) {
             link.pacing.backOff(now); // the request waits for room
             break;
         }
-        asks_.requestSent(*ask, now); // a request that failed otherwise is not repeated
+        // A request that failed otherwise is not repeated sooner.
+        asks_.requestSent(*ask, now, link.roundTrips.retryAfter());
     }
     while (walking() && next_ && blocks_.size() < sweep_tuning::MostBlocksOpen) {
         if (!next_->target) {
@@ -391,7 +439,7 @@ bool ParallelSweep::askNext(Clock::time_point now)
         return false;
     const Clock::time_point sent = Clock::now();
     const int error = next.link->socket.trySendBroadcast(
-        buildArpRequest(next.link->hardware, next.source, *next.target));
+        buildArpRequest(next.link->currentHardware(), next.source, *next.target));
     if (error != 0 && isBackPressure(error)) {
         if (!arpRefusedSince_)
             arpRefusedSince_ = sent;
@@ -406,6 +454,7 @@ bool ParallelSweep::askNext(Clock::time_point now)
         // The link cannot be asked (it went down, or refuses for longer than the patience):
         // the kernel resolves from now on.
         next.link->failed = true;
+        next.link->lookedAtSinceFailed = sent;
         next.link = nullptr;
         next.needsNeighbourSlot =
             routes_.isOnLink(*next.target) && !limits_.resolved.contains(next.target->s_addr);
@@ -419,7 +468,7 @@ bool ParallelSweep::askNext(Clock::time_point now)
     addressBegun();
     ask.firstSent = sent;
     ask.deadline = sent + timeout();
-    asks_.add(ask);
+    asks_.add(ask, next.link->roundTrips.retryAfter());
     return true;
 }
 
@@ -524,21 +573,16 @@ void ParallelSweep::readArpReplies(ArpLink &link, Clock::time_point lookedAt)
     }
 }
 
-// A frame counts only as the true reply to a request still waiting: an ARP reply on the link
-// asked, sent to our own hardware address, naming as sender an address asked and as target
-// the address we asked from, between the first request and the deadline. The first counts.
+// A frame counts only as the true reply to a request still waiting (arp_reply_rules.h). The
+// first counts.
 void ParallelSweep::takeArpReply(ArpLink &link, const ArpSocket::Frame &frame)
 {
-    if (frame.interfaceIndex != link.socket.interfaceIndex() || !frame.toUs)
-        return;
     const std::optional<ArpReply> reply = readArpReply(frame.bytes);
-    if (!reply || reply->targetHardware != link.hardware)
+    ArpAsk *ask = reply ? asks_.waitingFor(reply->sender) : nullptr;
+    if (!ask || !answersAsk(frame, *reply, *ask, link.currentHardware()))
         return;
-    ArpAsk *ask = asks_.waitingFor(reply->sender);
-    if (!ask || ask->link != link.socket.interfaceIndex() ||
-        reply->target.s_addr != ask->source.s_addr || frame.arrived < ask->firstSent ||
-        frame.arrived > ask->deadline)
-        return;
+    if (ask->requestsSent == 1)
+        link.roundTrips.add(frame.arrived - ask->firstSent);
     asks_.answer(*ask);
     SweepBlock &block = blocks_.at(ask->block);
     block.linkMac = macText(reply->senderHardware).value_or("");
@@ -589,13 +633,16 @@ void ParallelSweep::echoTimedOut(const EchoInFlight &echo)
     block.echoSettled = true;
 }
 
-// A queue on the link dropped packets that no socket was told of: the sweep slows down, as
-// when a socket refuses a send, and every echo still in flight on the link may go again.
+// A queue on the link dropped packets that no socket was told of, or the link's ARP socket
+// dropped frames for want of room: the sweep slows down, as when a socket refuses a send, and
+// every echo still in flight on the link may go again, every address still asked by ARP
+// asked again.
 void ParallelSweep::dropsSeenOn(int interfaceIndex, Clock::time_point now)
 {
     pacing_.backOff(now);
     if (const auto link = links_.find(interfaceIndex); link != links_.end() && link->second)
         link->second->pacing.backOff(now);
+    asks_.dropsSeenOn(interfaceIndex, now);
     window_.forEachUnsettled([interfaceIndex](EchoInFlight &echo) {
         if (echo.interfaceIndex == interfaceIndex)
             echo.mayHaveBeenDropped = true;
