@@ -109,10 +109,10 @@ struct ArpLink
     std::vector<in_addr> sources; // the addresses of ours asked from
     SendPacing pacing;            // its broadcasts' own bucket
     ArpRoundTrips roundTrips;
-    // A send failed for good (the link went down): the kernel resolves until the link is up
-    // again, which is looked at now and then.
+    // A send failed for good: the kernel resolves from then on, or, when the link went down,
+    // until it is up again.
     bool failed = false;
-    Clock::time_point lookedAtSinceFailed;
+    bool wentDown = false;
 };
 
 // The next address of the range, with what sending to it needs.
@@ -338,14 +338,10 @@ ArpLink *ParallelSweep::arpLinkFor(int interfaceIndex, const in_addr &source)
         found = links_.emplace(interfaceIndex, std::move(link)).first;
     }
     ArpLink *link = found->second.get();
-    if (link && link->failed) {
-        // A link that went down and came up again is asked again.
-        const Clock::time_point now = Clock::now();
-        if (now - link->lookedAtSinceFailed >= sweep_tuning::DownLinkLookedAtEvery) {
-            link->lookedAtSinceFailed = now;
-            const std::optional<OwnInterface> own = findOwnInterface(interfaceIndex);
-            link->failed = !own || !own->asksByArp();
-        }
+    if (link && link->failed && link->wentDown) {
+        // The kernel routes to the link again, so it is up again: it is asked again.
+        const std::optional<OwnInterface> own = findOwnInterface(interfaceIndex);
+        link->failed = link->wentDown = !own || !own->asksByArp();
     }
     if (!link || link->failed)
         return nullptr;
@@ -454,7 +450,7 @@ bool ParallelSweep::askNext(Clock::time_point now)
         // The link cannot be asked (it went down, or refuses for longer than the patience):
         // the kernel resolves from now on.
         next.link->failed = true;
-        next.link->lookedAtSinceFailed = sent;
+        next.link->wentDown = error == ENETDOWN;
         next.link = nullptr;
         next.needsNeighbourSlot =
             routes_.isOnLink(*next.target) && !limits_.resolved.contains(next.target->s_addr);
@@ -616,14 +612,16 @@ void ParallelSweep::settleAnswer(EchoInFlight &echo, const IcmpSocket::Datagram 
 }
 
 // An echo without an answer by its deadline is silent, unless its link dropped packets while
-// it was in flight: then it goes again, a few times at most, at the slower pace the drops set.
+// it was in flight: then it goes again, a few times at most (more for a host that answered
+// ARP, which is known to live), at the slower pace the drops set.
 // The kernel asks for an unknown neighbour a few times a second apart, so a later echo is
 // sent while it still asks, or makes it ask anew once it gave up.
 void ParallelSweep::echoTimedOut(const EchoInFlight &echo)
 {
     SweepBlock &block = blocks_.at(echo.block);
-    if (echo.mayHaveBeenDropped && !stopped_ &&
-        block.resends < sweep_tuning::MostResendsAfterDrops) {
+    const int mostResends = block.linkMac ? sweep_tuning::MostResendsAfterDropsOfAHostThatAnswered
+                                          : sweep_tuning::MostResendsAfterDrops;
+    if (echo.mayHaveBeenDropped && !stopped_ && block.resends < mostResends) {
         ++block.resends;
         block.echoToSend = true;
         echoesToSend_.push_back(EchoToSend{
