@@ -202,6 +202,7 @@ private:
     std::map<int, std::unique_ptr<ArpLink>> links_;
     ArpAsks asks_;
     DropWatch drops_;
+    std::map<int, Clock::time_point> lastDropsSeen_; // by link
     std::deque<EchoToSend> echoesToSend_;
     NamePool names_;
     EchoWindow window_;
@@ -621,7 +622,13 @@ void ParallelSweep::echoTimedOut(const EchoInFlight &echo)
     SweepBlock &block = blocks_.at(echo.block);
     const int mostResends = block.linkMac ? sweep_tuning::MostResendsAfterDropsOfAHostThatAnswered
                                           : sweep_tuning::MostResendsAfterDrops;
-    if (echo.mayHaveBeenDropped && !stopped_ && block.resends < mostResends) {
+    // A host that answered ARP lives: when the kernel's own requests for it were dropped and it
+    // gave up, it throws away the echo it held without a drop to be seen, so a drop on the
+    // link within a retransmission time before the echo went counts too.
+    const auto lastDrops = lastDropsSeen_.find(echo.interfaceIndex);
+    const bool dropsBefore = block.linkMac && lastDrops != lastDropsSeen_.end() &&
+                             lastDrops->second + limits_.retransmitTime >= echo.sent;
+    if ((echo.mayHaveBeenDropped || dropsBefore) && !stopped_ && block.resends < mostResends) {
         ++block.resends;
         block.echoToSend = true;
         echoesToSend_.push_back(EchoToSend{
@@ -637,6 +644,7 @@ void ParallelSweep::echoTimedOut(const EchoInFlight &echo)
 // asked again.
 void ParallelSweep::dropsSeenOn(int interfaceIndex, Clock::time_point now)
 {
+    lastDropsSeen_[interfaceIndex] = now;
     pacing_.backOff(now);
     if (const auto link = links_.find(interfaceIndex); link != links_.end() && link->second)
         link->second->pacing.backOff(now);
