@@ -15,13 +15,17 @@ class MakerRegistry
 public:
     // Where Debian puts the three registries of MAC address blocks.
     static constexpr const char *DebianFolder = "/usr/share/ieee-data";
+    // A maker's name is cut to this many bytes (a tooltip shows it); a registry file longer
+    // than MostFileBytes (Debian's are a few megabytes) is not read at all.
+    static constexpr std::size_t MostNameBytes = 256;
+    static constexpr std::uint64_t MostFileBytes = 64u << 20;
 
     // Adds the blocks of one registry file's text. Lines that name no block are skipped; a
     // broken file adds what it holds up to where it breaks. Gives the blocks added.
     std::size_t addCsv(std::string_view text);
 
-    // Reads oui.csv, mam.csv and oui36.csv from folder; a file that is missing or cannot be
-    // read adds nothing.
+    // Reads oui.csv, mam.csv and oui36.csv from folder; a file that is missing, cannot be
+    // read, is no regular file or is longer than MostFileBytes adds nothing.
     static MakerRegistry readFolder(const std::string &folder);
 
     // The maker of a MAC address in the table's form ("00-1A-2B-3C-4D-5E"), nothing when no

@@ -24,6 +24,10 @@ std::optional<RouteToHost> routeInMessage(std::span<const std::byte> payload)
             } else if (type == RTA_GATEWAY && value.size() == sizeof gateway) {
                 std::memcpy(&gateway, value.data(), sizeof gateway);
                 found.gateway = gateway;
+            } else if (type == RTA_PREFSRC && value.size() == sizeof gateway) {
+                in_addr source{};
+                std::memcpy(&source, value.data(), sizeof source);
+                found.source = source;
             } else if (type == RTA_VIA) {
                 throughOtherFamily = true; // a gateway of another family: still a router
             }

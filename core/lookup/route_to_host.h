@@ -12,11 +12,13 @@ struct RouteToHost
 {
     int interfaceIndex = 0;
     std::optional<in_addr> gateway;
+    std::optional<in_addr> source; // the address of ours that a packet to it leaves from
 };
 
-// Asks the kernel which route a packet to address would take (RTM_GETROUTE). Nothing when
-// there is none, the route leads nowhere on the network (this machine's own address, a
-// blackhole), or the routing socket cannot be used. Sends nothing to the network; any
+// Asks the kernel which route a packet to address would take (RTM_GETROUTE), its policy rules
+// and every table included. Nothing when there is none, the route leads nowhere on the network
+// (this machine's own address, a blackhole, an unreachable or prohibited route, a link that is
+// down), or the routing socket cannot be used. Sends nothing to the network; any
 // thread may call it.
 std::optional<RouteToHost> findRouteToHost(const in_addr &address);
 

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-void ArpAsks::add(ArpAsk ask)
+void ArpAsks::add(ArpAsk ask, Clock::duration retryAfter)
 {
     ask.id = firstAsk_ + asks_.size();
     ask.requestsSent = 1;
     asks_.push_back(ask);
     byAddress_[ask.target.s_addr] = ask.id;
     ++unanswered_;
-    scheduleNext(ask, ask.firstSent);
+    scheduleNext(asks_.back(), ask.firstSent + retryAfter);
 }
 
 void ArpAsks::answer(ArpAsk &ask)
@@ -18,6 +18,7 @@ void ArpAsks::answer(ArpAsk &ask)
         return;
     ask.answered = true;
     --unanswered_;
+    unschedule(ask.id);
 }
 
 ArpAsk *ArpAsks::byId(std::uint64_t id)
@@ -47,15 +48,10 @@ ArpAsk *ArpAsks::answeredFor(const in_addr &address)
 
 ArpAsk *ArpAsks::nextRequest(Clock::time_point &due)
 {
-    while (!requests_.empty()) {
-        ArpAsk *ask = byId(requests_.front().second);
-        if (ask && !ask->answered && requests_.front().first < ask->deadline) {
-            due = requests_.front().first;
-            return ask;
-        }
-        requests_.pop_front(); // answered or gone: no more requests
-    }
-    return nullptr;
+    if (requests_.empty())
+        return nullptr;
+    due = requests_.begin()->first;
+    return byId(requests_.begin()->second);
 }
 
 ArpAsk *ArpAsks::dueForRequest(Clock::time_point now)
@@ -65,19 +61,45 @@ ArpAsk *ArpAsks::dueForRequest(Clock::time_point now)
     return ask && due <= now ? ask : nullptr;
 }
 
-void ArpAsks::requestSent(ArpAsk &ask, Clock::time_point now)
+void ArpAsks::requestSent(ArpAsk &ask, Clock::time_point now, Clock::duration retryAfter)
 {
-    if (!requests_.empty() && requests_.front().second == ask.id)
-        requests_.pop_front();
+    unschedule(ask.id);
     ++ask.requestsSent;
-    scheduleNext(ask, now);
+    scheduleNext(ask, now + retryAfter);
 }
 
-void ArpAsks::scheduleNext(const ArpAsk &ask, Clock::time_point sent)
+void ArpAsks::dropsSeenOn(int link, Clock::time_point now)
 {
-    const Clock::time_point next = sent + retransmitTime_;
-    if (ask.requestsSent < mostRequests_ && next < ask.deadline)
-        requests_.emplace_back(next, ask.id);
+    for (ArpAsk &ask : asks_) {
+        if (ask.link != link || ask.answered)
+            continue;
+        ask.mayHaveBeenDropped = true;
+        if (!dueOf_.contains(ask.id))
+            scheduleNext(ask, now); // had asked all it may without drops
+    }
+}
+
+int ArpAsks::allowance(const ArpAsk &ask) const
+{
+    return ask.mayHaveBeenDropped ? std::max(mostRequests_, mostRequestsAfterDrops_)
+                                  : mostRequests_;
+}
+
+void ArpAsks::scheduleNext(ArpAsk &ask, Clock::time_point at)
+{
+    if (ask.answered || ask.requestsSent >= allowance(ask) || at >= ask.deadline)
+        return;
+    requests_.emplace(at, ask.id);
+    dueOf_[ask.id] = at;
+}
+
+void ArpAsks::unschedule(std::uint64_t id)
+{
+    const auto due = dueOf_.find(id);
+    if (due == dueOf_.end())
+        return;
+    requests_.erase({due->second, id});
+    dueOf_.erase(due);
 }
 
 ArpAsks::Clock::time_point ArpAsks::nextEventAt()

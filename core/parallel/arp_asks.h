@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <set>
 #include <unordered_map>
 #include <utility>
 
@@ -21,25 +22,29 @@ struct ArpAsk
     Clock::time_point firstSent;
     Clock::time_point deadline; // its whole time-out, counted from the first request
     int requestsSent = 0;
+    bool mayHaveBeenDropped = false; // its link dropped frames while it was asked
     bool answered = false;
     std::uint64_t id = 0; // given by ArpAsks
 };
 
 // The addresses asked by ARP and not yet past their deadline, in the order first asked; all
 // share one time-out, so their deadlines come in that order. Another request for an address
-// goes out one retransmission time after the last, as long as it still falls before the
-// deadline and the kernel itself would send that many; at least one always goes.
+// goes out a retry time after the last (a few of its link's round trips), as long as it still
+// falls before the deadline, up to mostRequests in all; at least one always goes. Where its
+// link dropped frames while it was asked, its requests may have been among them: it may ask
+// up to mostRequestsAfterDrops in all, at once if it had asked all it could before.
 class ArpAsks
 {
 public:
     using Clock = ArpAsk::Clock;
 
-    ArpAsks(int mostRequests, Clock::duration retransmitTime)
-        : mostRequests_(mostRequests), retransmitTime_(retransmitTime)
+    ArpAsks(int mostRequests, int mostRequestsAfterDrops)
+        : mostRequests_(mostRequests), mostRequestsAfterDrops_(mostRequestsAfterDrops)
     {}
 
-    // An address whose first request went out at ask.firstSent.
-    void add(ArpAsk ask);
+    // An address whose first request went out at ask.firstSent; the next may go retryAfter
+    // later.
+    void add(ArpAsk ask, Clock::duration retryAfter);
 
     // The first true reply for the ask came: it waits for nothing more, though it stays
     // until its deadline.
@@ -54,8 +59,12 @@ public:
     ArpAsk *nextRequest(Clock::time_point &due);
     // The oldest ask due for another request by now, if any.
     ArpAsk *dueForRequest(Clock::time_point now);
-    // Another request for the ask went out now.
-    void requestSent(ArpAsk &ask, Clock::time_point now);
+    // Another request for the ask went out now; the next may go retryAfter later.
+    void requestSent(ArpAsk &ask, Clock::time_point now, Clock::duration retryAfter);
+
+    // The link dropped frames that may have been requests: every ask on it still waiting may
+    // ask as often as after drops.
+    void dropsSeenOn(int link, Clock::time_point now);
 
     // Drops every ask whose deadline has passed before now, handing each unanswered one to
     // timedOut.
@@ -67,6 +76,7 @@ public:
                 timedOut(asks_.front());
             }
             byAddress_.erase(asks_.front().target.s_addr);
+            unschedule(asks_.front().id);
             asks_.pop_front();
             ++firstAsk_;
         }
@@ -83,14 +93,17 @@ public:
 
 private:
     ArpAsk *byId(std::uint64_t id);
-    void scheduleNext(const ArpAsk &ask, Clock::time_point sent);
+    void unschedule(std::uint64_t id);
+    void scheduleNext(ArpAsk &ask, Clock::time_point at);
+    int allowance(const ArpAsk &ask) const;
 
     int mostRequests_;
-    Clock::duration retransmitTime_;
+    int mostRequestsAfterDrops_;
     std::deque<ArpAsk> asks_;
     std::uint64_t firstAsk_ = 0;
     std::size_t unanswered_ = 0;
     std::unordered_map<std::uint32_t, std::uint64_t> byAddress_;
-    // When each further request is due, in the order due (requests go out in time order).
-    std::deque<std::pair<Clock::time_point, std::uint64_t>> requests_;
+    // When each further request is due, by ask, in the order due.
+    std::set<std::pair<Clock::time_point, std::uint64_t>> requests_;
+    std::unordered_map<std::uint64_t, Clock::time_point> dueOf_; // the entry of each ask above
 };

@@ -3,8 +3,11 @@
 #include "core/lookup/mac_text.h"
 #include "core/lookup/own_interfaces.h"
 #include "core/lookup/route_map.h"
+#include "core/lookup/route_to_host.h"
 #include "core/parallel/arp_asks.h"
 #include "core/parallel/arp_claims.h"
+#include "core/parallel/arp_reply_rules.h"
+#include "core/parallel/arp_round_trips.h"
 #include "core/parallel/drop_watch.h"
 #include "core/parallel/echo_window.h"
 #include "core/parallel/expected_pace.h"
@@ -39,9 +42,10 @@
 //  1. Walked (advance): the next address of the range is taken, and its path chosen: asked by
 //     ARP when it is on a local link that this sweep can ask itself, else echoed at once.
 //  2. Asked by ARP (sendWhatMayGo, readArpReplies): a broadcast request goes out when its
-//     link's bucket lets it, more every retransmission time while its deadline allows; the
-//     first true reply gives its MAC and lets its echo go. No reply by the deadline: it timed
-//     out, as the kernel's own resolution would have.
+//     link's bucket lets it, another a few of the link's round trips later while its deadline
+//     allows, more where the link dropped frames; the first true reply gives its MAC and lets
+//     its echo go. No reply by the deadline: it timed out, as the kernel's own resolution
+//     would have.
 //  3. Sent (sendWhatMayGo): the echo goes out when the echo bucket, and for an address whose
 //     neighbour entry the kernel must resolve the neighbour budget, let it.
 //  4. Answered (readArrivals) or expired: its deadline is its time-out counted from its first
@@ -83,10 +87,33 @@ struct ArpLink
         std::copy_n(own.hardware.begin(), hardware.size(), hardware.begin());
     }
 
+    // Our card's address as it is now: it may be changed while the sweep asks.
+    const HardwareAddress &currentHardware()
+    {
+        if (const std::optional<HardwareAddress> now = socket.hardwareAddress())
+            hardware = *now;
+        return hardware;
+    }
+
+    // Asks from this address of ours too: the socket's filter lets its replies in.
+    void asksFrom(const in_addr &source)
+    {
+        if (std::ranges::any_of(sources,
+                                [&](const in_addr &s) { return s.s_addr == source.s_addr; }))
+            return;
+        sources.push_back(source);
+        socket.keepOnlyRepliesTo(sources);
+    }
+
     ArpSocket socket;
     HardwareAddress hardware{};
-    SendPacing pacing;   // its broadcasts' own bucket
-    bool failed = false; // a send failed for good: the kernel resolves from then on
+    std::vector<in_addr> sources; // the addresses of ours asked from
+    SendPacing pacing;            // its broadcasts' own bucket
+    ArpRoundTrips roundTrips;
+    // A send failed for good: the kernel resolves from then on, or, when the link went down,
+    // until it is up again.
+    bool failed = false;
+    bool wentDown = false;
 };
 
 // The next address of the range, with what sending to it needs.
@@ -118,7 +145,8 @@ public:
         : job_(job), socket_(socket), walker_(job.range),
           pacing_(Clock::now(), job.echoesPerSecond), limits_(readNeighbourLimits()),
           routes_(RouteMap::read()), slots_(limits_.incompleteBudget(), limits_.incompleteLifetime),
-          asks_(limits_.probes, limits_.retransmitTime), drops_(sweep_tuning::DropsLookedAtEvery),
+          asks_(sweep_tuning::MostArpRequests, sweep_tuning::MostArpRequestsAfterDrops),
+          drops_(sweep_tuning::DropsLookedAtEvery),
           names_(job.lookups.hostName, static_cast<bool>(job.lookups.askHost), job.startThread)
     {
         fillEchoPayload(request_);
@@ -134,7 +162,7 @@ private:
     bool stoppedAtAName() const { return stopped_ && blocks_.frontWaitsForName(); }
     bool waitsForRoom(int error, Clock::time_point now);
     void advance();
-    ArpLink *arpLinkFor(const OnLinkRoute &route);
+    ArpLink *arpLinkFor(int interfaceIndex, const in_addr &source);
     Clock::duration timeout() const;
 
     Clock::time_point sendGate(Clock::time_point now);
@@ -179,6 +207,7 @@ private:
     ArpAsks asks_;
     ArpClaimBook claims_;
     DropWatch drops_;
+    std::map<int, Clock::time_point> lastDropsSeen_; // by link
     std::deque<EchoToSend> echoesToSend_;
     NamePool names_;
     EchoWindow window_;
@@ -234,8 +263,11 @@ void ParallelSweep::run()
         const Clock::time_point lookedAt = Clock::now();
         readArrivals(lookedAt);
         for (auto &[index, link] : links_)
-            if (link)
+            if (link) {
                 readArpReplies(*link, lookedAt);
+                if (link->socket.takeDrops() > 0)
+                    dropsSeenOn(index, lookedAt); // what its buffer dropped may have been replies
+            }
         takeNames();
         for (const int interfaceIndex : drops_.look(lookedAt))
             dropsSeenOn(interfaceIndex, lookedAt);
@@ -275,28 +307,33 @@ void ParallelSweep::advance()
     if (!next.target)
         next.target = resolveHost(next.host); // numbers above 255, as the sequential sweep
     if (next.target) {
-        if (const std::optional<OnLinkRoute> route = routes_.onLinkRoute(*next.target)) {
+        // The kernel's own answer, its rules and every route type included, as an echo would
+        // meet it: an address it refuses to route goes as an echo and fails as the sequential
+        // sweep's does.
+        const std::optional<RouteToHost> route = findRouteToHost(*next.target);
+        if (route && !route->gateway) {
             next.interfaceIndex = route->interfaceIndex;
             drops_.watch(route->interfaceIndex);
             if (route->source) {
                 next.source = *route->source;
-                next.link = arpLinkFor(*route);
+                next.link = arpLinkFor(route->interfaceIndex, *route->source);
             }
         }
-        next.needsNeighbourSlot = !next.link && routes_.isOnLink(*next.target) &&
-                                  !limits_.resolved.contains(next.target->s_addr);
+        const bool onLink = route ? !route->gateway : routes_.isOnLink(*next.target);
+        next.needsNeighbourSlot =
+            !next.link && onLink && !limits_.resolved.contains(next.target->s_addr);
     }
     next_ = std::move(next);
 }
 
 // The link to ask an address on by ARP, opened at its first address; nothing where the
 // kernel is to resolve.
-ArpLink *ParallelSweep::arpLinkFor(const OnLinkRoute &route)
+ArpLink *ParallelSweep::arpLinkFor(int interfaceIndex, const in_addr &source)
 {
-    auto found = links_.find(route.interfaceIndex);
+    auto found = links_.find(interfaceIndex);
     if (found == links_.end()) {
         std::unique_ptr<ArpLink> link;
-        const std::optional<OwnInterface> own = findOwnInterface(route.interfaceIndex);
+        const std::optional<OwnInterface> own = findOwnInterface(interfaceIndex);
         if (own && own->asksByArp()) {
             const double rate = job_.arpRequestsPerSecond.value_or(arpRequestRate(*own));
             try {
@@ -305,10 +342,18 @@ ArpLink *ParallelSweep::arpLinkFor(const OnLinkRoute &route)
                 // Without CAP_NET_RAW: the kernel resolves, within the neighbour budget.
             }
         }
-        found = links_.emplace(route.interfaceIndex, std::move(link)).first;
+        found = links_.emplace(interfaceIndex, std::move(link)).first;
     }
     ArpLink *link = found->second.get();
-    return link && !link->failed ? link : nullptr;
+    if (link && link->failed && link->wentDown) {
+        // The kernel routes to the link again, so it is up again: it is asked again.
+        const std::optional<OwnInterface> own = findOwnInterface(interfaceIndex);
+        link->failed = link->wentDown = !own || !own->asksByArp();
+    }
+    if (!link || link->failed)
+        return nullptr;
+    link->asksFrom(source);
+    return link;
 }
 
 // The send gate: when the next thing to send may go, at the earliest; now or before means
@@ -359,18 +404,19 @@ void ParallelSweep::sendWhatMayGo(Clock::time_point now)
             break;
         ArpLink &link = *links_.at(ask->link);
         if (link.failed) {
-            asks_.requestSent(*ask, now);
+            asks_.requestSent(*ask, now, link.roundTrips.retryAfter());
             continue;
         }
         if (link.pacing.nextSendAt() > now || !link.pacing.take())
             break;
-        const int error =
-            link.socket.trySendBroadcast(buildArpRequest(link.hardware, ask->source, ask->target));
+        const int error = link.socket.trySendBroadcast(
+            buildArpRequest(link.currentHardware(), ask->source, ask->target));
         if (error != 0 && isBackPressure(error)) {
             link.pacing.backOff(now); // the request waits for room
             break;
         }
-        asks_.requestSent(*ask, now); // a request that failed otherwise is not repeated
+        // A request that failed otherwise is not repeated sooner.
+        asks_.requestSent(*ask, now, link.roundTrips.retryAfter());
     }
     while (walking() && next_ && blocks_.size() < sweep_tuning::MostBlocksOpen) {
         if (!next_->target) {
@@ -396,7 +442,7 @@ bool ParallelSweep::askNext(Clock::time_point now)
         return false;
     const Clock::time_point sent = Clock::now();
     const int error = next.link->socket.trySendBroadcast(
-        buildArpRequest(next.link->hardware, next.source, *next.target));
+        buildArpRequest(next.link->currentHardware(), next.source, *next.target));
     if (error != 0 && isBackPressure(error)) {
         if (!arpRefusedSince_)
             arpRefusedSince_ = sent;
@@ -411,6 +457,7 @@ bool ParallelSweep::askNext(Clock::time_point now)
         // The link cannot be asked (it went down, or refuses for longer than the patience):
         // the kernel resolves from now on.
         next.link->failed = true;
+        next.link->wentDown = error == ENETDOWN;
         next.link = nullptr;
         next.needsNeighbourSlot =
             routes_.isOnLink(*next.target) && !limits_.resolved.contains(next.target->s_addr);
@@ -424,7 +471,7 @@ bool ParallelSweep::askNext(Clock::time_point now)
     addressBegun();
     ask.firstSent = sent;
     ask.deadline = sent + timeout();
-    asks_.add(ask);
+    asks_.add(ask, next.link->roundTrips.retryAfter());
     return true;
 }
 
@@ -529,28 +576,25 @@ void ParallelSweep::readArpReplies(ArpLink &link, Clock::time_point lookedAt)
     }
 }
 
-// A frame counts only as the true reply to a request still waiting: an ARP reply on the link
-// asked, sent to our own hardware address, naming as sender an address asked and as target
-// the address we asked from, between the first request and the deadline. The first counts.
+// A frame counts only as the true reply to a request still waiting (arp_reply_rules.h). The
+// first counts.
 void ParallelSweep::takeArpReply(ArpLink &link, const ArpSocket::Frame &frame)
 {
-    if (frame.interfaceIndex != link.socket.interfaceIndex() || !frame.toUs)
-        return;
     const std::optional<ArpReply> reply = readArpReply(frame.bytes);
-    if (!reply || reply->targetHardware != link.hardware)
+    if (!reply)
         return;
     ArpAsk *ask = asks_.waitingFor(reply->sender);
     // Another card's answer to a request answered already counts by the same rules.
     ArpAsk *answered = ask ? nullptr : asks_.answeredFor(reply->sender);
     ArpAsk *judged = ask ? ask : answered;
-    if (!judged || judged->link != link.socket.interfaceIndex() ||
-        reply->target.s_addr != judged->source.s_addr || frame.arrived < judged->firstSent ||
-        frame.arrived > judged->deadline)
+    if (!judged || !answersAsk(frame, *reply, *judged, link.currentHardware()))
         return;
     if (answered) {
         takeAnotherClaim(*reply);
         return;
     }
+    if (ask->requestsSent == 1)
+        link.roundTrips.add(frame.arrived - ask->firstSent);
     asks_.answer(*ask);
     SweepBlock &block = blocks_.at(ask->block);
     block.linkMac = macText(reply->senderHardware).value_or("");
@@ -612,14 +656,22 @@ void ParallelSweep::settleAnswer(EchoInFlight &echo, const IcmpSocket::Datagram 
 }
 
 // An echo without an answer by its deadline is silent, unless its link dropped packets while
-// it was in flight: then it goes again, a few times at most, at the slower pace the drops set.
+// it was in flight: then it goes again, a few times at most (more for a host that answered
+// ARP, which is known to live), at the slower pace the drops set.
 // The kernel asks for an unknown neighbour a few times a second apart, so a later echo is
 // sent while it still asks, or makes it ask anew once it gave up.
 void ParallelSweep::echoTimedOut(const EchoInFlight &echo)
 {
     SweepBlock &block = blocks_.at(echo.block);
-    if (echo.mayHaveBeenDropped && !stopped_ &&
-        block.resends < sweep_tuning::MostResendsAfterDrops) {
+    const int mostResends = block.linkMac ? sweep_tuning::MostResendsAfterDropsOfAHostThatAnswered
+                                          : sweep_tuning::MostResendsAfterDrops;
+    // A host that answered ARP lives: when the kernel's own requests for it were dropped and it
+    // gave up, it throws away the echo it held without a drop to be seen, so a drop on the
+    // link within a retransmission time before the echo went counts too.
+    const auto lastDrops = lastDropsSeen_.find(echo.interfaceIndex);
+    const bool dropsBefore = block.linkMac && lastDrops != lastDropsSeen_.end() &&
+                             lastDrops->second + limits_.retransmitTime >= echo.sent;
+    if ((echo.mayHaveBeenDropped || dropsBefore) && !stopped_ && block.resends < mostResends) {
         ++block.resends;
         block.echoToSend = true;
         echoesToSend_.push_back(EchoToSend{
@@ -648,13 +700,17 @@ void ParallelSweep::lookForArpAnswer(const EchoInFlight &echo, SweepBlock &block
     }
 }
 
-// A queue on the link dropped packets that no socket was told of: the sweep slows down, as
-// when a socket refuses a send, and every echo still in flight on the link may go again.
+// A queue on the link dropped packets that no socket was told of, or the link's ARP socket
+// dropped frames for want of room: the sweep slows down, as when a socket refuses a send, and
+// every echo still in flight on the link may go again, every address still asked by ARP
+// asked again.
 void ParallelSweep::dropsSeenOn(int interfaceIndex, Clock::time_point now)
 {
+    lastDropsSeen_[interfaceIndex] = now;
     pacing_.backOff(now);
     if (const auto link = links_.find(interfaceIndex); link != links_.end() && link->second)
         link->second->pacing.backOff(now);
+    asks_.dropsSeenOn(interfaceIndex, now);
     window_.forEachUnsettled([interfaceIndex](EchoInFlight &echo) {
         if (echo.interfaceIndex == interfaceIndex)
             echo.mayHaveBeenDropped = true;

@@ -50,6 +50,20 @@ inline constexpr std::chrono::seconds ShortestPatience{1};
 // time-out of 1 s, three more echoes span its asking and one fresh start after it.
 inline constexpr std::chrono::milliseconds DropsLookedAtEvery{25};
 inline constexpr int MostResendsAfterDrops = 3;
+// An address that answered the sweep's ARP request lives: its echo may go again more often,
+// as long as the drops go on, for the kernel must still resolve it through the same link.
+inline constexpr int MostResendsAfterDropsOfAHostThatAnswered = 8;
+
+// ARP requests sent again. An address asked by the sweep itself gets a second request a few
+// of its link's round trips after the first, within the time-out, as a request or its answer
+// may be lost on any link; where the link is seen to drop frames, up to ten in all. Before the
+// first answer gives a round trip, the wait is one that a busy host meets.
+inline constexpr int MostArpRequests = 2;
+inline constexpr int MostArpRequestsAfterDrops = 10;
+inline constexpr int ArpRetryAfterRoundTrips = 4;
+inline constexpr std::chrono::milliseconds ShortestArpRetry{20};
+inline constexpr std::chrono::milliseconds LongestArpRetry{250};
+inline constexpr std::chrono::milliseconds FirstArpRetry{100};
 
 // The echo socket's receive buffer: holds a burst of thousands of replies.
 inline constexpr int EchoReceiveBuffer = 1 << 20;

@@ -1,5 +1,6 @@
 #include "core/probe/arp_socket.h"
 
+#include "core/probe/arp_reply_filter.h"
 #include "core/probe/arrival_stamp.h"
 
 #include <arpa/inet.h>
@@ -19,8 +20,18 @@ namespace {
 
 // Room for an ARP body and its padding; longer frames are cut, never read further.
 constexpr std::size_t KeptFrameBytes = 64;
-// Holds the replies of a burst of requests, and bounds what a flood can queue.
-constexpr int ReceiveBufferBytes = 256 * 1024;
+// Holds the replies of a burst of thousands of requests (each frame costs its buffer's whole
+// size, about 800 bytes, against the room), and bounds what a flood can queue. Above the
+// system's limit for others, which the socket's owner may pass (CAP_NET_ADMIN); else it gets
+// that limit.
+constexpr int ReceiveBufferBytes = 4 * 1024 * 1024;
+
+bool setReceiveBuffer(int fd)
+{
+    const int buffer = ReceiveBufferBytes;
+    return setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &buffer, sizeof buffer) == 0 ||
+           setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer) == 0;
+}
 
 sockaddr_ll linkAddress(int interfaceIndex)
 {
@@ -46,10 +57,8 @@ ArpSocket::ArpSocket(int interfaceIndex)
             "Cannot open a packet socket: " + std::system_category().message(error), error);
     }
     const sockaddr_ll own = linkAddress(interfaceIndex);
-    const int buffer = ReceiveBufferBytes;
     if (bind(fd_, reinterpret_cast<const sockaddr *>(&own), sizeof own) != 0 ||
-        !stampArrivals(fd_) ||
-        setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer) != 0) {
+        !stampArrivals(fd_) || !setReceiveBuffer(fd_)) {
         const int error = errno;
         close(fd_);
         throw ArpSocketUnavailable(
@@ -75,6 +84,34 @@ int ArpSocket::trySendBroadcast(std::span<const std::uint8_t> frame)
     return 0;
 }
 
+bool ArpSocket::keepOnlyRepliesTo(std::span<const in_addr> ourAddresses)
+{
+    std::vector<sock_filter> program = arpReplyFilter(ourAddresses);
+    const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
+    return setsockopt(fd_, SOL_SOCKET, SO_ATTACH_FILTER, &filter, sizeof filter) == 0;
+}
+
+std::optional<HardwareAddress> ArpSocket::hardwareAddress() const
+{
+    // A packet socket names its interface's address as it is at the moment of asking.
+    sockaddr_ll own{};
+    socklen_t length = sizeof own;
+    if (getsockname(fd_, reinterpret_cast<sockaddr *>(&own), &length) != 0 || own.sll_halen != 6)
+        return std::nullopt;
+    HardwareAddress hardware{};
+    std::copy_n(own.sll_addr, hardware.size(), hardware.begin());
+    return hardware;
+}
+
+unsigned ArpSocket::takeDrops()
+{
+    tpacket_stats stats{};
+    socklen_t length = sizeof stats;
+    if (getsockopt(fd_, SOL_PACKET, PACKET_STATISTICS, &stats, &length) != 0)
+        return 0;
+    return stats.tp_drops;
+}
+
 std::optional<ArpSocket::Frame> ArpSocket::receiveNow()
 {
     sockaddr_ll from{};
@@ -98,7 +135,8 @@ std::optional<ArpSocket::Frame> ArpSocket::receiveNow()
     frame.bytes = std::span<const std::uint8_t>(
         buffer_.data(), std::min(static_cast<std::size_t>(received), buffer_.size()));
     frame.interfaceIndex = from.sll_ifindex;
-    frame.toUs = from.sll_pkttype == PACKET_HOST;
+    frame.toThisHost = from.sll_pkttype == PACKET_HOST || from.sll_pkttype == PACKET_BROADCAST ||
+                       from.sll_pkttype == PACKET_MULTICAST;
     frame.arrived = arrivalTime(message);
     return frame;
 }

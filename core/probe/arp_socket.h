@@ -1,5 +1,9 @@
 #pragma once
 
+#include "core/probe/arp_frame.h"
+
+#include <netinet/in.h>
+
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -9,8 +13,8 @@
 
 // A packet socket that sends and receives ARP frames on one interface (AF_PACKET,
 // SOCK_DGRAM, bound to ETH_P_ARP and the interface's index): the kernel adds and strips the
-// Ethernet header. It needs CAP_NET_RAW. It sees every ARP frame of the segment, ours
-// included, so what it hands over is to be judged, not trusted.
+// Ethernet header. It needs CAP_NET_RAW. Once told our addresses it keeps only the ARP replies
+// to them, filtered in the kernel; what it hands over is still to be judged, not trusted.
 class ArpSocket
 {
 public:
@@ -20,7 +24,9 @@ public:
     {
         std::span<const std::uint8_t> bytes;
         int interfaceIndex = 0;
-        bool toUs = false; // sent to this machine's own hardware address, not broadcast or ours
+        // Sent to this machine: to its hardware address, or broadcast or multicast, as the
+        // kernel's own ARP takes frames; not one for another card, nor one we sent.
+        bool toThisHost = false;
         std::chrono::steady_clock::time_point arrived;
     };
 
@@ -37,6 +43,19 @@ public:
     // Sends a frame to the Ethernet broadcast address without waiting for room: 0, or the
     // system's error number (EAGAIN or ENOBUFS when the interface's queue is full).
     int trySendBroadcast(std::span<const std::uint8_t> frame);
+
+    // Keeps from now on only ARP replies whose target is one of these addresses (a segment's
+    // storm of announcements then costs the socket no room). False when the kernel refused
+    // the filter: every ARP frame still comes.
+    bool keepOnlyRepliesTo(std::span<const in_addr> ourAddresses);
+
+    // The interface's hardware address as it is now (it may be changed at any time);
+    // nothing when the interface is gone.
+    std::optional<HardwareAddress> hardwareAddress() const;
+
+    // How many frames the kernel dropped for want of room in the socket's buffer since the
+    // last call.
+    unsigned takeDrops();
 
     // Takes one frame that has arrived, without waiting; nothing when none is there (or the
     // socket reported an error, such as the interface going down, which concerns no frame).

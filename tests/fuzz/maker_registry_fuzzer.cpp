@@ -23,6 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                             "FF-FF-FF-FF-FF-FF", "00-00-00-00-00-00", "bad"}) {
         const auto maker = registry.maker(mac);
         require(!maker || (macBits(mac) && !maker->empty()));
+        // Cut to what a tooltip shows, and an ellipsis.
+        require(!maker || maker->size() <= MakerRegistry::MostNameBytes + 3);
     }
     // The text's first line, as an address, names a maker only if it is well formed.
     const std::string firstLine = text.substr(0, text.find('\n'));

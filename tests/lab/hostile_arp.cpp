@@ -52,6 +52,13 @@ HardwareAddress forged()
     return mac;
 }
 
+HardwareAddress own()
+{
+    HardwareAddress mac{};
+    std::copy(std::begin(lab::hostile::OwnMac), std::end(lab::hostile::OwnMac), mac.begin());
+    return mac;
+}
+
 // A reply saying that sender is at senderMac, told to target at targetMac.
 Frame reply(const in_addr &sender, const HardwareAddress &senderMac, const in_addr &target,
             const HardwareAddress &targetMac)
@@ -157,6 +164,12 @@ void run()
         } else if (mode == static_cast<int>(ArpMode::AfterDeadline)) {
             planned.push_back(
                 {at + std::chrono::milliseconds(lab::hostile::ArpLateByMs), truthLike, asker});
+        } else if (mode == static_cast<int>(ArpMode::BroadcastAnswer)) {
+            send(reply(asked, own(), askerAddress, Broadcast), Broadcast);
+        } else if (mode == static_cast<int>(ArpMode::ZeroTargetCard)) {
+            send(reply(asked, own(), askerAddress, HardwareAddress{}), asker);
+        } else if (mode == static_cast<int>(ArpMode::OtherTargetCard)) {
+            send(reply(asked, own(), askerAddress, forged()), asker);
         } else if (mode == static_cast<int>(ArpMode::Flood)) {
             floodUntil = at + std::chrono::milliseconds(lab::hostile::ArpFloodForMs);
             floodedTo = at;

@@ -48,6 +48,13 @@ enum class ArpMode : std::uint8_t
     // A live host (its echo gets the true reply): after its kernel's true ARP reply, a second
     // one from ForgedMac, SecondReplyAfterMs later.
     SecondMac = 106,
+    // Live hosts whose true answers look odd (198.18.7.107-109, on the hostile host's loopback,
+    // so that its kernel answers their echoes but never their ARP): answered from the hostile
+    // host's own card, by broadcast with a broadcast target card, with a target card of
+    // zeros, or with another card's as the target card.
+    BroadcastAnswer = 107,
+    ZeroTargetCard = 108,
+    OtherTargetCard = 109,
 };
 
 inline constexpr int NotAskedOffset = 50;
@@ -58,6 +65,7 @@ inline constexpr int GratuitousEveryMs = 50;
 inline constexpr int SecondReplyAfterMs = 20;
 inline constexpr const char *HostileMac = "02-1A-00-00-07-01"; // the kernel's true answer
 inline constexpr std::uint8_t ForgedMac[6] = {0x02, 0x1a, 0x00, 0x00, 0x07, 0x99};
+inline constexpr std::uint8_t OwnMac[6] = {0x02, 0x1a, 0x00, 0x00, 0x07, 0x01}; // HostileMac
 
 inline std::string addressOf(ArpMode mode)
 {

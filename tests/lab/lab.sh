@@ -32,7 +32,8 @@
 #   198.18.7.1-14 the hostile host, on a link of its own to the client (198.18.7.254): its
 #                 kernel answers no echo; the program named by QUILLET_LAB_RESPONDER, if
 #                 set, answers with crafted replies (see hostile_modes.h), and ARP for
-#                 198.18.7.101-106 with forged ones (only 198.18.7.106 lives there)
+#                 198.18.7.101-106 with forged ones (only 198.18.7.106 lives there), and for
+#                 198.18.7.107-109, live hosts that only it answers ARP for, oddly but truly
 # Exit code 77 (skipped) when namespaces cannot be made here.
 set -u
 
@@ -89,6 +90,12 @@ add_hostile_host() {
         ip -n "$ns" addr add "198.18.7.$n/24" dev lab0
     done
     in_ns "$ns" sysctl -qw net.ipv4.icmp_echo_ignore_all=1
+    # Live hosts whose ARP only the responder answers: on loopback, which lab0 answers no ARP
+    # for, while the responder answers their echoes.
+    for n in 107 108 109; do
+        ip -n "$ns" addr add "198.18.7.$n/32" dev lo
+    done
+    in_ns "$ns" sysctl -qw net.ipv4.conf.lab0.arp_ignore=1
 
     [ -z "${QUILLET_LAB_RESPONDER:-}" ] || start_responder "$ns" "$QUILLET_LAB_RESPONDER"
 }

@@ -1,5 +1,7 @@
 #include "ui/results/MakerNames.h"
 
+#include <QTextDocument>
+
 #include <system_error>
 
 MakerNames::MakerNames(std::string folder, QObject *parent)
@@ -46,5 +48,10 @@ QString MakerNames::tipFor(const QString &macText) const
     if (!registry_)
         return {};
     const auto maker = registry_->maker(text);
-    return maker ? tr("Made by %1").arg(QString::fromStdString(*maker)) : QString();
+    if (!maker)
+        return {};
+    // The name is the registry's text, never markup: a tooltip that looks like rich text is
+    // given as the plain text it is.
+    const QString tip = tr("Made by %1").arg(QString::fromStdString(*maker));
+    return Qt::mightBeRichText(tip) ? Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal) : tip;
 }

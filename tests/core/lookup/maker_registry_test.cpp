@@ -1,7 +1,16 @@
 #include "core/lookup/maker_registry.h"
 
+#include "tests/core/temp_folder.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -66,4 +75,81 @@ TEST(MakerRegistry, TellsLocallyAdministeredAddresses)
     EXPECT_FALSE(isLocallyAdministered(*macBits("00-1A-2B-3C-4D-5E")));
     EXPECT_FALSE(isLocallyAdministered(*macBits("FD-00-00-00-00-00")));
     EXPECT_EQ(macBits("02-1A-00-00-00"), std::nullopt);
+}
+
+// A name far longer than any maker's is cut, at a character's start; the block still names it.
+TEST(MakerRegistry, CutsANameThatNoMakerHas)
+{
+    MakerRegistry registry;
+    const std::string longName = "\xC3\xA9" + std::string(1'000'000, 'x'); // starts with "é"
+    ASSERT_EQ(registry.addCsv("MA-L,001A2B,\"" + longName +
+                              "\",Somewhere\n"
+                              "MA-L,001A2C,Short Maker,Somewhere\n"),
+              2u);
+    const std::optional<std::string> cut = registry.maker("00-1A-2B-00-00-00");
+    ASSERT_TRUE(cut);
+    EXPECT_LE(cut->size(), MakerRegistry::MostNameBytes + 3); // and an ellipsis
+    EXPECT_TRUE(cut->starts_with("\xC3\xA9xxx"));
+    EXPECT_TRUE(cut->ends_with("x\u2026"));
+    EXPECT_EQ(registry.maker("00-1A-2C-00-00-00"), "Short Maker");
+}
+
+namespace {
+
+struct Reading
+{
+    int blocks = -1; // -1 when the child failed, or read for longer than half a minute
+    long peakKib = 0;
+};
+
+// Reads the folder's registries in a child process, which a reading that never ends cannot
+// hold for long: how many blocks it found and the most memory it used.
+Reading readInChild(const std::string &folder)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(30);
+        const MakerRegistry registry = MakerRegistry::readFolder(folder);
+        _exit(static_cast<int>(std::min<std::size_t>(registry.size(), 100)));
+    }
+    int status = 0;
+    rusage usage{};
+    Reading reading;
+    if (child > 0 && wait4(child, &status, 0, &usage) == child && WIFEXITED(status)) {
+        reading.blocks = WEXITSTATUS(status);
+        reading.peakKib = usage.ru_maxrss;
+    }
+    return reading;
+}
+
+} // namespace
+
+class MakerRegistryFiles : public TempFolderTest
+{
+protected:
+    void write(const std::string &name, const std::string &text)
+    {
+        std::ofstream(dir_ / name, std::ios::binary) << text;
+    }
+};
+
+// What the registries' folder may hold besides Debian's files: a link to a device that never
+// ends, a folder, a file past the bound, a line of ten million commas. Each adds nothing, or
+// only its blocks, at the cost of a few times its size; the true file beside them counts.
+TEST_F(MakerRegistryFiles, ReadsOnlyRegularFilesOfASaneSizeAtASmallCostPerEntry)
+{
+    write("oui.csv", "MA-L,001A2B,Good Maker,Somewhere\n");
+    std::filesystem::create_symlink("/dev/zero", dir_ / "mam.csv");
+    std::filesystem::create_directory(dir_ / "oui36.csv");
+    EXPECT_EQ(readInChild(dir_.string()).blocks, 1);
+
+    std::filesystem::remove(dir_ / "mam.csv");
+    std::filesystem::resize_file(dir_ / "oui.csv", MakerRegistry::MostFileBytes + 1);
+    EXPECT_EQ(readInChild(dir_.string()).blocks, 0);
+
+    write("oui.csv", "MA-L,001A2B,Good Maker,Somewhere\n");
+    write("mam.csv", "MA-M,001A2C0," + std::string(10'000'000, ',') + "\n");
+    const Reading commas = readInChild(dir_.string());
+    EXPECT_EQ(commas.blocks, 1);
+    EXPECT_LT(commas.peakKib, 200 * 1024) << "KiB to read 10 MB";
 }

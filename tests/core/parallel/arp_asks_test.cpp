@@ -27,34 +27,51 @@ ArpAsk askedAt(Clock::time_point sent, milliseconds timeout, const char *target 
     return ask;
 }
 
-// How many requests go out for one unanswered address, each as soon as it is due.
-int requestsFor(milliseconds timeout, int mostRequests)
+// How many requests go out for one unanswered address, each as soon as it is due, each due a
+// retry time after the last; the link drops frames at dropsAtMs when that is not negative.
+int requestsFor(milliseconds timeout, milliseconds retryAfter, int mostRequests, int dropsAtMs)
 {
     const Clock::time_point start{};
-    ArpAsks asks(mostRequests, milliseconds(1000));
-    asks.add(askedAt(start, timeout));
-    for (Clock::time_point now = start; now <= start + timeout; now += milliseconds(10))
+    ArpAsks asks(mostRequests, 10);
+    asks.add(askedAt(start, timeout), retryAfter);
+    for (Clock::time_point now = start; now <= start + timeout; now += milliseconds(10)) {
+        if (dropsAtMs >= 0 && now == start + milliseconds(dropsAtMs))
+            asks.dropsSeenOn(0, now);
         if (ArpAsk *due = asks.dueForRequest(now))
-            asks.requestSent(*due, now);
+            asks.requestSent(*due, now, retryAfter);
+    }
     return asks.waitingFor(address("198.18.0.4"))->requestsSent;
 }
 
 } // namespace
 
-// As many requests as the kernel sends within the time-out, one a retransmission time, never
-// more than its probes, and always the first.
-TEST(ArpAsks, SendsAsManyRequestsAsTheKernelWithinTheTimeOut)
+// Within the time-out, a request goes out again a retry time after the last, never more than
+// allowed, always the first; after drops on its link up to ten, at once if it had sent all it
+// could.
+TEST(ArpAsks, AsksAgainWithinTheTimeOutMoreAfterDrops)
 {
     struct Case
     {
         int timeoutMs;
+        int retryAfterMs;
         int mostRequests;
+        int dropsAtMs;
         int requests;
     };
-    for (const Case &c : {Case{200, 3, 1}, Case{1000, 3, 1}, Case{1001, 3, 2}, Case{2500, 3, 3},
-                          Case{10000, 3, 3}, Case{10000, 1, 1}}) {
-        SCOPED_TRACE(c.timeoutMs);
-        EXPECT_EQ(requestsFor(milliseconds(c.timeoutMs), c.mostRequests), c.requests);
+    for (const Case &c : {
+             Case{1000, 100, 2, -1, 2},  // the default time-out asks twice
+             Case{150, 200, 2, -1, 1},   // a retry after the deadline does not go
+             Case{10000, 20, 1, -1, 1},  // one allowed
+             Case{1000, 20, 2, 0, 10},   // drops from the start: ten
+             Case{1000, 250, 2, 0, 4},   // as many as fit
+             Case{1000, 100, 2, 500, 7}, // asked twice, then drops: again at once
+             Case{1000, 100, 2, 990, 3}, // once more before the deadline
+         }) {
+        SCOPED_TRACE(testing::Message() << c.timeoutMs << " ms, retry " << c.retryAfterMs
+                                        << " ms, drops at " << c.dropsAtMs << " ms");
+        EXPECT_EQ(requestsFor(milliseconds(c.timeoutMs), milliseconds(c.retryAfterMs),
+                              c.mostRequests, c.dropsAtMs),
+                  c.requests);
     }
 }
 
@@ -63,10 +80,11 @@ TEST(ArpAsks, SendsAsManyRequestsAsTheKernelWithinTheTimeOut)
 TEST(ArpAsks, OnlyUnansweredAddressesTimeOutAtTheirDeadline)
 {
     const Clock::time_point start{};
-    ArpAsks asks(3, milliseconds(1000));
-    asks.add(askedAt(start, milliseconds(2000), "198.18.0.2"));
-    asks.add(askedAt(start + milliseconds(1), milliseconds(2000), "198.18.0.3"));
-    asks.add(askedAt(start + milliseconds(2), milliseconds(2000), "198.18.0.4"));
+    const milliseconds retryAfter(1000);
+    ArpAsks asks(3, 10);
+    asks.add(askedAt(start, milliseconds(2000), "198.18.0.2"), retryAfter);
+    asks.add(askedAt(start + milliseconds(1), milliseconds(2000), "198.18.0.3"), retryAfter);
+    asks.add(askedAt(start + milliseconds(2), milliseconds(2000), "198.18.0.4"), retryAfter);
     asks.answer(*asks.waitingFor(address("198.18.0.3")));
     EXPECT_EQ(asks.waitingFor(address("198.18.0.3")), nullptr) << "the first reply counts";
     EXPECT_EQ(asks.waitingFor(address("198.18.0.9")), nullptr) << "never asked";
@@ -74,7 +92,7 @@ TEST(ArpAsks, OnlyUnansweredAddressesTimeOutAtTheirDeadline)
     ArpAsk *due = asks.dueForRequest(start + milliseconds(1001));
     ASSERT_NE(due, nullptr);
     EXPECT_EQ(due->target.s_addr, address("198.18.0.2").s_addr);
-    asks.requestSent(*due, start + milliseconds(1001));
+    asks.requestSent(*due, start + milliseconds(1001), retryAfter);
     EXPECT_EQ(asks.dueForRequest(start + milliseconds(1001)), nullptr) << "the answered one";
     EXPECT_EQ(asks.dueForRequest(start + milliseconds(1002))->target.s_addr,
               address("198.18.0.4").s_addr);
@@ -95,10 +113,11 @@ TEST(ArpAsks, OnlyUnansweredAddressesTimeOutAtTheirDeadline)
 TEST(ArpAsks, AllAnsweredLeavesNothingToWaitFor)
 {
     const Clock::time_point start{};
-    ArpAsks asks(3, milliseconds(1000));
+    const milliseconds retryAfter(100);
+    ArpAsks asks(3, 10);
     EXPECT_FALSE(asks.waiting());
-    asks.add(askedAt(start, milliseconds(1000), "198.18.0.2"));
-    asks.add(askedAt(start, milliseconds(1000), "198.18.0.3"));
+    asks.add(askedAt(start, milliseconds(1000), "198.18.0.2"), retryAfter);
+    asks.add(askedAt(start, milliseconds(1000), "198.18.0.3"), retryAfter);
     ArpAsk &first = *asks.waitingFor(address("198.18.0.2"));
     asks.answer(first);
     asks.answer(first);
@@ -106,7 +125,7 @@ TEST(ArpAsks, AllAnsweredLeavesNothingToWaitFor)
     asks.answer(*asks.waitingFor(address("198.18.0.3")));
     EXPECT_FALSE(asks.waiting());
     EXPECT_FALSE(asks.empty());
-    asks.add(askedAt(start + milliseconds(5), milliseconds(1000), "198.18.0.4"));
+    asks.add(askedAt(start + milliseconds(5), milliseconds(1000), "198.18.0.4"), retryAfter);
     asks.expire(start + milliseconds(1006), [](ArpAsk &) {});
     EXPECT_FALSE(asks.waiting()) << "timed out";
 }

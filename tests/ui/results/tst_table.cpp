@@ -1,6 +1,7 @@
 // The results table as a user handles it: selecting and copying rows, and reading a cell
 // that is cut off. The rows are put in as replies fill them; no echo is sent.
 #include "tests/ui/form_driver.h"
+#include "tests/ui/temp_folder.h"
 #include "tests/ui/ui_test_main.h"
 #include "ui/main_window/Unit1.h"
 #include "ui/results/MakerNames.h"
@@ -33,6 +34,16 @@ QString tipAt(QTableView *table, const QModelIndex &cell)
     QHelpEvent hover(QEvent::ToolTip, at, table->viewport()->mapToGlobal(at));
     QApplication::sendEvent(table->viewport(), &hover);
     return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+// A tooltip's text as a user reads it: a tip that looks like rich text is shown as such.
+QString readAsShown(const QString &tip)
+{
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument shown;
+    shown.setHtml(tip);
+    return shown.toPlainText();
 }
 
 // The rows as the results file has them; \n ends each line.
@@ -162,6 +173,31 @@ private slots:
             QCOMPARE(tip(2), QString());
             QCOMPARE(tip(3), QString());
         }
+    }
+
+    // A registry is outside text: a name with markup reads as written, and a name of a
+    // megabyte is cut to what a tooltip can show.
+    void aMakersNameIsShownAsPlainTextAndCut()
+    {
+        TempFolder registries;
+        QVERIFY(registries.isValid());
+        registries.write(u"oui.csv"_s, "MA-L,001A2B,<b>Bold</b> &amp; Co,Somewhere\n"
+                                       "MA-L,001A2C,\"" +
+                                           QByteArray(1'000'000, 'x') + "\",Somewhere\n");
+        ResultsModel model({u"IP Address"_s, u"MAC Address"_s, u"Hostname"_s});
+        MakerNames makers(registries.path().toStdString());
+        model.setMakerNames(&makers);
+        QSignalSpy ready(&makers, &MakerNames::becameReady);
+        model.appendRows({{u"198.18.0.1"_s, u"00-1A-2B-00-00-01"_s, u"a"_s},
+                          {u"198.18.0.2"_s, u"00-1A-2C-00-00-01"_s, u"b"_s}});
+        QTRY_COMPARE(ready.size(), 1);
+        const auto shown = [&](int row) {
+            return readAsShown(
+                model.index(row, ResultsModel::MacColumn).data(Qt::ToolTipRole).toString());
+        };
+        QCOMPARE(shown(0), u"Made by <b>Bold</b> &amp; Co"_s);
+        QVERIFY(shown(1).startsWith(u"Made by xxx"_s));
+        QVERIFY2(shown(1).size() < 400, qPrintable(QString::number(shown(1).size())));
     }
 };
 
