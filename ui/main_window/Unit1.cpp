@@ -72,9 +72,10 @@ TForm1::TForm1(QWidget *parent, SweepThreads::Starter threadStarter)
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    // Our own dialog, so that it behaves the same on every desktop; an existing file is
-    // replaced without a question.
-    SaveDialog1->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    // Our own dialog, so that it behaves the same on every desktop. Both exports propose the
+    // file chosen last, so an existing file is replaced only after the dialog's question:
+    // Enter alone must never put the log over the results.
+    SaveDialog1->setOptions(QFileDialog::DontUseNativeDialog);
 
     addCopyAndTips(ListView1);
     exports_ = new FileExport(this, {bEXcsv, bEXtxt, ExportResults1, ExportActivity1});
