@@ -3,6 +3,7 @@
 #include "core/status/stopped_sweep.h"
 #include "ui/widgets/ElidedLabel.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QStatusBar>
 
@@ -19,6 +20,7 @@ SweepStatusLine::SweepStatusLine(QStatusBar *bar) : QObject(bar), label_(new Eli
 {
     label_->setObjectName(QStringLiteral("SweepStatus"));
     label_->setAccessibleName(tr("Sweep status"));
+    label_->setAccessibleDescription(tr("How far the sweep is, and its summary at its end"));
     // A permanent part of the bar rather than a message: menu hints do not wipe it out.
     bar->addWidget(label_, 1);
     timer_.setInterval(RefreshInterval);
@@ -39,6 +41,7 @@ void SweepStatusLine::started(std::shared_ptr<const SweepProgress> progress,
     status_->setParallelPace(parallelPace, timeoutSeconds);
     changes_.reset();
     showing_ = Showing::Running;
+    announce({}); // no summary of the sweep before
     refresh();
     timer_.start();
 }
@@ -61,6 +64,8 @@ void SweepStatusLine::stopped(std::int32_t timeoutMs)
     stoppedProgress_ = progress_;
     stoppedTimeoutMs_ = timeoutMs;
     refresh();
+    if (showing_ == Showing::Stopped) // still waiting for the echoes already sent
+        announce(label_->text());
 }
 
 void SweepStatusLine::echoWaitsForStoppedSweep()
@@ -94,6 +99,7 @@ void SweepStatusLine::dropSummary()
     status_.reset();
     showing_ = Showing::Nothing;
     show(std::string());
+    announce({});
 }
 
 void SweepStatusLine::refresh()
@@ -131,6 +137,8 @@ void SweepStatusLine::refresh()
             catchUp_();
         show(status_->stopped(reading));
         timer_.stop();
+        showing_ = Showing::Summary;
+        announce(label_->text());
         break;
     case Showing::Ended: {
         StatusLine line = status_->ended(reading);
@@ -145,9 +153,26 @@ void SweepStatusLine::refresh()
                 line.details += (line.details.empty() ? "" : "\n") + listed;
         }
         show(line);
+        showing_ = Showing::Summary;
+        announce(label_->text());
         break;
     }
+    case Showing::Summary:
+        break;
     }
+}
+
+void SweepStatusLine::announce(const QString &summary)
+{
+    // The changed name is told to assistive technology, so that a screen-reader user hears
+    // the end of a sweep and its summary without going to the status bar.
+    const QString name =
+        summary.isEmpty() ? tr("Sweep status") : tr("Sweep status: %1").arg(summary);
+    if (name == label_->accessibleName())
+        return;
+    label_->setAccessibleName(name);
+    QAccessibleEvent changed(label_, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void SweepStatusLine::show(const std::string &text, Qt::TextElideMode cutAt,

@@ -5,6 +5,7 @@
 #include "core/sweep/sweep_progress.h"
 
 #include <QObject>
+#include <QString>
 #include <QTimer>
 
 #include <cstdint>
@@ -56,6 +57,7 @@ private:
         Stopped,
         Ended,
         EchoWaiting,
+        Summary, // the stopped or ended sweep's last line, told to assistive technology once
     };
 
     void refresh();
@@ -65,6 +67,8 @@ private:
     void show(const std::string &text, Qt::TextElideMode cutAt = Qt::ElideRight,
               const std::string &tooltip = {});
     void show(const StatusLine &line);
+    // Gives the label's accessible name the summary, or takes it away for an empty one.
+    void announce(const QString &summary);
 
     ElidedLabel *label_;
     QTimer timer_;

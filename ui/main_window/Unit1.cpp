@@ -53,6 +53,8 @@ bool typesNoCharacter(const QKeyEvent &event)
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
     case Qt::Key_Delete:
+    case Qt::Key_Return: // starts the sweep (see startFromAddressBox)
+    case Qt::Key_Enter:
         return true;
     default:
         return event.text().isEmpty();
@@ -100,6 +102,8 @@ void TForm1::connectCommands()
     connectCommand(bEXcsv, &QPushButton::clicked, this, &TForm1::bEXcsvClick);
     connectCommand(bEXtxt, &QPushButton::clicked, this, &TForm1::bEXtxtClick);
     connectCommand(Image1, &ClickableLabel::clicked, this, &TForm1::Image1Click);
+    for (QLineEdit *box : {eSIP, eEIP})
+        connectCommand(box, &QLineEdit::returnPressed, this, &TForm1::startFromAddressBox);
 
     connectCommand(ExportResults1, &QAction::triggered, this, &TForm1::bEXcsvClick);
     connectCommand(ExportActivity1, &QAction::triggered, this, &TForm1::bEXtxtClick);
@@ -115,8 +119,14 @@ void TForm1::connectCommands()
 
 void TForm1::setSweeping(bool sweeping)
 {
-    bStop->setEnabled(sweeping);
-    bPing->setEnabled(!sweeping);
+    // The button that goes off hands the focus to the one that comes on, rather than to the
+    // next in the Tab order (the table, after "Quillet").
+    QPushButton *on = sweeping ? bStop : bPing;
+    QPushButton *off = sweeping ? bPing : bStop;
+    on->setEnabled(true);
+    if (off->hasFocus())
+        on->setFocus(Qt::OtherFocusReason);
+    off->setEnabled(false);
     bPingHost->setEnabled(!sweeping);
     Options1->menuAction()->setEnabled(!sweeping);
 }
@@ -150,6 +160,13 @@ void TForm1::ibPingClick()
 {
     if (acceptRange())
         startSweep();
+}
+
+void TForm1::startFromAddressBox()
+{
+    // As the button: nothing while a sweep or a "Ping Host" echo is under way.
+    if (bPing->isEnabled())
+        ibPingClick();
 }
 
 void TForm1::bBatchClick()

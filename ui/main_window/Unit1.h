@@ -49,6 +49,8 @@ protected:
 
 private slots:
     void ibPingClick();
+    // Enter in either address box.
+    void startFromAddressBox();
     void bStopClick();
     void bClearClick();
     void bPingHostClick();
