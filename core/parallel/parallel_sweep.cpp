@@ -684,6 +684,8 @@ int ParallelSweepThreadProc(ParallelSweepJob job)
             ParallelSweep(job, *socket).run();
         } catch (const IcmpError &error) {
             // The socket broke: every address after would fail the same way.
+            if (job.progress)
+                job.progress->cannotSend(errorLine(error.what()));
             job.queue.push(handover::LogLine{errorLine(error.what())});
         } catch (const std::system_error &error) {
             // No thread for the names: the sweep ends as when its socket cannot be had.

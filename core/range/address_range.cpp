@@ -113,6 +113,19 @@ std::optional<AddressRange> ParseAddressRange(std::string_view startText, std::s
     return range;
 }
 
+std::optional<int> octetEndingBelowStart(std::string_view startText, std::string_view endText)
+{
+    // Each text against itself passes every rule but the comparison of the two.
+    const auto start = ParseAddressRange(startText, startText);
+    const auto end = ParseAddressRange(endText, endText);
+    if (!start || !end)
+        return std::nullopt;
+    for (std::size_t i = 0; i < 4; ++i)
+        if (end->StartOctet[i] < start->StartOctet[i])
+            return static_cast<int>(i) + 1;
+    return std::nullopt;
+}
+
 std::string dottedText(const Octets &address)
 {
     std::string text;

@@ -59,6 +59,11 @@ std::string totalText(std::optional<std::uint64_t> total)
            " quintillion";
 }
 
+bool sentItsEchoes(const SweepProgress::Reading &reading)
+{
+    return reading.cannotSend.empty() && reading.errors < reading.done;
+}
+
 std::string percentText(std::uint64_t done, std::optional<std::uint64_t> total)
 {
     std::uint64_t percent = 0;

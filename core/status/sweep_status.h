@@ -56,6 +56,11 @@ private:
     double parallelTimeoutSeconds_ = 0;
 };
 
+// Whether an ended sweep sent its echoes: not when it could send none at all, when its
+// socket broke on the way, or when every address ended in an error (no route, no
+// permission). Only one that did says which hosts are new or gone since the last.
+bool sentItsEchoes(const SweepProgress::Reading &reading);
+
 // A count with its thousands grouped: "65,024".
 std::string countText(std::uint64_t count);
 // A range's size: the count, or "more than 18 quintillion" when it does not fit.

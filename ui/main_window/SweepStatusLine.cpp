@@ -40,6 +40,7 @@ void SweepStatusLine::started(std::shared_ptr<const SweepProgress> progress,
     status_.emplace(total);
     status_->setParallelPace(parallelPace, timeoutSeconds);
     changes_.reset();
+    summaryNotes_.clear();
     showing_ = Showing::Running;
     announce({}); // no summary of the sweep before
     refresh();
@@ -102,6 +103,19 @@ void SweepStatusLine::dropSummary()
     announce({});
 }
 
+void SweepStatusLine::showIdleNote(const QString &text)
+{
+    if (showing_ != Showing::Nothing && showing_ != Showing::Summary)
+        return;
+    dropSummary();
+    label_->setTextCutAt(text, Qt::ElideRight, text);
+}
+
+void SweepStatusLine::addNotesToSummary(const std::string &notes)
+{
+    summaryNotes_ = notes;
+}
+
 void SweepStatusLine::refresh()
 {
     if (showing_ == Showing::EchoWaiting) {
@@ -146,6 +160,8 @@ void SweepStatusLine::refresh()
             reading.cannotSend, QCoreApplication::applicationFilePath().toStdString());
         if (!fix.empty())
             line.details += "\nTo allow it: " + fix;
+        if (reading.errors > 0 && !summaryNotes_.empty())
+            line.details += (line.details.empty() ? "" : "\n") + summaryNotes_;
         if (changes_) {
             line.parts.push_back(changes_->part());
             const std::string listed = changes_->details();

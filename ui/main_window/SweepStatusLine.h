@@ -48,6 +48,13 @@ public:
     void echoWaitsForStoppedSweep();
     // Takes away a summary; the progress of a sweep under way stays.
     void dropSummary();
+    // While no sweep runs or finishes: a line about the address boxes, such as what they would
+    // sweep or what a paste filled them with, in place of the last summary. The next change of
+    // the sweep's status replaces it.
+    void showIdleNote(const QString &text);
+    // When the sweep under way ends with errors, its summary's tooltip adds these lines, such
+    // as which of its addresses the system refuses to send to.
+    void addNotesToSummary(const std::string &notes);
 
 private:
     enum class Showing
@@ -75,6 +82,7 @@ private:
     std::shared_ptr<const SweepProgress> progress_;
     std::optional<SweepStatus> status_;
     std::optional<SweepChanges> changes_;
+    std::string summaryNotes_;
     std::function<void()> catchUp_;
     Showing showing_ = Showing::Nothing;
     // The sweep stopped last, while its worker has not returned, and its echo's time-out.

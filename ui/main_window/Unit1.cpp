@@ -1,6 +1,8 @@
 #include "ui/main_window/Unit1.h"
 
+#include "core/lookup/own_interfaces.h"
 #include "core/parallel/expected_pace.h"
+#include "core/status/range_texts.h"
 #include "ui/dialogs/About.h"
 #include "ui/dialogs/OKCANCL2.h"
 #include "ui/dialogs/batchWiz.h"
@@ -37,9 +39,6 @@
 #include <system_error>
 
 namespace {
-
-// How long the status bar tells what a pasted network filled in.
-constexpr int PastedNetworkMessageMs = 10'000;
 
 // Shortcuts such as Ctrl+V and Ctrl+A, and the keys that move the focus or delete
 // forwards, type no character, although some platforms give them a control character as
@@ -87,9 +86,11 @@ TForm1::TForm1(QWidget *parent, SweepThreads::Starter threadStarter)
     sweepStatus_->setCatchUp([this] { receiver_->applyPending(); });
     comparison_ = std::make_unique<SweepComparison>(results_);
     results_->setMakerNames(new MakerNames(MakerRegistry::DebianFolder, this));
-    acceptPastedNetworks(eSIP, eEIP, [this](const QString &said) {
-        statusBar()->showMessage(said, PastedNetworkMessageMs);
-    });
+    // Typed or pasted, not set by the program: a pasted network's words replace the preview.
+    for (QLineEdit *box : {eSIP, eEIP})
+        connect(box, &QLineEdit::textEdited, this, &TForm1::previewRange);
+    acceptPastedNetworks(eSIP, eEIP,
+                         [this](const QString &said) { sweepStatus_->showIdleNote(said); });
 }
 
 void TForm1::connectCommands()
@@ -167,6 +168,12 @@ void TForm1::startFromAddressBox()
     // As the button: nothing while a sweep or a "Ping Host" echo is under way.
     if (bPing->isEnabled())
         ibPingClick();
+}
+
+void TForm1::previewRange()
+{
+    sweepStatus_->showIdleNote(QString::fromStdString(
+        rangePreviewText(eSIP->text().toStdString(), eEIP->text().toStdString())));
 }
 
 void TForm1::bBatchClick()
@@ -361,6 +368,8 @@ void TForm1::startSweep()
     // One address at a time: the line tells what a parallel sweep would take.
     sweepStatus_->started(progress, addressCount(range), parallel ? 0 : expectedParallelPace(range),
                           std::max(idPing1.ReceiveTimeout(), 0) / 1000.0);
+    sweepStatus_->addNotesToSummary(broadcastNotes(range, ownBroadcastAddresses()));
+    sweepProgress_ = progress;
     comparison_->started(range);
     const auto engine =
         parallel ? SweepSession::Engine::Parallel : SweepSession::Engine::Sequential;
@@ -381,6 +390,9 @@ void TForm1::returnToIdleAfterSweep()
     // A sweep that was started after this one ended keeps the window sweeping.
     if (!Running.isRaised()) {
         setSweeping(false);
+        // A sweep that reached no host says nothing of which hosts came or went.
+        if (sweepProgress_ && !sentItsEchoes(sweepProgress_->read()))
+            comparison_->cleared();
         sweepStatus_->ended(comparison_->ended());
     }
 }

@@ -51,6 +51,8 @@ private slots:
     void ibPingClick();
     // Enter in either address box.
     void startFromAddressBox();
+    // Tells what the address boxes would sweep, while no sweep runs.
+    void previewRange();
     void bStopClick();
     void bClearClick();
     void bPingHostClick();
@@ -166,6 +168,8 @@ private:
     ClickableLabel *Image1 = nullptr;
 
     SweepStatusLine *sweepStatus_ = nullptr;
+    // What the sweep started last counts into.
+    std::shared_ptr<const SweepProgress> sweepProgress_;
     // What changed since the last whole sweep of the same range.
     std::unique_ptr<SweepComparison> comparison_;
 

@@ -125,6 +125,44 @@ private slots:
         QCOMPARE(statusLabel(form)->toolTip(), errors.first());
     }
 
+    // A sweep that sent nothing (no route leads to its addresses) says nothing of hosts new
+    // or gone, even when the same range was swept before.
+    void aSweepThatSentNothingIsNotCompared_data()
+    {
+        QTest::addColumn<bool>("parallel");
+        QTest::newRow("one at a time") << false;
+        QTest::newRow("parallel") << true;
+    }
+    void aSweepThatSentNothingIsNotCompared()
+    {
+        QFETCH(bool, parallel);
+        TForm1 form;
+        QVERIFY(show(form));
+        for (int time = 0; time < 2; ++time) {
+            sweep(form, u"198.19.255.1"_s, u"198.19.255.3"_s, parallel);
+            QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 10000);
+            const QString summary = statusLabel(form)->text();
+            QVERIFY2(summary.endsWith(u"3 errors: Network is unreachable"_s), qPrintable(summary));
+            QVERIFY2(!summary.contains(u"since"_s), qPrintable(summary));
+        }
+    }
+
+    // The system refuses an echo to this network's broadcast address ("Permission denied");
+    // the summary's tooltip says which address that is.
+    void aBroadcastAddressIsNamed()
+    {
+        TForm1 form;
+        QVERIFY(show(form));
+        enterTimeout(form, 300);
+        sweep(form, u"198.18.0.254"_s, u"198.18.0.255"_s, false);
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 10000);
+        const QString summary = statusLabel(form)->text();
+        QVERIFY2(summary.endsWith(u"1 error: Permission denied"_s), qPrintable(summary));
+        QVERIFY2(statusLabel(form)->toolTip().endsWith(
+                     u"\n198.18.0.255 is this network's broadcast address"_s),
+                 qPrintable(statusLabel(form)->toolTip()));
+    }
+
     // A whole sweep of a range swept before tells which hosts are new and which are gone, and
     // marks the new hosts' rows until Clear; the log and the rows' texts stay as they were.
     void aRepeatedSweepTellsWhatChanged()
