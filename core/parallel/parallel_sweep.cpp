@@ -114,7 +114,7 @@ class ParallelSweep
 {
 public:
     ParallelSweep(ParallelSweepJob &job, IcmpSocket &socket)
-        : job_(job), socket_(socket), walker_(job.range),
+        : job_(job), socket_(socket), walker_(job.range, job.firstIndex),
           pacing_(Clock::now(), job.echoesPerSecond), limits_(readNeighbourLimits()),
           routes_(RouteMap::read()), slots_(limits_.incompleteBudget(), limits_.incompleteLifetime),
           asks_(limits_.probes, limits_.retransmitTime), drops_(sweep_tuning::DropsLookedAtEvery),
@@ -669,7 +669,7 @@ int ParallelSweepThreadProc(ParallelSweepJob job)
     } catch (const IcmpSocketUnavailable &error) {
         // As the sequential sweep: the first address's line, the reason, and the end.
         Octets first;
-        if (RangeWalker(job.range).next(first)) {
+        if (RangeWalker(job.range, job.firstIndex).next(first)) {
             job.queue.push(handover::LogLine{
                 sendingLine(static_cast<int>(EchoRequestSize), dottedText(first))});
             job.queue.push(handover::LogLine{errorLine(error.what())});

@@ -156,6 +156,22 @@ RangeWalker::RangeWalker(const AddressRange &range) : range_(range), current_(ra
                         [](std::int32_t s, std::int32_t e) { return s <= e; });
 }
 
+RangeWalker::RangeWalker(const AddressRange &range, std::uint64_t skip) : RangeWalker(range)
+{
+    if (done_ || skip == 0)
+        return;
+    // In range order the addresses count like an odometer whose wheels are the octets, octet
+    // 4 fastest: skip's digits, each wheel's size its base, are the steps from each start.
+    for (int i = 3; i >= 0; --i) {
+        const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(range.EndOctet[i]) -
+                                                     range.StartOctet[i] + 1);
+        current_[i] =
+            static_cast<std::int32_t>(range.StartOctet[i] + static_cast<std::int64_t>(skip % span));
+        skip /= span;
+    }
+    done_ = skip > 0; // beyond the range's last address
+}
+
 bool RangeWalker::next(Octets &address)
 {
     if (done_)

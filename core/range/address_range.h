@@ -47,6 +47,8 @@ class RangeWalker
 {
 public:
     explicit RangeWalker(const AddressRange &range);
+    // Starts after the range's first skip addresses, which another walk has gone through.
+    RangeWalker(const AddressRange &range, std::uint64_t skip);
 
     // Gives the next address, or false once the range is exhausted.
     bool next(Octets &address);

@@ -21,19 +21,41 @@ bool SweepSession::startSweep(const AddressRange &range, Engine engine,
     const std::uint64_t token = running_.raise();
     const int timeoutMs = client_.ReceiveTimeout();
     const std::optional<double> pace = parallelPace_;
-    const bool started = threads_.start([this, range, token, engine, timeoutMs, pace, progress] {
-        if (engine == Engine::Sequential)
-            SweepThreadProc(SweepJob{range, token, running_, client_, handOver_, progress.get()});
-        else
-            runParallel(range, token, timeoutMs, pace, progress.get());
-    });
+    auto handOver =
+        engine == Engine::Sequential ? std::make_shared<std::atomic<bool>>(false) : nullptr;
+    handOverToParallel_ = handOver;
+    const bool started =
+        threads_.start([this, range, token, engine, timeoutMs, pace, progress, handOver] {
+            if (engine == Engine::Parallel) {
+                runParallel(range, token, timeoutMs, pace, progress.get());
+                return;
+            }
+            std::optional<std::uint64_t> handedOverAt;
+            SweepJob job{range, token, running_, client_, handOver_, progress.get()};
+            job.handOver = handOver.get();
+            job.handedOverAt = &handedOverAt;
+            SweepThreadProc(job);
+            // On the same thread, so that its lines follow the sequential worker's last ones.
+            if (handedOverAt)
+                runParallel(range, token, timeoutMs, pace, progress.get(), *handedOverAt);
+        });
     if (!started && progress)
         progress->finish();
     return started;
 }
 
+bool SweepSession::switchToParallel()
+{
+    if (!handOverToParallel_ || !running_.isRaised())
+        return false;
+    handOverToParallel_->store(true, std::memory_order_release);
+    handOverToParallel_.reset();
+    return true;
+}
+
 void SweepSession::runParallel(const AddressRange &range, std::uint64_t token, int timeoutMs,
-                               std::optional<double> pace, SweepProgress *progress)
+                               std::optional<double> pace, SweepProgress *progress,
+                               std::uint64_t firstIndex)
 {
     ParallelSweepJob job{.range = range,
                          .token = token,
@@ -42,6 +64,7 @@ void SweepSession::runParallel(const AddressRange &range, std::uint64_t token, i
                          .options = lookupOptions_,
                          .timeoutMs = timeoutMs,
                          .progress = progress,
+                         .firstIndex = firstIndex,
                          .lookups = lookups_};
     if (pace) {
         job.echoesPerSecond = *pace;

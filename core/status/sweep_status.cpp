@@ -35,6 +35,8 @@ std::string unitsText(const char *prefix, std::uint64_t units, const char *unit)
     return prefix + countText(units) + unit + " left";
 }
 
+const std::string ParallelHintStart = "Options \u203a Parallel Sweep: ";
+
 } // namespace
 
 std::string countText(std::uint64_t count)
@@ -161,6 +163,11 @@ std::string couldNotStartText(const std::string &logLine)
 
 SweepStatus::SweepStatus(std::optional<std::uint64_t> total) : total_(total) {}
 
+bool SweepStatus::isParallelHint(const StatusPart &part)
+{
+    return part.text.rfind(ParallelHintStart, 0) == 0;
+}
+
 void SweepStatus::setParallelPace(double addressesPerSecond, double timeoutSeconds)
 {
     parallelPace_ = addressesPerSecond;
@@ -201,7 +208,7 @@ StatusLine SweepStatus::running(const SweepProgress::Reading &reading)
             std::string hint =
                 timeLeftText(parallelSeconds(parallelPace_, parallelTimeoutSeconds_), !total_);
             hint.resize(hint.size() - std::string(" left").size());
-            line.parts.push_back({"Options \u203a Parallel Sweep: " + hint, StatusPart::Fourth});
+            line.parts.push_back({ParallelHintStart + hint, StatusPart::Fourth});
         }
     }
     return line;

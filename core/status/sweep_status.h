@@ -35,8 +35,12 @@ public:
     static constexpr double ParallelHintAbove = 30;
 
     // For a sweep of one address at a time: the pace a parallel sweep of the range would
-    // keep, and its time-out, from which the hint estimates as the parallel line would.
+    // keep, and its time-out, from which the hint estimates as the parallel line would. A
+    // pace of 0 takes the hint away.
     void setParallelPace(double addressesPerSecond, double timeoutSeconds);
+
+    // The running line's last part, "Options › Parallel Sweep: about 3 s", when it has one.
+    static bool isParallelHint(const StatusPart &part);
 
     // While the sweep runs; every reading also feeds the estimate of the time left.
     StatusLine running(const SweepProgress::Reading &reading);

@@ -6,9 +6,11 @@
 #include "core/sweep/running_flag.h"
 #include "core/sweep/sweep_progress.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 // What one sweep worker works on. The range is the worker's own copy; everything else
@@ -21,12 +23,20 @@ struct SweepJob
     IcmpClient &client; // bound to its ReplyHandler
     HandOverQueue &queue;
     SweepProgress *progress = nullptr; // where the worker counts its addresses, if anywhere
+    // The addresses at the range's start that an engine before this one has swept.
+    std::uint64_t firstIndex = 0;
+    // Raised to hand the rest of the range to another engine: the worker returns before its
+    // next address, leaving the flag, the progress and the sweep's end to that engine, and
+    // gives in handedOverAt how many addresses of the range had been swept by then.
+    const std::atomic<bool> *handOver = nullptr;
+    std::optional<std::uint64_t> *handedOverAt = nullptr;
 };
 
 // The worker: one echo per address of the range, in range order, checking before each
 // address that its sweep is still the one running. An echo that fails is logged and the
 // sweep goes on, unless no ICMP socket can be opened at all: that is logged once and the
-// sweep ends there. At its end it lowers the flag and hands over SweepEnded.
+// sweep ends there. At its end it lowers the flag and hands over SweepEnded, unless it handed
+// the rest of its range over.
 int SweepThreadProc(SweepJob job);
 
 // Starts the threads that use the echo client: sweep workers and single echoes. A new one

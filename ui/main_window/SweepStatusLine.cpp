@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QStatusBar>
 
 #include <chrono>
@@ -25,6 +26,34 @@ SweepStatusLine::SweepStatusLine(QStatusBar *bar) : QObject(bar), label_(new Eli
     bar->addWidget(label_, 1);
     timer_.setInterval(RefreshInterval);
     connect(&timer_, &QTimer::timeout, this, &SweepStatusLine::refresh);
+    label_->installEventFilter(this);
+}
+
+bool SweepStatusLine::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == label_ && event->type() == QEvent::MouseButtonRelease && offersParallel_ &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        emit parallelAsked();
+    return QObject::eventFilter(watched, event);
+}
+
+void SweepStatusLine::offerParallel(bool offer)
+{
+    if (offer == offersParallel_)
+        return;
+    offersParallel_ = offer;
+    if (offer)
+        label_->setCursor(Qt::PointingHandCursor);
+    else
+        label_->unsetCursor();
+}
+
+void SweepStatusLine::switchedToParallel()
+{
+    if (showing_ != Showing::Running)
+        return;
+    status_->setParallelPace(0, 0);
+    refresh();
 }
 
 void SweepStatusLine::setCatchUp(std::function<void()> catchUp)
@@ -118,6 +147,8 @@ void SweepStatusLine::addNotesToSummary(const std::string &notes)
 
 void SweepStatusLine::refresh()
 {
+    if (showing_ != Showing::Running)
+        offerParallel(false);
     if (showing_ == Showing::EchoWaiting) {
         if (stoppedSweepFinishing()) {
             showFinishingStopped();
@@ -136,10 +167,21 @@ void SweepStatusLine::refresh()
         break;
     case Showing::Running:
         // The worker begins once the stopped one before it has returned.
-        if (!reading.started && stoppedSweepFinishing())
+        if (!reading.started && stoppedSweepFinishing()) {
             showFinishingStopped();
-        else
-            show(status_->running(reading));
+            break;
+        }
+        {
+            StatusLine line = status_->running(reading);
+            const bool offer =
+                !line.parts.empty() && SweepStatus::isParallelHint(line.parts.back());
+            offerParallel(offer);
+            if (offer)
+                line.details =
+                    line.whole() + "\n" +
+                    tr("Click here or press Ctrl+P to sweep the rest in parallel").toStdString();
+            show(line);
+        }
         break;
     case Showing::Stopped:
         if (!reading.finished) {

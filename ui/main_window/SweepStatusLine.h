@@ -52,6 +52,16 @@ public:
     // sweep or what a paste filled them with, in place of the last summary. The next change of
     // the sweep's status replaces it.
     void showIdleNote(const QString &text);
+    // The sweep under way goes on in parallel: the hint at it goes.
+    void switchedToParallel();
+    // Whether the running line offers the switch to a parallel sweep.
+    bool offersParallel() const { return offersParallel_; }
+
+signals:
+    // A click on the running line while it offers the switch to a parallel sweep.
+    void parallelAsked();
+
+public:
     // When the sweep under way ends with errors, its summary's tooltip adds these lines, such
     // as which of its addresses the system refuses to send to.
     void addNotesToSummary(const std::string &notes);
@@ -68,6 +78,8 @@ private:
     };
 
     void refresh();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void offerParallel(bool offer);
     // Whether a stopped sweep's worker is still finishing its echo; forgets it once it is not.
     bool stoppedSweepFinishing();
     void showFinishingStopped();
@@ -83,6 +95,7 @@ private:
     std::optional<SweepStatus> status_;
     std::optional<SweepChanges> changes_;
     std::string summaryNotes_;
+    bool offersParallel_ = false;
     std::function<void()> catchUp_;
     Showing showing_ = Showing::Nothing;
     // The sweep stopped last, while its worker has not returned, and its echo's time-out.

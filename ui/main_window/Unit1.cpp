@@ -31,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTableView>
 
@@ -84,6 +85,10 @@ TForm1::TForm1(QWidget *parent, SweepThreads::Starter threadStarter)
     receiver_ = std::make_unique<HandOverReceiver>(session_.handOver(), Memo1, results_);
     connect(receiver_.get(), &HandOverReceiver::sweepEnded, this, &TForm1::returnToIdleAfterSweep);
     sweepStatus_->setCatchUp([this] { receiver_->applyPending(); });
+    // The status line's hint at Parallel Sweep acts: a click on it, or Ctrl+P.
+    connect(sweepStatus_, &SweepStatusLine::parallelAsked, this, &TForm1::switchToParallelSweep);
+    auto *parallelKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
+    connect(parallelKey, &QShortcut::activated, this, &TForm1::switchToParallelSweep);
     comparison_ = std::make_unique<SweepComparison>(results_);
     results_->setMakerNames(new MakerNames(MakerRegistry::DebianFolder, this));
     // Typed or pasted, not set by the program: a pasted network's words replace the preview.
@@ -377,6 +382,16 @@ void TForm1::startSweep()
         // Stays in the sweeping state with no worker behind it until "Stop".
         appendToLog(QStringLiteral("ERROR: Ping Thread Failed"));
     }
+}
+
+void TForm1::switchToParallelSweep()
+{
+    // Only a sweep of one address at a time switches; the rest of its range goes in parallel,
+    // and so do the sweeps after it, as the option's check mark says.
+    if (!session_.switchToParallel())
+        return;
+    ParallelSweep1->setChecked(true);
+    sweepStatus_->switchedToParallel();
 }
 
 void TForm1::appendToLog(const QString &line)

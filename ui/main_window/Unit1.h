@@ -68,6 +68,8 @@ private slots:
     void Image1Click();
     // The handed-over end of a sweep has been applied to the log and the table.
     void returnToIdleAfterSweep();
+    // The sweep of one address at a time under way goes on in parallel from its next address.
+    void switchToParallelSweep();
 
 private:
     void createLayout();

@@ -66,6 +66,41 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(statusLabel(form)->text().startsWith(u"Stopped after "_s), 5000);
     }
 
+    // A click on the hint sweeps the rest of the range in parallel: the hint goes, the option
+    // is ticked, and the sweep ends soon with every address of the range in the log once, in
+    // range order (one at a time, its vacant addresses would take over an hour).
+    void aClickOnTheHintSweepsTheRestInParallel()
+    {
+        TForm1 form;
+        QVERIFY(show(form));
+        enterTimeout(form, 1000);
+        sweep(form, QLatin1String(lab::WideFirst), QLatin1String(lab::WideLast), false);
+        ElidedLabel *label = statusLabel(form);
+        QTRY_VERIFY_WITH_TIMEOUT(label->text().contains(u"Options \u203a Parallel Sweep: "_s),
+                                 10000);
+        QVERIFY(label->toolTip().contains(u"Ctrl+P"_s));
+        QTest::mouseClick(label, Qt::LeftButton);
+        QVERIFY(child<QAction>(form, "ParallelSweep1")->isChecked());
+        QTRY_VERIFY(!label->text().contains(u"Parallel Sweep"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 60000);
+        QVERIFY2(label->text().startsWith(u"4,064 addresses in "_s), qPrintable(label->text()));
+
+        QStringList expected;
+        const auto range = ParseAddressRange(lab::WideFirst, lab::WideLast);
+        RangeWalker walker(*range);
+        for (Octets address; walker.next(address);)
+            expected << u"ICMP: Sending:56 bytes to (%1)"_s.arg(
+                QString::fromStdString(dottedText(address)));
+        QCOMPARE(logLines(form).filter(u"ICMP: Sending:"_s), expected);
+        QStringList live;
+        for (const char *host : lab::WideLive)
+            live << QLatin1String(host);
+        QStringList found;
+        for (const QString &row : tableRows(form))
+            found << row.section(u'|', 0, 0);
+        QCOMPARE(found, live);
+    }
+
     // Stop says how many echoes it still waits for until the last is in; the final count
     // comes after every row and line, and nothing arrives after it.
     void stopSaysWhatItWaitsForAndNothingComesAfterTheFinalCount()
