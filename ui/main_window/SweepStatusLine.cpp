@@ -3,7 +3,6 @@
 #include "core/status/stopped_sweep.h"
 #include "ui/widgets/ElidedLabel.h"
 
-#include <QAccessible>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QStatusBar>
@@ -228,9 +227,7 @@ void SweepStatusLine::announce(const QString &summary)
         summary.isEmpty() ? tr("Sweep status") : tr("Sweep status: %1").arg(summary);
     if (name == label_->accessibleName())
         return;
-    label_->setAccessibleName(name);
-    QAccessibleEvent changed(label_, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&changed);
+    label_->setAccessibleName(name); // which tells assistive technology
 }
 
 void SweepStatusLine::show(const std::string &text, Qt::TextElideMode cutAt,
