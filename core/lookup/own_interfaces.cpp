@@ -2,6 +2,7 @@
 
 #include "core/lookup/route_netlink.h"
 
+#include <ifaddrs.h>
 #include <linux/if_addr.h>
 #include <linux/rtnetlink.h>
 #include <net/if.h>
@@ -94,5 +95,35 @@ std::optional<OwnInterface> findOwnInterface(int index)
     };
 
     dumpRouteTable(RTM_GETLINK, std::as_bytes(std::span(&request, 1)), visitLink);
+    return found;
+}
+
+std::vector<Octets> ownBroadcastAddresses()
+{
+    std::vector<Octets> found;
+    ifaddrs *list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return found;
+    const auto ipv4 = [](const sockaddr *address) {
+        sockaddr_in in{};
+        std::memcpy(&in, address, sizeof in);
+        return ntohl(in.sin_addr.s_addr);
+    };
+    for (const ifaddrs *entry = list; entry; entry = entry->ifa_next) {
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET || !entry->ifa_netmask ||
+            !(entry->ifa_flags & IFF_UP) || (entry->ifa_flags & IFF_LOOPBACK))
+            continue;
+        // As the kernel reckons it, whether or not the address was given one: the network's
+        // last address, for networks larger than two addresses.
+        const std::uint32_t mask = ipv4(entry->ifa_netmask);
+        if (~mask < 3)
+            continue;
+        const std::uint32_t broadcast = ipv4(entry->ifa_addr) | ~mask;
+        found.push_back({static_cast<std::int32_t>(broadcast >> 24 & 0xFF),
+                         static_cast<std::int32_t>(broadcast >> 16 & 0xFF),
+                         static_cast<std::int32_t>(broadcast >> 8 & 0xFF),
+                         static_cast<std::int32_t>(broadcast & 0xFF)});
+    }
+    freeifaddrs(list);
     return found;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/range/address_range.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,3 +32,7 @@ struct OwnInterface
 
 // The interface with this index; nothing when there is none or the list cannot be read.
 std::optional<OwnInterface> findOwnInterface(int index);
+
+// The broadcast addresses of the IPv4 networks of this machine's interfaces that are up, but
+// loopback, one for each of their addresses; empty when the list cannot be read.
+std::vector<Octets> ownBroadcastAddresses();

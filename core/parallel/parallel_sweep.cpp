@@ -142,7 +142,7 @@ class ParallelSweep
 {
 public:
     ParallelSweep(ParallelSweepJob &job, IcmpSocket &socket)
-        : job_(job), socket_(socket), walker_(job.range),
+        : job_(job), socket_(socket), walker_(job.range, job.firstIndex),
           pacing_(Clock::now(), job.echoesPerSecond), limits_(readNeighbourLimits()),
           routes_(RouteMap::read()), slots_(limits_.incompleteBudget(), limits_.incompleteLifetime),
           asks_(sweep_tuning::MostArpRequests, sweep_tuning::MostArpRequestsAfterDrops),
@@ -789,7 +789,7 @@ int ParallelSweepThreadProc(ParallelSweepJob job)
     } catch (const IcmpSocketUnavailable &error) {
         // As the sequential sweep: the first address's line, the reason, and the end.
         Octets first;
-        if (RangeWalker(job.range).next(first)) {
+        if (RangeWalker(job.range, job.firstIndex).next(first)) {
             job.queue.push(handover::LogLine{
                 sendingLine(static_cast<int>(EchoRequestSize), dottedText(first))});
             job.queue.push(handover::LogLine{errorLine(error.what())});
@@ -804,6 +804,8 @@ int ParallelSweepThreadProc(ParallelSweepJob job)
             ParallelSweep(job, *socket).run();
         } catch (const IcmpError &error) {
             // The socket broke: every address after would fail the same way.
+            if (job.progress)
+                job.progress->cannotSend(errorLine(error.what()));
             job.queue.push(handover::LogLine{errorLine(error.what())});
         } catch (const std::system_error &error) {
             // No thread for the names: the sweep ends as when its socket cannot be had.

@@ -24,6 +24,8 @@ struct ParallelSweepJob
     const LookupOptions &options;
     int timeoutMs = 1000;              // each echo's own time-out, from its own send
     SweepProgress *progress = nullptr; // where the worker counts its addresses, if anywhere
+    // The addresses at the range's start that an engine before this one has swept.
+    std::uint64_t firstIndex = 0;
     NeighbourLookups lookups = NeighbourLookups::system();
     SocketKind socketKind = SocketKind::Automatic;
     double echoesPerSecond = sweep_tuning::EchoesPerSecond;

@@ -15,6 +15,7 @@ enum Kind : std::uint8_t
     SweepJobKind = 1,
     PingJobKind = 2,
     StopKind = 3,
+    SwitchToParallelKind = 4,
     LogLineKind = 16,
     RowAddedKind = 17,
     CellSetKind = 18,
@@ -263,6 +264,11 @@ std::string encodeStop()
     return wire::FrameWriter(StopKind).finish();
 }
 
+std::string encodeSwitchToParallel()
+{
+    return wire::FrameWriter(SwitchToParallelKind).finish();
+}
+
 std::optional<ToProbe> decodeToProbe(std::uint8_t kind, const std::string &fields)
 {
     wire::FieldReader reader(fields);
@@ -275,6 +281,10 @@ std::optional<ToProbe> decodeToProbe(std::uint8_t kind, const std::string &field
         if (!reader.ok())
             return std::nullopt;
         return StopMessage{};
+    case SwitchToParallelKind:
+        if (!reader.ok())
+            return std::nullopt;
+        return SwitchToParallelMessage{};
     default:
         return std::nullopt;
     }

@@ -61,13 +61,19 @@ using Job = std::variant<SweepJobMessage, PingJobMessage>;
 
 std::string encodeJob(const Job &job);
 std::string encodeStop();
+// A sequential sweep goes on with the parallel engine from its next address.
+std::string encodeSwitchToParallel();
 
 // What the probe reads: a job, or Stop; nothing when the frame is no valid message.
 struct StopMessage
 {
     bool operator==(const StopMessage &) const = default;
 };
-using ToProbe = std::variant<Job, StopMessage>;
+struct SwitchToParallelMessage
+{
+    bool operator==(const SwitchToParallelMessage &) const = default;
+};
+using ToProbe = std::variant<Job, StopMessage, SwitchToParallelMessage>;
 std::optional<ToProbe> decodeToProbe(std::uint8_t kind, const std::string &fields);
 
 // Probe to window ---------------------------------------------------------------------------

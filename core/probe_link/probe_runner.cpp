@@ -33,12 +33,18 @@ public:
             return;
         }
         bool stopSent = false;
+        bool switchSent = false;
         bool ended = !probe.send(encodeJob(run_.job));
         std::array<char, 64 * 1024> buffer{};
         while (!ended && !failure_) {
             if (isSweep() && !stopSent && !run_.running.isRaisedFor(run_.token)) {
                 probe.send(encodeStop()); // a probe that is gone ends the stream anyway
                 stopSent = true;
+            }
+            if (!switchSent && run_.switchToParallel &&
+                run_.switchToParallel->load(std::memory_order_acquire)) {
+                probe.send(encodeSwitchToParallel());
+                switchSent = true;
             }
             if (!probe.waitReadable(StopLookedAtEveryMs))
                 continue;

@@ -5,6 +5,7 @@
 #include "core/sweep/running_flag.h"
 #include "core/sweep/sweep_progress.h"
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -21,6 +22,8 @@ struct ProbeRun
     std::uint64_t token = 0; // a sweep's token in running; Stop is sent once it is lowered
     HandOverQueue &queue;
     SweepProgress *progress = nullptr;
+    // A sequential sweep only: raised to hand the rest of the range to the parallel engine.
+    const std::atomic<bool> *switchToParallel = nullptr;
     // "Ping Host" only: called once at the end, with the error that ended it, if any.
     std::function<void(std::exception_ptr failure)> pingEnded;
 };

@@ -124,9 +124,12 @@ public:
                 windowGone();
             while (std::optional<wire::Frame> frame = input_.frame()) {
                 const std::optional<ToProbe> message = decodeToProbe(frame->kind, frame->fields);
-                if (!message || !std::holds_alternative<StopMessage>(*message))
-                    return refuse("only Stop may follow a job");
-                session_.stop();
+                if (message && std::holds_alternative<StopMessage>(*message))
+                    session_.stop();
+                else if (message && std::holds_alternative<SwitchToParallelMessage>(*message))
+                    session_.switchToParallel();
+                else
+                    return refuse("only Stop or a switch to the parallel engine may follow a job");
             }
             if (input_.broken())
                 return refuse("a message is malformed or too large");

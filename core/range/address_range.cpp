@@ -113,6 +113,19 @@ std::optional<AddressRange> ParseAddressRange(std::string_view startText, std::s
     return range;
 }
 
+std::optional<int> octetEndingBelowStart(std::string_view startText, std::string_view endText)
+{
+    // Each text against itself passes every rule but the comparison of the two.
+    const auto start = ParseAddressRange(startText, startText);
+    const auto end = ParseAddressRange(endText, endText);
+    if (!start || !end)
+        return std::nullopt;
+    for (std::size_t i = 0; i < 4; ++i)
+        if (end->StartOctet[i] < start->StartOctet[i])
+            return static_cast<int>(i) + 1;
+    return std::nullopt;
+}
+
 std::string dottedText(const Octets &address)
 {
     std::string text;
@@ -141,6 +154,22 @@ RangeWalker::RangeWalker(const AddressRange &range) : range_(range), current_(ra
 {
     done_ = !std::equal(range.StartOctet.begin(), range.StartOctet.end(), range.EndOctet.begin(),
                         [](std::int32_t s, std::int32_t e) { return s <= e; });
+}
+
+RangeWalker::RangeWalker(const AddressRange &range, std::uint64_t skip) : RangeWalker(range)
+{
+    if (done_ || skip == 0)
+        return;
+    // In range order the addresses count like an odometer whose wheels are the octets, octet
+    // 4 fastest: skip's digits, each wheel's size its base, are the steps from each start.
+    for (int i = 3; i >= 0; --i) {
+        const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(range.EndOctet[i]) -
+                                                     range.StartOctet[i] + 1);
+        current_[i] =
+            static_cast<std::int32_t>(range.StartOctet[i] + static_cast<std::int64_t>(skip % span));
+        skip /= span;
+    }
+    done_ = skip > 0; // beyond the range's last address
 }
 
 bool RangeWalker::next(Octets &address)

@@ -30,6 +30,11 @@ std::optional<std::int32_t> StrToInt32(std::string_view text);
 // Returns nothing when the range is refused; never throws.
 std::optional<AddressRange> ParseAddressRange(std::string_view startText, std::string_view endText);
 
+// For two texts that are each an address the check takes but that make no range together: the
+// first octet (1 to 4) whose end is below its start. Nothing when the range is accepted, or
+// when a text is no address on its own.
+std::optional<int> octetEndingBelowStart(std::string_view startText, std::string_view endText);
+
 // "a.b.c.d" in plain decimal, a negative octet keeping its "-".
 std::string dottedText(const Octets &address);
 
@@ -42,6 +47,8 @@ class RangeWalker
 {
 public:
     explicit RangeWalker(const AddressRange &range);
+    // Starts after the range's first skip addresses, which another walk has gone through.
+    RangeWalker(const AddressRange &range, std::uint64_t skip);
 
     // Gives the next address, or false once the range is exhausted.
     bool next(Octets &address);

@@ -28,9 +28,39 @@ std::string_view trimmed(std::string_view text)
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-} // namespace
+// "a.b.c.d" in plain decimal, each octet up to 255, as one 32-bit number.
+std::optional<std::uint32_t> plainAddress(std::string_view text)
+{
+    std::uint32_t address = 0;
+    for (int i = 0; i < 4; ++i) {
+        const auto dot = text.find('.');
+        if ((i < 3) != (dot != std::string_view::npos))
+            return std::nullopt;
+        const auto octet = smallNumber(text.substr(0, dot), 255);
+        if (!octet)
+            return std::nullopt;
+        address = address << 8 | static_cast<std::uint32_t>(*octet);
+        text = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+    }
+    return address;
+}
 
-std::optional<AddressRange> networkBlock(std::string_view text)
+Octets octetsOf(std::uint32_t address)
+{
+    Octets octets;
+    for (std::size_t i = 0; i < 4; ++i)
+        octets[i] = static_cast<std::int32_t>(address >> (24 - 8 * i) & 0xFF);
+    return octets;
+}
+
+struct Block
+{
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+    int prefix = 0;
+};
+
+std::optional<Block> parseBlock(std::string_view text)
 {
     text = trimmed(text);
     const auto slash = text.find('/');
@@ -39,28 +69,54 @@ std::optional<AddressRange> networkBlock(std::string_view text)
     const auto prefix = smallNumber(text.substr(slash + 1), LongestPrefix);
     if (!prefix || *prefix < ShortestPrefix)
         return std::nullopt;
-    std::uint32_t address = 0;
-    std::string_view rest = text.substr(0, slash);
-    for (int i = 0; i < 4; ++i) {
-        const auto dot = rest.find('.');
-        if ((i < 3) != (dot != std::string_view::npos))
-            return std::nullopt;
-        const auto octet = smallNumber(rest.substr(0, dot), 255);
-        if (!octet)
-            return std::nullopt;
-        address = address << 8 | static_cast<std::uint32_t>(*octet);
-        rest = dot == std::string_view::npos ? std::string_view() : rest.substr(dot + 1);
-    }
+    const auto address = plainAddress(text.substr(0, slash));
+    if (!address)
+        return std::nullopt;
     const std::uint32_t hostBits = *prefix == 32 ? 0u : (std::uint32_t{1} << (32 - *prefix)) - 1u;
-    const std::uint32_t first = address & ~hostBits;
-    const std::uint32_t last = first | hostBits;
-    AddressRange range;
-    for (int i = 0; i < 4; ++i) {
-        const int shift = 24 - 8 * i;
-        range.StartOctet[static_cast<std::size_t>(i)] =
-            static_cast<std::int32_t>(first >> shift & 0xFF);
-        range.EndOctet[static_cast<std::size_t>(i)] =
-            static_cast<std::int32_t>(last >> shift & 0xFF);
+    const std::uint32_t first = *address & ~hostBits;
+    return Block{first, first | hostBits, *prefix};
+}
+
+} // namespace
+
+std::optional<AddressRange> networkBlock(std::string_view text)
+{
+    const auto block = parseBlock(text);
+    if (!block)
+        return std::nullopt;
+    return AddressRange{octetsOf(block->first), octetsOf(block->last)};
+}
+
+std::optional<PastedNetwork> pastedNetwork(std::string_view text)
+{
+    const auto block = parseBlock(text);
+    if (!block)
+        return std::nullopt;
+    const std::uint64_t size = std::uint64_t{block->last - block->first} + 1;
+    // The smallest blocks have no network and no broadcast address of their own.
+    if (block->prefix >= 31)
+        return PastedNetwork{{octetsOf(block->first), octetsOf(block->last)}, block->prefix, size};
+    return PastedNetwork{
+        {octetsOf(block->first + 1), octetsOf(block->last - 1)}, block->prefix, size - 2};
+}
+
+std::optional<AddressRange> dashedRange(std::string_view text)
+{
+    text = trimmed(text);
+    const auto dash = text.find('-');
+    if (dash == std::string_view::npos)
+        return std::nullopt;
+    const auto start = plainAddress(trimmed(text.substr(0, dash)));
+    if (!start)
+        return std::nullopt;
+    const std::string_view endText = trimmed(text.substr(dash + 1));
+    std::optional<std::uint32_t> end = plainAddress(endText);
+    if (!end && endText.find('.') == std::string_view::npos) {
+        const auto last = smallNumber(endText, 255);
+        if (last)
+            end = (*start & ~std::uint32_t{0xFF}) | static_cast<std::uint32_t>(*last);
     }
-    return range;
+    if (!end)
+        return std::nullopt;
+    return AddressRange{octetsOf(*start), octetsOf(*end)};
 }

@@ -57,6 +57,10 @@ bool SweepSession::startSweep(const AddressRange &range, Engine engine,
     const std::uint64_t token = running_.raise();
     const int timeoutMs = client_.ReceiveTimeout();
     const std::optional<double> pace = parallelPace_;
+    // A sequential sweep may be handed to the parallel engine from its next address on.
+    auto switchFlag =
+        engine == Engine::Sequential ? std::make_shared<std::atomic<bool>>(false) : nullptr;
+    handOverToParallel_ = switchFlag;
     if (sweepRunsInProbe(range, engine)) {
         probe_link::SweepJobMessage job{.range = range,
                                         .engine = engine == Engine::Parallel
@@ -65,34 +69,56 @@ bool SweepSession::startSweep(const AddressRange &range, Engine engine,
                                         .timeoutMs = timeoutMs,
                                         .retrieveMac = lookupOptions_.retrieveMac,
                                         .retrieveHostName = lookupOptions_.retrieveHostName,
+                                        .showArpOnly = lookupOptions_.showArpOnly,
                                         .pace = pace};
-        const bool started = threads_.start([this, program = *home_.probe, job, token, progress] {
-            runInProbe(ProbeRun{.program = program,
-                                .job = job,
-                                .running = running_,
-                                .token = token,
-                                .queue = handOver_,
-                                .progress = progress.get(),
-                                .pingEnded = {}});
-        });
+        const bool started =
+            threads_.start([this, program = *home_.probe, job, token, progress, switchFlag] {
+                runInProbe(ProbeRun{.program = program,
+                                    .job = job,
+                                    .running = running_,
+                                    .token = token,
+                                    .queue = handOver_,
+                                    .progress = progress.get(),
+                                    .switchToParallel = switchFlag.get(),
+                                    .pingEnded = {}});
+            });
         if (!started && progress)
             progress->finish();
         return started;
     }
-    const bool started = threads_.start([this, range, token, engine, timeoutMs, pace, progress] {
-        if (engine == Engine::Sequential)
-            SweepThreadProc(SweepJob{range, token, running_, client_, handOver_, progress.get(),
-                                     &lookupOptions_, lookups_});
-        else
-            runParallel(range, token, timeoutMs, pace, progress.get());
-    });
+    const bool started =
+        threads_.start([this, range, token, engine, timeoutMs, pace, progress, switchFlag] {
+            if (engine == Engine::Parallel) {
+                runParallel(range, token, timeoutMs, pace, progress.get());
+                return;
+            }
+            std::optional<std::uint64_t> handedOverAt;
+            SweepJob job{range,     token,          running_,        client_,
+                         handOver_, progress.get(), &lookupOptions_, lookups_};
+            job.handOver = switchFlag.get();
+            job.handedOverAt = &handedOverAt;
+            SweepThreadProc(job);
+            // On the same thread, so that its lines follow the sequential worker's last ones.
+            if (handedOverAt)
+                runParallel(range, token, timeoutMs, pace, progress.get(), *handedOverAt);
+        });
     if (!started && progress)
         progress->finish();
     return started;
 }
 
+bool SweepSession::switchToParallel()
+{
+    if (!handOverToParallel_ || !running_.isRaised())
+        return false;
+    handOverToParallel_->store(true, std::memory_order_release);
+    handOverToParallel_.reset();
+    return true;
+}
+
 void SweepSession::runParallel(const AddressRange &range, std::uint64_t token, int timeoutMs,
-                               std::optional<double> pace, SweepProgress *progress)
+                               std::optional<double> pace, SweepProgress *progress,
+                               std::uint64_t firstIndex)
 {
     ParallelSweepJob job{.range = range,
                          .token = token,
@@ -101,6 +127,7 @@ void SweepSession::runParallel(const AddressRange &range, std::uint64_t token, i
                          .options = lookupOptions_,
                          .timeoutMs = timeoutMs,
                          .progress = progress,
+                         .firstIndex = firstIndex,
                          .lookups = lookups_};
     if (pace) {
         job.echoesPerSecond = *pace;

@@ -10,6 +10,7 @@
 #include "core/sweep/sweep.h"
 #include "core/sweep/sweep_progress.h"
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -95,6 +96,12 @@ public:
     using PingEnded = std::function<void(std::exception_ptr failure)>;
     bool startPingHost(std::string host, std::string firstLine, PingEnded ended);
 
+    // Hands the sequential sweep under way to the parallel engine, from its next address on:
+    // the same token and progress, and the log and the table going on in range order as if
+    // the whole sweep had been parallel. False when no sequential sweep runs (a sweep that has
+    // already begun its last address just ends).
+    bool switchToParallel();
+
     // The sweep's worker ends after the echo under way and sends nothing more.
     void stop() { running_.lower(); }
 
@@ -106,7 +113,8 @@ public:
 
 private:
     void runParallel(const AddressRange &range, std::uint64_t token, int timeoutMs,
-                     std::optional<double> pace, SweepProgress *progress);
+                     std::optional<double> pace, SweepProgress *progress,
+                     std::uint64_t firstIndex = 0);
     // Whether the probe program may do what this process may not.
     bool probeHoldsRawCapability() const;
     bool jobNeedsProbe(const std::function<bool()> &asksByArp) const;
@@ -120,6 +128,8 @@ private:
     const ReplyHandler replyHandler_;
     std::optional<double> parallelPace_;
     EngineHome home_;
+    // Raised to hand the sequential sweep started last to the parallel engine.
+    std::shared_ptr<std::atomic<bool>> handOverToParallel_;
     // Last, so that the workers are joined before anything they use goes.
     SweepThreads threads_;
 };

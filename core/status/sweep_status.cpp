@@ -35,6 +35,8 @@ std::string unitsText(const char *prefix, std::uint64_t units, const char *unit)
     return prefix + countText(units) + unit + " left";
 }
 
+const std::string ParallelHintStart = "Options \u203a Parallel Sweep: ";
+
 } // namespace
 
 std::string countText(std::uint64_t count)
@@ -57,6 +59,11 @@ std::string totalText(std::optional<std::uint64_t> total)
     return "more than " +
            std::to_string(std::numeric_limits<std::uint64_t>::max() / 1'000'000'000'000'000'000u) +
            " quintillion";
+}
+
+bool sentItsEchoes(const SweepProgress::Reading &reading)
+{
+    return reading.cannotSend.empty() && reading.errors < reading.done;
 }
 
 std::string percentText(std::uint64_t done, std::optional<std::uint64_t> total)
@@ -156,6 +163,11 @@ std::string couldNotStartText(const std::string &logLine)
 
 SweepStatus::SweepStatus(std::optional<std::uint64_t> total) : total_(total) {}
 
+bool SweepStatus::isParallelHint(const StatusPart &part)
+{
+    return part.text.rfind(ParallelHintStart, 0) == 0;
+}
+
 void SweepStatus::setParallelPace(double addressesPerSecond, double timeoutSeconds)
 {
     parallelPace_ = addressesPerSecond;
@@ -196,7 +208,7 @@ StatusLine SweepStatus::running(const SweepProgress::Reading &reading)
             std::string hint =
                 timeLeftText(parallelSeconds(parallelPace_, parallelTimeoutSeconds_), !total_);
             hint.resize(hint.size() - std::string(" left").size());
-            line.parts.push_back({"Options \u203a Parallel Sweep: " + hint, StatusPart::Fourth});
+            line.parts.push_back({ParallelHintStart + hint, StatusPart::Fourth});
         }
     }
     return line;

@@ -40,8 +40,12 @@ public:
     static constexpr std::uint64_t OneCardForManyFrom = 64;
 
     // For a sweep of one address at a time: the pace a parallel sweep of the range would
-    // keep, and its time-out, from which the hint estimates as the parallel line would.
+    // keep, and its time-out, from which the hint estimates as the parallel line would. A
+    // pace of 0 takes the hint away.
     void setParallelPace(double addressesPerSecond, double timeoutSeconds);
+
+    // The running line's last part, "Options › Parallel Sweep: about 3 s", when it has one.
+    static bool isParallelHint(const StatusPart &part);
 
     // While the sweep runs; every reading also feeds the estimate of the time left.
     StatusLine running(const SweepProgress::Reading &reading);
@@ -60,6 +64,11 @@ private:
     double parallelPace_ = 0;                   // 0: no hint
     double parallelTimeoutSeconds_ = 0;
 };
+
+// Whether an ended sweep sent its echoes: not when it could send none at all, when its
+// socket broke on the way, or when every address ended in an error (no route, no
+// permission). Only one that did says which hosts are new or gone since the last.
+bool sentItsEchoes(const SweepProgress::Reading &reading);
 
 // A count with its thousands grouped: "65,024".
 std::string countText(std::uint64_t count);

@@ -20,11 +20,14 @@ public:
     }
     ~ProgressReport()
     {
-        if (progress_)
+        if (progress_ && !handedOver_)
             progress_->finish();
     }
     ProgressReport(const ProgressReport &) = delete;
     ProgressReport &operator=(const ProgressReport &) = delete;
+
+    // The engine that sweeps the rest counts on into the same progress.
+    void handedOver() { handedOver_ = true; }
 
     void cannotSend(const std::string &line)
     {
@@ -54,6 +57,7 @@ public:
 
 private:
     SweepProgress *progress_;
+    bool handedOver_ = false;
 };
 
 // After an echo that found no answer: whether the host answered the kernel's ARP request
@@ -80,11 +84,16 @@ void lookForArpAnswer(const SweepJob &job, const std::string &host,
 int SweepThreadProc(SweepJob job)
 {
     ProgressReport report(job);
-    RangeWalker walker(job.range);
+    RangeWalker walker(job.range, job.firstIndex);
     Octets address;
-    while (walker.next(address)) {
+    for (std::uint64_t index = job.firstIndex; walker.next(address); ++index) {
         if (!job.running.isRaisedFor(job.token))
             return 0;
+        if (job.handOver && job.handOver->load(std::memory_order_acquire) && job.handedOverAt) {
+            *job.handedOverAt = index;
+            report.handedOver();
+            return 0;
+        }
         const std::string host = dottedText(address);
         job.queue.push(handover::LogLine{sendingLine(job.client.PacketSize(), host)});
         bool answered = false;

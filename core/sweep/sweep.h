@@ -8,9 +8,11 @@
 #include "core/sweep/running_flag.h"
 #include "core/sweep/sweep_progress.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 // What one sweep worker works on. The range is the worker's own copy; everything else
@@ -27,6 +29,13 @@ struct SweepJob
     // them; without options it looks for none.
     const LookupOptions *options = nullptr;
     NeighbourLookups lookups = NeighbourLookups::system();
+    // The addresses at the range's start that an engine before this one has swept.
+    std::uint64_t firstIndex = 0;
+    // Raised to hand the rest of the range to another engine: the worker returns before its
+    // next address, leaving the flag, the progress and the sweep's end to that engine, and
+    // gives in handedOverAt how many addresses of the range had been swept by then.
+    const std::atomic<bool> *handOver = nullptr;
+    std::optional<std::uint64_t> *handedOverAt = nullptr;
 };
 
 // The worker: one echo per address of the range, in range order, checking before each
@@ -34,7 +43,7 @@ struct SweepJob
 // sweep goes on, unless no ICMP socket can be opened at all: that is logged once and the
 // sweep ends there. An on-link address whose echo found no answer but whose host answered the
 // kernel's ARP request meanwhile gets a line, and a row when the options say so. At its end
-// it lowers the flag and hands over SweepEnded.
+// it lowers the flag and hands over SweepEnded, unless it handed the rest of its range over.
 int SweepThreadProc(SweepJob job);
 
 // Starts the threads that use the echo client: sweep workers and single echoes. A new one

@@ -15,7 +15,9 @@ SweepProgress::Clock::rep ticksNow()
 
 void SweepProgress::begin()
 {
-    startedAt_.store(ticksNow(), std::memory_order_release);
+    // A sweep handed from one engine to another keeps the time of its first start.
+    Clock::rep notStarted = 0;
+    startedAt_.compare_exchange_strong(notStarted, ticksNow(), std::memory_order_acq_rel);
 }
 
 void SweepProgress::echoSent()

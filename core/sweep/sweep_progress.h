@@ -38,7 +38,8 @@ public:
         std::uint64_t mostAddressesOfOneCard = 0;
     };
 
-    // Worker: right before the first address.
+    // Worker: right before the first address; an engine that takes over a sweep under way
+    // keeps its start.
     void begin();
     // Worker: right before an address's echo goes out; sent less done is what is in flight.
     void echoSent();

@@ -136,3 +136,30 @@ inline DialogWatcher::Answer saveAs(const QString &name, SeenSave *seen = nullpt
         QTest::keyClick(nameEdit, Qt::Key_Return);
     };
 }
+
+// Answers a save dialog's question whether to replace a file that exists: Yes, or No, after
+// which the save dialog is cancelled. Notes the question's text.
+inline DialogWatcher::Answer replaceExisting(bool replace, QString *question = nullptr)
+{
+    return [=](QDialog *dialog) {
+        auto *box = qobject_cast<QMessageBox *>(dialog);
+        if (!box || !box->button(QMessageBox::Yes) || !box->button(QMessageBox::No))
+            qFatal("expected the question whether to replace a file, got %s",
+                   qPrintable(dialog->windowTitle()));
+        if (question)
+            *question = box->text();
+        QPointer<QWidget> saveDialog = box->parentWidget();
+        QTest::mouseClick(box->button(replace ? QMessageBox::Yes : QMessageBox::No),
+                          Qt::LeftButton);
+        if (!replace)
+            QMetaObject::invokeMethod(
+                qApp,
+                [saveDialog] {
+                    if (auto *files = qobject_cast<QFileDialog *>(saveDialog))
+                        QTest::mouseClick(files->findChild<QDialogButtonBox *>()->button(
+                                              QDialogButtonBox::Cancel),
+                                          Qt::LeftButton);
+                },
+                Qt::QueuedConnection);
+    };
+}

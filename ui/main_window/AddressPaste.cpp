@@ -1,6 +1,7 @@
 #include "ui/main_window/AddressPaste.h"
 
 #include "core/range/network_block.h"
+#include "core/status/range_texts.h"
 #include "core/status/sweep_status.h"
 
 #include <QEvent>
@@ -33,24 +34,46 @@ private:
     QLineEdit *box_;
 };
 
+QString countQ(std::uint64_t count)
+{
+    return QString::fromStdString(countText(count));
+}
+
+// "198.18.0.0/24: its 254 host addresses, 198.18.0.1 to 198.18.0.254". Beyond a /24 the
+// boxes' octet 4 runs from 1 to 254 in every block of 256, and the line says so.
+QString whatWasFilled(const QString &pasted, const PastedNetwork &network, const QString &first,
+                      const QString &last)
+{
+    const std::uint64_t filled = addressCount(network.range).value_or(0);
+    if (filled == 1)
+        return QObject::tr("%1: its one address, %2").arg(pasted, first);
+    if (filled == network.hostAddresses)
+        return QObject::tr("%1: its %2 host addresses, %3 to %4")
+            .arg(pasted, countQ(filled), first, last);
+    return QObject::tr("%1: %2 of its %3 host addresses, %4 to %5 (octet 4 from 1 to 254)")
+        .arg(pasted, countQ(filled), countQ(network.hostAddresses), first, last);
+}
+
 } // namespace
 
 void acceptPastedNetworks(QLineEdit *startBox, QLineEdit *endBox,
                           std::function<void(const QString &)> tell)
 {
     const auto fill = [startBox, endBox, tell](const QString &text) {
-        // Only a paste or a drop brings a "/": the key filter lets none be typed.
-        const std::optional<AddressRange> block = networkBlock(text.toStdString());
-        if (!block)
+        // Only a paste or a drop brings a "/" or a "-": the key filter lets neither be typed.
+        const std::string pasted = text.toStdString();
+        const std::optional<PastedNetwork> network = pastedNetwork(pasted);
+        const std::optional<AddressRange> range = network ? network->range : dashedRange(pasted);
+        if (!range)
             return;
-        const QString first = QString::fromStdString(dottedText(block->StartOctet));
-        const QString last = QString::fromStdString(dottedText(block->EndOctet));
+        const QString first = QString::fromStdString(dottedText(range->StartOctet));
+        const QString last = QString::fromStdString(dottedText(range->EndOctet));
         startBox->setText(first);
         endBox->setText(last);
-        const std::uint64_t count = addressCount(*block).value_or(0);
-        tell((count == 1 ? QObject::tr("%1 is %2 to %3, %4 address")
-                         : QObject::tr("%1 is %2 to %3, %4 addresses"))
-                 .arg(text.trimmed(), first, last, QString::fromStdString(countText(count))));
+        // A pasted range tells what it sweeps, as typed boxes do.
+        tell(network ? whatWasFilled(text.trimmed(), *network, first, last)
+                     : QString::fromStdString(
+                           rangePreviewText(first.toStdString(), last.toStdString())));
     };
     for (QLineEdit *box : {startBox, endBox}) {
         QObject::connect(box, &QLineEdit::textEdited, box, fill);

@@ -4,6 +4,7 @@
 #include "ui/widgets/ElidedLabel.h"
 
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QStatusBar>
 
 #include <chrono>
@@ -19,10 +20,39 @@ SweepStatusLine::SweepStatusLine(QStatusBar *bar) : QObject(bar), label_(new Eli
 {
     label_->setObjectName(QStringLiteral("SweepStatus"));
     label_->setAccessibleName(tr("Sweep status"));
+    label_->setAccessibleDescription(tr("How far the sweep is, and its summary at its end"));
     // A permanent part of the bar rather than a message: menu hints do not wipe it out.
     bar->addWidget(label_, 1);
     timer_.setInterval(RefreshInterval);
     connect(&timer_, &QTimer::timeout, this, &SweepStatusLine::refresh);
+    label_->installEventFilter(this);
+}
+
+bool SweepStatusLine::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == label_ && event->type() == QEvent::MouseButtonRelease && offersParallel_ &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        emit parallelAsked();
+    return QObject::eventFilter(watched, event);
+}
+
+void SweepStatusLine::offerParallel(bool offer)
+{
+    if (offer == offersParallel_)
+        return;
+    offersParallel_ = offer;
+    if (offer)
+        label_->setCursor(Qt::PointingHandCursor);
+    else
+        label_->unsetCursor();
+}
+
+void SweepStatusLine::switchedToParallel()
+{
+    if (showing_ != Showing::Running)
+        return;
+    status_->setParallelPace(0, 0);
+    refresh();
 }
 
 void SweepStatusLine::setCatchUp(std::function<void()> catchUp)
@@ -38,7 +68,9 @@ void SweepStatusLine::started(std::shared_ptr<const SweepProgress> progress,
     status_.emplace(total);
     status_->setParallelPace(parallelPace, timeoutSeconds);
     changes_.reset();
+    summaryNotes_.clear();
     showing_ = Showing::Running;
+    announce({}); // no summary of the sweep before
     refresh();
     timer_.start();
 }
@@ -61,6 +93,8 @@ void SweepStatusLine::stopped(std::int32_t timeoutMs)
     stoppedProgress_ = progress_;
     stoppedTimeoutMs_ = timeoutMs;
     refresh();
+    if (showing_ == Showing::Stopped) // still waiting for the echoes already sent
+        announce(label_->text());
 }
 
 void SweepStatusLine::echoWaitsForStoppedSweep()
@@ -94,10 +128,26 @@ void SweepStatusLine::dropSummary()
     status_.reset();
     showing_ = Showing::Nothing;
     show(std::string());
+    announce({});
+}
+
+void SweepStatusLine::showIdleNote(const QString &text)
+{
+    if (showing_ != Showing::Nothing && showing_ != Showing::Summary)
+        return;
+    dropSummary();
+    label_->setTextCutAt(text, Qt::ElideRight, text);
+}
+
+void SweepStatusLine::addNotesToSummary(const std::string &notes)
+{
+    summaryNotes_ = notes;
 }
 
 void SweepStatusLine::refresh()
 {
+    if (showing_ != Showing::Running)
+        offerParallel(false);
     if (showing_ == Showing::EchoWaiting) {
         if (stoppedSweepFinishing()) {
             showFinishingStopped();
@@ -116,10 +166,21 @@ void SweepStatusLine::refresh()
         break;
     case Showing::Running:
         // The worker begins once the stopped one before it has returned.
-        if (!reading.started && stoppedSweepFinishing())
+        if (!reading.started && stoppedSweepFinishing()) {
             showFinishingStopped();
-        else
-            show(status_->running(reading));
+            break;
+        }
+        {
+            StatusLine line = status_->running(reading);
+            const bool offer =
+                !line.parts.empty() && SweepStatus::isParallelHint(line.parts.back());
+            offerParallel(offer);
+            if (offer)
+                line.details =
+                    line.whole() + "\n" +
+                    tr("Click here or press Ctrl+P to sweep the rest in parallel").toStdString();
+            show(line);
+        }
         break;
     case Showing::Stopped:
         if (!reading.finished) {
@@ -131,6 +192,8 @@ void SweepStatusLine::refresh()
             catchUp_();
         show(status_->stopped(reading));
         timer_.stop();
+        showing_ = Showing::Summary;
+        announce(label_->text());
         break;
     case Showing::Ended: {
         StatusLine line = status_->ended(reading);
@@ -138,6 +201,8 @@ void SweepStatusLine::refresh()
             reading.cannotSend, QCoreApplication::applicationFilePath().toStdString());
         if (!fix.empty())
             line.details += "\nTo allow it: " + fix;
+        if (reading.errors > 0 && !summaryNotes_.empty())
+            line.details += (line.details.empty() ? "" : "\n") + summaryNotes_;
         if (changes_) {
             line.parts.push_back(changes_->part());
             const std::string listed = changes_->details();
@@ -145,9 +210,24 @@ void SweepStatusLine::refresh()
                 line.details += (line.details.empty() ? "" : "\n") + listed;
         }
         show(line);
+        showing_ = Showing::Summary;
+        announce(label_->text());
         break;
     }
+    case Showing::Summary:
+        break;
     }
+}
+
+void SweepStatusLine::announce(const QString &summary)
+{
+    // The changed name is told to assistive technology, so that a screen-reader user hears
+    // the end of a sweep and its summary without going to the status bar.
+    const QString name =
+        summary.isEmpty() ? tr("Sweep status") : tr("Sweep status: %1").arg(summary);
+    if (name == label_->accessibleName())
+        return;
+    label_->setAccessibleName(name); // which tells assistive technology
 }
 
 void SweepStatusLine::show(const std::string &text, Qt::TextElideMode cutAt,

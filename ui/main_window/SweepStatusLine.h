@@ -5,6 +5,7 @@
 #include "core/sweep/sweep_progress.h"
 
 #include <QObject>
+#include <QString>
 #include <QTimer>
 
 #include <cstdint>
@@ -47,6 +48,23 @@ public:
     void echoWaitsForStoppedSweep();
     // Takes away a summary; the progress of a sweep under way stays.
     void dropSummary();
+    // While no sweep runs or finishes: a line about the address boxes, such as what they would
+    // sweep or what a paste filled them with, in place of the last summary. The next change of
+    // the sweep's status replaces it.
+    void showIdleNote(const QString &text);
+    // The sweep under way goes on in parallel: the hint at it goes.
+    void switchedToParallel();
+    // Whether the running line offers the switch to a parallel sweep.
+    bool offersParallel() const { return offersParallel_; }
+
+signals:
+    // A click on the running line while it offers the switch to a parallel sweep.
+    void parallelAsked();
+
+public:
+    // When the sweep under way ends with errors, its summary's tooltip adds these lines, such
+    // as which of its addresses the system refuses to send to.
+    void addNotesToSummary(const std::string &notes);
 
 private:
     enum class Showing
@@ -56,21 +74,28 @@ private:
         Stopped,
         Ended,
         EchoWaiting,
+        Summary, // the stopped or ended sweep's last line, told to assistive technology once
     };
 
     void refresh();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void offerParallel(bool offer);
     // Whether a stopped sweep's worker is still finishing its echo; forgets it once it is not.
     bool stoppedSweepFinishing();
     void showFinishingStopped();
     void show(const std::string &text, Qt::TextElideMode cutAt = Qt::ElideRight,
               const std::string &tooltip = {});
     void show(const StatusLine &line);
+    // Gives the label's accessible name the summary, or takes it away for an empty one.
+    void announce(const QString &summary);
 
     ElidedLabel *label_;
     QTimer timer_;
     std::shared_ptr<const SweepProgress> progress_;
     std::optional<SweepStatus> status_;
     std::optional<SweepChanges> changes_;
+    std::string summaryNotes_;
+    bool offersParallel_ = false;
     std::function<void()> catchUp_;
     Showing showing_ = Showing::Nothing;
     // The sweep stopped last, while its worker has not returned, and its echo's time-out.

@@ -1,5 +1,7 @@
 #include "ui/main_window/Unit1.h"
 
+#include "core/lookup/own_interfaces.h"
+#include "core/status/range_texts.h"
 #include "ui/dialogs/About.h"
 #include "ui/dialogs/OKCANCL2.h"
 #include "ui/dialogs/batchWiz.h"
@@ -28,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTableView>
 
@@ -36,9 +39,6 @@
 #include <system_error>
 
 namespace {
-
-// How long the status bar tells what a pasted network filled in.
-constexpr int PastedNetworkMessageMs = 10'000;
 
 // Shortcuts such as Ctrl+V and Ctrl+A, and the keys that move the focus or delete
 // forwards, type no character, although some platforms give them a control character as
@@ -52,6 +52,8 @@ bool typesNoCharacter(const QKeyEvent &event)
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
     case Qt::Key_Delete:
+    case Qt::Key_Return: // starts the sweep (see startFromAddressBox)
+    case Qt::Key_Enter:
         return true;
     default:
         return event.text().isEmpty();
@@ -71,9 +73,10 @@ TForm1::TForm1(QWidget *parent, SweepThreads::Starter threadStarter)
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    // Our own dialog, so that it behaves the same on every desktop; an existing file is
-    // replaced without a question.
-    SaveDialog1->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    // Our own dialog, so that it behaves the same on every desktop. Both exports propose the
+    // file chosen last, so an existing file is replaced only after the dialog's question:
+    // Enter alone must never put the log over the results.
+    SaveDialog1->setOptions(QFileDialog::DontUseNativeDialog);
 
     addCopyAndTips(ListView1);
     exports_ = new FileExport(this, {bEXcsv, bEXtxt, ExportResults1, ExportActivity1});
@@ -81,11 +84,17 @@ TForm1::TForm1(QWidget *parent, SweepThreads::Starter threadStarter)
     receiver_ = std::make_unique<HandOverReceiver>(session_.handOver(), Memo1, results_);
     connect(receiver_.get(), &HandOverReceiver::sweepEnded, this, &TForm1::returnToIdleAfterSweep);
     sweepStatus_->setCatchUp([this] { receiver_->applyPending(); });
+    // The status line's hint at Parallel Sweep acts: a click on it, or Ctrl+P.
+    connect(sweepStatus_, &SweepStatusLine::parallelAsked, this, &TForm1::switchToParallelSweep);
+    auto *parallelKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
+    connect(parallelKey, &QShortcut::activated, this, &TForm1::switchToParallelSweep);
     comparison_ = std::make_unique<SweepComparison>(results_);
     results_->setMakerNames(new MakerNames(MakerRegistry::DebianFolder, this));
-    acceptPastedNetworks(eSIP, eEIP, [this](const QString &said) {
-        statusBar()->showMessage(said, PastedNetworkMessageMs);
-    });
+    // Typed or pasted, not set by the program: a pasted network's words replace the preview.
+    for (QLineEdit *box : {eSIP, eEIP})
+        connect(box, &QLineEdit::textEdited, this, &TForm1::previewRange);
+    acceptPastedNetworks(eSIP, eEIP,
+                         [this](const QString &said) { sweepStatus_->showIdleNote(said); });
 }
 
 void TForm1::connectCommands()
@@ -98,6 +107,8 @@ void TForm1::connectCommands()
     connectCommand(bEXcsv, &QPushButton::clicked, this, &TForm1::bEXcsvClick);
     connectCommand(bEXtxt, &QPushButton::clicked, this, &TForm1::bEXtxtClick);
     connectCommand(Image1, &ClickableLabel::clicked, this, &TForm1::Image1Click);
+    for (QLineEdit *box : {eSIP, eEIP})
+        connectCommand(box, &QLineEdit::returnPressed, this, &TForm1::startFromAddressBox);
 
     connectCommand(ExportResults1, &QAction::triggered, this, &TForm1::bEXcsvClick);
     connectCommand(ExportActivity1, &QAction::triggered, this, &TForm1::bEXtxtClick);
@@ -114,8 +125,14 @@ void TForm1::connectCommands()
 
 void TForm1::setSweeping(bool sweeping)
 {
-    bStop->setEnabled(sweeping);
-    bPing->setEnabled(!sweeping);
+    // The button that goes off hands the focus to the one that comes on, rather than to the
+    // next in the Tab order (the table, after "Quillet").
+    QPushButton *on = sweeping ? bStop : bPing;
+    QPushButton *off = sweeping ? bPing : bStop;
+    on->setEnabled(true);
+    if (off->hasFocus())
+        on->setFocus(Qt::OtherFocusReason);
+    off->setEnabled(false);
     bPingHost->setEnabled(!sweeping);
     Options1->menuAction()->setEnabled(!sweeping);
 }
@@ -149,6 +166,19 @@ void TForm1::ibPingClick()
 {
     if (acceptRange())
         startSweep();
+}
+
+void TForm1::startFromAddressBox()
+{
+    // As the button: nothing while a sweep or a "Ping Host" echo is under way.
+    if (bPing->isEnabled())
+        ibPingClick();
+}
+
+void TForm1::previewRange()
+{
+    sweepStatus_->showIdleNote(QString::fromStdString(
+        rangePreviewText(eSIP->text().toStdString(), eEIP->text().toStdString())));
 }
 
 void TForm1::bBatchClick()
@@ -349,6 +379,8 @@ void TForm1::startSweep()
     sweepStatus_->started(progress, addressCount(range),
                           parallel ? 0 : session_.expectedParallelPace(range),
                           std::max(idPing1.ReceiveTimeout(), 0) / 1000.0);
+    sweepStatus_->addNotesToSummary(broadcastNotes(range, ownBroadcastAddresses()));
+    sweepProgress_ = progress;
     comparison_->started(range);
     const auto engine =
         parallel ? SweepSession::Engine::Parallel : SweepSession::Engine::Sequential;
@@ -356,6 +388,16 @@ void TForm1::startSweep()
         // Stays in the sweeping state with no worker behind it until "Stop".
         appendToLog(QStringLiteral("ERROR: Ping Thread Failed"));
     }
+}
+
+void TForm1::switchToParallelSweep()
+{
+    // Only a sweep of one address at a time switches; the rest of its range goes in parallel,
+    // and so do the sweeps after it, as the option's check mark says.
+    if (!session_.switchToParallel())
+        return;
+    ParallelSweep1->setChecked(true);
+    sweepStatus_->switchedToParallel();
 }
 
 void TForm1::appendToLog(const QString &line)
@@ -369,6 +411,9 @@ void TForm1::returnToIdleAfterSweep()
     // A sweep that was started after this one ended keeps the window sweeping.
     if (!Running.isRaised()) {
         setSweeping(false);
+        // A sweep that reached no host says nothing of which hosts came or went.
+        if (sweepProgress_ && !sentItsEchoes(sweepProgress_->read()))
+            comparison_->cleared();
         sweepStatus_->ended(comparison_->ended());
     }
 }

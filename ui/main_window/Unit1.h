@@ -49,6 +49,10 @@ protected:
 
 private slots:
     void ibPingClick();
+    // Enter in either address box.
+    void startFromAddressBox();
+    // Tells what the address boxes would sweep, while no sweep runs.
+    void previewRange();
     void bStopClick();
     void bClearClick();
     void bPingHostClick();
@@ -65,6 +69,8 @@ private slots:
     void Image1Click();
     // The handed-over end of a sweep has been applied to the log and the table.
     void returnToIdleAfterSweep();
+    // The sweep of one address at a time under way goes on in parallel from its next address.
+    void switchToParallelSweep();
 
 private:
     void createLayout();
@@ -166,6 +172,8 @@ private:
     ClickableLabel *Image1 = nullptr;
 
     SweepStatusLine *sweepStatus_ = nullptr;
+    // What the sweep started last counts into.
+    std::shared_ptr<const SweepProgress> sweepProgress_;
     // What changed since the last whole sweep of the same range.
     std::unique_ptr<SweepComparison> comparison_;
 

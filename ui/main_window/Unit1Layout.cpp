@@ -115,14 +115,14 @@ void TForm1::createMenus()
         return named(menu->addAction(text), name);
     };
 
-    File1 = named(menuBar()->addMenu(tr("File")), "File1");
+    File1 = named(menuBar()->addMenu(tr("&File")), "File1");
     ExportResults1 = item(File1, "ExportResults1", tr("Export Results"));
     ExportActivity1 = item(File1, "ExportActivity1", tr("Export Activity"));
     BatchWizard1 = item(File1, "BatchWizard1", tr("Batch Wizard"));
     N2 = named(File1->addSeparator(), "N2");
     Exit1 = item(File1, "Exit1", tr("Exit"));
 
-    Options1 = named(menuBar()->addMenu(tr("Options")), "Options1");
+    Options1 = named(menuBar()->addMenu(tr("&Options")), "Options1");
     Pingtimeout1 = item(Options1, "Pingtimeout1", tr("Edit Timeout"));
     N1 = named(Options1->addSeparator(), "N1");
     RetrieveMAC1 = item(Options1, "RetrieveMAC1", tr("Retrieve MAC"));
@@ -145,7 +145,7 @@ void TForm1::createMenus()
     ParallelSweep1->setToolTip(parallelTip);
     Options1->setToolTipsVisible(true);
 
-    Help1 = named(menuBar()->addMenu(tr("Help")), "Help1");
+    Help1 = named(menuBar()->addMenu(tr("&Help")), "Help1");
     Help2 = item(Help1, "Help2", tr("Help"));
     About1 = item(Help1, "About1", tr("About"));
 }
@@ -178,6 +178,12 @@ QWidget *TForm1::createCommandStrip()
 
     bPing = placedButton("bPing", tr("Quillet"), {271, 15, 66, 21}, MenuPan);
     bStop = placedButton("bStop", tr("Stop"), {343, 15, 36, 21}, MenuPan);
+    // The caption is the program's name; a screen reader says what the button does.
+    bPing->setAccessibleName(tr("Start sweep"));
+    bPing->setAccessibleDescription(tr("Sends an echo to every address from Start IP to End IP "
+                                       "(Enter in either box)"));
+    // Esc stops from anywhere in the window; a stopped button takes no shortcut.
+    bStop->setShortcut(Qt::Key_Escape);
     bClear = placedButton("bClear", tr("Clear"), {4, 44, 121, 25}, MenuPan);
     bPingHost = placedButton("bPingHost", tr("Ping Host"), {131, 44, 121, 25}, MenuPan);
     bBatch = placedButton("bBatch", tr("Batch Wizard"), {258, 44, 121, 25}, MenuPan);

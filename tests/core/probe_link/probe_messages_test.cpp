@@ -77,11 +77,14 @@ TEST(ProbeMessages, JobsReadBackAsTheyWereWritten)
         ASSERT_TRUE(std::holds_alternative<Job>(*read));
         EXPECT_EQ(std::get<Job>(*read), job);
     }
-    const auto stop = framesOf(encodeStop(), LargestJobFrame);
-    ASSERT_EQ(stop.size(), 1u);
-    const auto read = decodeToProbe(stop[0].kind, stop[0].fields);
-    ASSERT_TRUE(read);
-    EXPECT_TRUE(std::holds_alternative<StopMessage>(*read));
+    const auto controls = framesOf(encodeStop() + encodeSwitchToParallel(), LargestJobFrame);
+    ASSERT_EQ(controls.size(), 2u);
+    const auto stop = decodeToProbe(controls[0].kind, controls[0].fields);
+    ASSERT_TRUE(stop);
+    EXPECT_TRUE(std::holds_alternative<StopMessage>(*stop));
+    const auto switched = decodeToProbe(controls[1].kind, controls[1].fields);
+    ASSERT_TRUE(switched);
+    EXPECT_TRUE(std::holds_alternative<SwitchToParallelMessage>(*switched));
 }
 
 // What the probe reports reads back the same, several frames in one piece.

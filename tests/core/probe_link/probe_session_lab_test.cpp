@@ -331,3 +331,22 @@ TEST_F(ProbeSessionLab, TheProbeSendsOnlyRequestsForItsJobsAddresses)
     EXPECT_GT(arpRequests, 0);
     EXPECT_GT(echoRequests, 0);
 }
+
+// A sequential sweep in the probe handed to the parallel engine halfway writes what the
+// sequential sweep writes here, address by address.
+TEST_F(ProbeSessionLab, ASweepSwitchedToParallelInTheProbeWritesWhatTheSequentialWrites)
+{
+    SweepSession session;
+    session.setEngineHome(inProbe());
+    session.client().SetReceiveTimeout(300);
+    auto progress = std::make_shared<SweepProgress>();
+    const auto range = ParseAddressRange(lab::Client, lab::NamelessHost);
+    ASSERT_TRUE(range && session.startSweep(*range, Engine::Sequential, progress));
+    waitUntilUnderWay(*progress);
+    EXPECT_TRUE(session.switchToParallel());
+    session.waitForWorkers();
+    const SweepProgress::Reading reading = progress->read();
+    const SweepSeen switched{withoutTimes(describe(session.handOver().takeAll())), reading.done,
+                             reading.answered, reading.finished};
+    EXPECT_EQ(switched, sweep(here(), Engine::Sequential, lab::Client, lab::NamelessHost));
+}

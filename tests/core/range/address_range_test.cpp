@@ -168,3 +168,24 @@ TEST(AddressCount, CountsLargeRangesExactlyAndSaysWhenTheyOverflow)
               std::nullopt); // 2^64 does not fit
     EXPECT_EQ(addressCount(rangeOf({1, 1, 1, 1}, {1, 1, 1, 1})), 1u);
 }
+
+// A walk that takes over after some addresses goes on exactly where a whole walk would.
+TEST(RangeWalker, StartsAfterTheAddressesAlreadyWalked)
+{
+    for (const AddressRange &range :
+         {rangeOf({1, 2, 3, 4}, {2, 3, 3, 5}), *ParseAddressRange("10.0.0.5", "10.0.1.9"),
+          rangeOf({0, 0, 0, INT32_MAX - 1}, {0, 0, 0, INT32_MAX})}) {
+        const std::vector<std::string> whole = walk(range);
+        for (std::size_t skip = 0; skip <= whole.size() + 1; ++skip) {
+            std::vector<std::string> rest;
+            RangeWalker walker(range, skip);
+            Octets address;
+            while (walker.next(address))
+                rest.push_back(dottedText(address));
+            const auto from =
+                whole.begin() + static_cast<std::ptrdiff_t>(std::min(skip, whole.size()));
+            EXPECT_EQ(rest, std::vector<std::string>(from, whole.end()))
+                << dottedText(range.StartOctet) << " after " << skip;
+        }
+    }
+}

@@ -1,6 +1,7 @@
 // What a screen reader hears of each window, asked through Qt's accessibility interface as
 // the reader asks, and where Tab takes the keyboard user.
 #include "tests/ui/form_driver.h"
+#include "tests/ui/held_sweeps.h"
 #include "tests/ui/ui_test_main.h"
 #include "ui/dialogs/About.h"
 #include "ui/dialogs/OKCANCL2.h"
@@ -116,6 +117,60 @@ private slots:
             QCOMPARE(labelledBy.size(), 1);
             QCOMPARE(labelledBy.constFirst().first->text(QAccessible::Name), label);
         }
+    }
+
+    // The start button keeps its caption and says what it does; Stop tells its key.
+    void theCommandsSayWhatTheyDo()
+    {
+        TForm1 form;
+        QVERIFY(show(form));
+        auto *start = child<QPushButton>(form, "bPing");
+        QCOMPARE(start->text(), u"Quillet"_s);
+        QCOMPARE(accessibleText(start, QAccessible::Name), u"Start sweep"_s);
+        QVERIFY(accessibleText(start, QAccessible::Description).contains(u"Enter"_s));
+        auto *stop = child<QPushButton>(form, "bStop");
+        const auto *action = QAccessible::queryAccessibleInterface(stop)->actionInterface();
+        QVERIFY(action);
+        QCOMPARE(action->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+                 QStringList{u"Esc"_s});
+    }
+
+    // When a sweep ends, or is stopped, the status line's accessible name takes its summary,
+    // which assistive technology is told of (the event itself needs a platform with
+    // accessibility, which the offscreen one is not), so that a screen-reader user hears it.
+    void theStatusLineTellsTheEndOfASweep_data()
+    {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("through its range") << false;
+        QTest::newRow("stopped") << true;
+    }
+
+    void theStatusLineTellsTheEndOfASweep()
+    {
+        QFETCH(bool, stop);
+        HeldSweeps sweeps;
+        TForm1 form(nullptr, sweeps.starter());
+        QVERIFY(show(form));
+        auto *line = child<QLabel>(form, "SweepStatus");
+        const auto told = [line] { return accessibleText(line, QAccessible::Name); };
+        // Loopback only; without an ICMP socket the sweep ends at once, which is told too.
+        typeRange(form, u"127.0.0.1"_s, u"127.0.0.2"_s);
+        give(form, u"bPing"_s);
+        QCOMPARE(sweeps.workers.size(), std::size_t{1});
+        QCOMPARE(told(), u"Sweep status"_s); // nothing to tell while it runs
+        if (stop) {
+            give(form, u"bStop"_s);
+            QVERIFY2(told().startsWith(u"Sweep status: Stopping: "_s), qPrintable(told()));
+        }
+        sweeps.workers.front()(); // the worker, on this thread
+        QTRY_VERIFY(isEnabled(form, "bPing") && !line->text().startsWith(u"Stopping"_s));
+        QTRY_COMPARE(told(), u"Sweep status: "_s + line->text());
+        QVERIFY2(line->text().startsWith(stop ? u"Stopped after 0 of 2"_s : u"2 addresses in "_s) ||
+                     line->text().startsWith(u"Could not sweep"_s),
+                 qPrintable(line->text()));
+        // Clear takes the summary away again.
+        give(form, u"bClear"_s);
+        QCOMPARE(told(), u"Sweep status"_s);
     }
 
     void tabReachesEveryControl()

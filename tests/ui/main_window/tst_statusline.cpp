@@ -2,6 +2,7 @@
 // a network pasted into the address boxes: no network needed.
 #include "core/status/sweep_status.h"
 #include "tests/ui/form_driver.h"
+#include "tests/ui/held_sweeps.h"
 #include "tests/ui/ui_test_main.h"
 #include "ui/main_window/Unit1.h"
 #include "ui/widgets/ElidedLabel.h"
@@ -127,8 +128,9 @@ private slots:
         QVERIFY(child<QMenu>(form, "Options1")->toolTipsVisible());
     }
 
-    // A network pasted into either box fills both with its first and last address and says
-    // so; what the boxes held before makes no difference.
+    // A network pasted into either box fills both with its host addresses and says so; a
+    // pasted range fills them with its ends and tells what they sweep, as typed boxes do. What
+    // the boxes held before makes no difference.
     void aPastedNetworkFillsBothBoxes_data()
     {
         QTest::addColumn<QString>("box");
@@ -137,14 +139,23 @@ private slots:
         QTest::addColumn<QString>("last");
         QTest::addColumn<QString>("said");
         QTest::newRow("/24 into Start IP")
-            << u"eSIP"_s << u"198.18.100.0/24"_s << u"198.18.100.0"_s << u"198.18.100.255"_s
-            << u"198.18.100.0/24 is 198.18.100.0 to 198.18.100.255, 256 addresses"_s;
+            << u"eSIP"_s << u"198.18.0.0/24"_s << u"198.18.0.1"_s << u"198.18.0.254"_s
+            << u"198.18.0.0/24: its 254 host addresses, 198.18.0.1 to 198.18.0.254"_s;
         QTest::newRow("/15 into End IP, any address of it")
-            << u"eEIP"_s << u"198.19.7.7/15"_s << u"198.18.0.0"_s << u"198.19.255.255"_s
-            << u"198.19.7.7/15 is 198.18.0.0 to 198.19.255.255, 131,072 addresses"_s;
-        QTest::newRow("/32") << u"eSIP"_s << u" 198.18.0.9/32\n"_s << u"198.18.0.9"_s
+            << u"eEIP"_s << u"198.19.7.7/15"_s << u"198.18.0.1"_s << u"198.19.255.254"_s
+            << u"198.19.7.7/15: 130,048 of its 131,070 host addresses, 198.18.0.1 to "
+               u"198.19.255.254 (octet 4 from 1 to 254)"_s;
+        QTest::newRow("/31") << u"eSIP"_s << u"198.18.0.9/31"_s << u"198.18.0.8"_s
                              << u"198.18.0.9"_s
-                             << u"198.18.0.9/32 is 198.18.0.9 to 198.18.0.9, 1 address"_s;
+                             << u"198.18.0.9/31: its 2 host addresses, 198.18.0.8 to 198.18.0.9"_s;
+        QTest::newRow("/32") << u"eSIP"_s << u" 198.18.0.9/32\n"_s << u"198.18.0.9"_s
+                             << u"198.18.0.9"_s << u"198.18.0.9/32: its one address, 198.18.0.9"_s;
+        QTest::newRow("two addresses")
+            << u"eEIP"_s << u"198.18.0.1-198.18.1.9"_s << u"198.18.0.1"_s << u"198.18.1.9"_s
+            << u"18 addresses: 198.18.0\u20131.1\u20139"_s;
+        QTest::newRow("an address and its last octet")
+            << u"eSIP"_s << u"198.18.0.1-9"_s << u"198.18.0.1"_s << u"198.18.0.9"_s
+            << u"9 addresses: 198.18.0.1\u20139"_s;
     }
     void aPastedNetworkFillsBothBoxes()
     {
@@ -160,7 +171,66 @@ private slots:
         QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
         QTEST(child<QLineEdit>(form, "eSIP")->text(), "first");
         QTEST(child<QLineEdit>(form, "eEIP")->text(), "last");
-        QTEST(form.statusBar()->currentMessage(), "said");
+        QTEST(statusLabel(form)->text(), "said");
+        QVERIFY(form.statusBar()->currentMessage().isEmpty()); // nothing hides the line
+    }
+
+    // While no sweep runs, the status line tells what the boxes would sweep as they are
+    // typed, or which octet ends below its start; "Quillet" still warns in its own words.
+    void theTypedRangeIsToldBeforeItRuns_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("across octet 3")
+            << u"198.18.0.1"_s << u"198.18.1.9"_s << u"18 addresses: 198.18.0\u20131.1\u20139"_s;
+        QTest::newRow("one address")
+            << u"198.18.0.1"_s << u"198.18.0.1"_s << u"1 address: 198.18.0.1"_s;
+        QTest::newRow("octet 4 below its start")
+            << u"198.18.0.250"_s << u"198.18.1.5"_s
+            << u"Not a range: octet 4 ends at 5, below its start 250"_s;
+        QTest::newRow("End IP not typed whole") << u"198.18.0.1"_s << u"198.18."_s << QString();
+    }
+    void theTypedRangeIsToldBeforeItRuns()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, said);
+        HeldSweeps sweeps;
+        TForm1 form(nullptr, sweeps.starter());
+        QVERIFY(show(form));
+        typeRange(form, start, end);
+        QCOMPARE(statusLabel(form)->text(), said);
+        DialogWatcher dialogs;
+        give(form, u"bPing"_s);
+        if (said.startsWith(u"Not a range"_s)) {
+            QCOMPARE(dialogs.boxes.size(), 1);
+            QCOMPARE(dialogs.boxes[0].text, u"Problem with IP range, please check and try again"_s);
+        }
+        if (sweeps.starts > 0)
+            give(form, u"bStop"_s);
+    }
+
+    // What a paste filled in gives way to the sweep's own line as soon as one starts, and
+    // nothing said of the boxes covers the line of a sweep under way.
+    void theBoxesNeverHideTheSweepsLine()
+    {
+        HeldSweeps sweeps;
+        TForm1 form(nullptr, sweeps.starter());
+        QVERIFY(show(form));
+        auto *start = child<QLineEdit>(form, "eSIP");
+        start->setFocus();
+        QGuiApplication::clipboard()->setText(u"198.18.0.0/20"_s);
+        QTest::keyClick(start, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(statusLabel(form)->text().startsWith(u"198.18.0.0/20: "_s));
+        QTest::keyClick(start, Qt::Key_Return);
+        QCOMPARE(sweeps.starts, 1);
+        const QString running = statusLabel(form)->text();
+        QVERIFY2(running.startsWith(u"0 of 4,064"_s), qPrintable(running));
+        retype(start, u"198.18.0.7"_s);
+        QCOMPARE(statusLabel(form)->text(), running);
+        QVERIFY(form.statusBar()->currentMessage().isEmpty());
+        give(form, u"bStop"_s);
     }
 
     // Anything else pasted stays as pasted, for the range check to judge; typed keys stay as
@@ -177,7 +247,7 @@ private slots:
         QTest::keyClick(start, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(start->text(), u"198.18.0.0/7"_s);
         QCOMPARE(child<QLineEdit>(form, "eEIP")->text(), u"198.18.0.5"_s);
-        QVERIFY(form.statusBar()->currentMessage().isEmpty());
+        QCOMPARE(statusLabel(form)->text(), QString()); // no address in Start IP
 
         retype(start, u"198.18.100.0"_s);
         QVERIFY(!QToolTip::isVisible());

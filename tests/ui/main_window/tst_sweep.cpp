@@ -323,6 +323,35 @@ private slots:
         QCOMPARE(rows[1], rows[0]);
         QCOMPARE(rows[0].size(), 4); // the client, two answering hosts and the far host
     }
+
+    // A sweep of one address at a time switched to Parallel Sweep on its way (Ctrl+P, the
+    // status line's hint key) writes what the sequential sweep writes, every address once, in
+    // range order; only round-trip times differ. The option's check mark follows.
+    void aSweepSwitchedToParallelWritesWhatTheSequentialOneWrites()
+    {
+        TForm1 form;
+        QVERIFY(show(form));
+        enterTimeout(form, 500);
+        const QRegularExpression times(QStringLiteral(" in \\d+ msecs$"));
+        QVERIFY(sweepAndWait(form, QLatin1String(lab::Client), u"198.18.0.6"_s));
+        const QStringList sequential = logLines(form).replaceInStrings(times, u" in _ msecs"_s);
+        const QStringList sequentialRows = tableRows(form);
+        give(form, QStringLiteral("bClear"));
+
+        auto *parallel = child<QAction>(form, "ParallelSweep1");
+        QVERIFY(!parallel->isChecked());
+        form.activateWindow(); // a key of the window's own
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        startSweep(form, QLatin1String(lab::Client), u"198.18.0.6"_s);
+        // While the silent host's echo waits out its time-out.
+        QVERIFY(QTest::qWaitFor(
+            [&] { return logLines(form).contains(sending(QLatin1String(lab::SilentHost))); }));
+        QTest::keySequence(&form, QKeySequence(Qt::CTRL | Qt::Key_P));
+        QVERIFY(parallel->isChecked());
+        QVERIFY(QTest::qWaitFor([&] { return isIdle(form); }, 20000));
+        QCOMPARE(logLines(form).replaceInStrings(times, u" in _ msecs"_s), sequential);
+        QCOMPARE(tableRows(form), sequentialRows);
+    }
 };
 
 QUILLET_UI_TEST_MAIN(TestSweep)

@@ -127,6 +127,41 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(statusLabel(form)->text().startsWith(u"Stopped after "_s), 5000);
     }
 
+    // A click on the hint sweeps the rest of the range in parallel: the hint goes, the option
+    // is ticked, and the sweep ends soon with every address of the range in the log once, in
+    // range order (one at a time, its vacant addresses would take over an hour).
+    void aClickOnTheHintSweepsTheRestInParallel()
+    {
+        TForm1 form;
+        QVERIFY(show(form));
+        enterTimeout(form, 1000);
+        sweep(form, QLatin1String(lab::WideFirst), QLatin1String(lab::WideLast), false);
+        ElidedLabel *label = statusLabel(form);
+        QTRY_VERIFY_WITH_TIMEOUT(label->text().contains(u"Options \u203a Parallel Sweep: "_s),
+                                 10000);
+        QVERIFY(label->toolTip().contains(u"Ctrl+P"_s));
+        QTest::mouseClick(label, Qt::LeftButton);
+        QVERIFY(child<QAction>(form, "ParallelSweep1")->isChecked());
+        QTRY_VERIFY(!label->text().contains(u"Parallel Sweep"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 60000);
+        QVERIFY2(label->text().startsWith(u"4,064 addresses in "_s), qPrintable(label->text()));
+
+        QStringList expected;
+        const auto range = ParseAddressRange(lab::WideFirst, lab::WideLast);
+        RangeWalker walker(*range);
+        for (Octets address; walker.next(address);)
+            expected << u"ICMP: Sending:56 bytes to (%1)"_s.arg(
+                QString::fromStdString(dottedText(address)));
+        QCOMPARE(logLines(form).filter(u"ICMP: Sending:"_s), expected);
+        QStringList live;
+        for (const char *host : lab::WideLive)
+            live << QLatin1String(host);
+        QStringList found;
+        for (const QString &row : tableRows(form))
+            found << row.section(u'|', 0, 0);
+        QCOMPARE(found, live);
+    }
+
     // Stop says how many echoes it still waits for until the last is in; the final count
     // comes after every row and line, and nothing arrives after it.
     void stopSaysWhatItWaitsForAndNothingComesAfterTheFinalCount()
@@ -300,6 +335,46 @@ private slots:
                  u"Gone from the sweep of this range at "_s + sweptAt);
         QVERIFY(!table->index(1, 0).data(Qt::FontRole).value<QFont>().strikeOut());
     }
+
+    // A sweep that sent nothing (no route leads to its addresses) says nothing of hosts new
+    // or gone, even when the same range was swept before.
+    void aSweepThatSentNothingIsNotCompared_data()
+    {
+        QTest::addColumn<bool>("parallel");
+        QTest::newRow("one at a time") << false;
+        QTest::newRow("parallel") << true;
+    }
+    void aSweepThatSentNothingIsNotCompared()
+    {
+        QFETCH(bool, parallel);
+        TForm1 form;
+        QVERIFY(show(form));
+        for (int time = 0; time < 2; ++time) {
+            sweep(form, u"198.19.255.1"_s, u"198.19.255.3"_s, parallel);
+            QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 10000);
+            const QString summary = statusLabel(form)->text();
+            QVERIFY2(summary.endsWith(u"3 errors: Network is unreachable"_s), qPrintable(summary));
+            QVERIFY2(!summary.contains(u"since"_s), qPrintable(summary));
+        }
+    }
+
+    // The system refuses an echo to this network's broadcast address ("Permission denied");
+    // the summary's tooltip says which address that is.
+    void aBroadcastAddressIsNamed()
+    {
+        TForm1 form;
+        QVERIFY(show(form));
+        enterTimeout(form, 300);
+        sweep(form, u"198.18.0.254"_s, u"198.18.0.255"_s, false);
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 10000);
+        const QString summary = statusLabel(form)->text();
+        QVERIFY2(summary.endsWith(u"1 error: Permission denied"_s), qPrintable(summary));
+        QVERIFY2(statusLabel(form)->toolTip().endsWith(
+                     u"\n198.18.0.255 is this network's broadcast address"_s),
+                 qPrintable(statusLabel(form)->toolTip()));
+    }
+
+    // A whole sweep of a range swept before tells which hosts are new and which are gone, and
 
     // A whole sweep of a range swept before tells which hosts are new and which are gone, and
     // marks the new hosts' rows until Clear; the log and the rows' texts stay as they were.

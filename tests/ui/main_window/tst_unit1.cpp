@@ -1,4 +1,5 @@
 #include "tests/ui/form_driver.h"
+#include "tests/ui/held_sweeps.h"
 #include "tests/ui/ui_test_main.h"
 #include "tests/ui/url_recorder.h"
 #include "ui/face/MakerWebAddress.h"
@@ -12,27 +13,6 @@
 #include <vector>
 
 namespace {
-
-// The threads of a window under test: held instead of run, so that nothing is sent and
-// the window stays sweeping until "Stop". A test counts them, runs one itself, or lets the
-// start of a thread fail as the real starter does: with a thread that is not joinable.
-struct HeldSweeps
-{
-    int starts = 0;
-    std::vector<std::function<void()>> workers;
-    bool failToStart = false;
-
-    SweepThreads::Starter starter()
-    {
-        return [this](std::function<void()> worker) {
-            ++starts;
-            if (failToStart)
-                return std::thread();
-            workers.push_back(std::move(worker));
-            return std::thread([] {});
-        };
-    }
-};
 
 // Answers the batch wizard: clicks Generate, notes the text area and closes it.
 DialogWatcher::Answer generateInWizard(QString *generated)
@@ -265,6 +245,7 @@ private slots:
         QFETCH(QString, expected);
         TForm1 form;
         QVERIFY(show(form));
+        DialogWatcher dialogs; // Enter checks the range, which warns
         auto *edit = child<QLineEdit>(form, box.toLatin1().constData());
         QTest::keyClicks(edit, QStringLiteral("10.2"));
         QCOMPARE(edit->text(), QStringLiteral("10.2"));
@@ -565,6 +546,110 @@ private slots:
             QVERIFY2(isEnabled(form, name) == !sweeping, name);
         for (const char *name : SteadyCommands)
             QVERIFY2(isEnabled(form, name), name);
+    }
+
+    // Enter in either address box starts the sweep as "Quillet" does, and the box keeps the
+    // focus; Esc stops it from wherever the focus is, as "Stop" does. Enter while a sweep runs
+    // starts nothing more.
+    void enterStartsAndEscStops_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("escFrom");
+        QTest::newRow("Return in Start IP, Esc in it")
+            << u"eSIP"_s << int(Qt::Key_Return) << u"eSIP"_s;
+        QTest::newRow("Return in End IP, Esc in the log")
+            << u"eEIP"_s << int(Qt::Key_Return) << u"Memo1"_s;
+        QTest::newRow("keypad Enter in End IP, Esc in the table")
+            << u"eEIP"_s << int(Qt::Key_Enter) << u"ListView1"_s;
+    }
+
+    void enterStartsAndEscStops()
+    {
+        QFETCH(QString, box);
+        QFETCH(int, key);
+        QFETCH(QString, escFrom);
+        HeldSweeps sweeps;
+        TForm1 form(nullptr, sweeps.starter());
+        QVERIFY(show(form));
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        typeRange(form, u"10.0.0.1"_s, u"10.0.0.9"_s);
+        auto *edit = child<QLineEdit>(form, box.toLatin1().constData());
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key(key));
+        QCOMPARE(sweeps.starts, 1);
+        QVERIFY(isEnabled(form, "bStop") && !isEnabled(form, "bPing"));
+        QCOMPARE(QApplication::focusWidget(), edit);
+        QCOMPARE(edit->text(), box == u"eSIP"_s ? u"10.0.0.1"_s : u"10.0.0.9"_s);
+
+        QTest::keyClick(edit, Qt::Key(key));
+        QCOMPARE(sweeps.starts, 1);
+
+        auto *from = child<QWidget>(form, escFrom.toLatin1().constData());
+        from->setFocus();
+        QTest::keyClick(from, Qt::Key_Escape);
+        QTRY_VERIFY(isEnabled(form, "bPing"));
+        QVERIFY(!isEnabled(form, "bStop"));
+        QCOMPARE(sweeps.starts, 1);
+    }
+
+    // A refused range by Enter warns as the button does.
+    void enterOnARefusedRangeWarns()
+    {
+        HeldSweeps sweeps;
+        TForm1 form(nullptr, sweeps.starter());
+        QVERIFY(show(form));
+        typeRange(form, u"10.0.0.250"_s, u"10.0.1.5"_s);
+        DialogWatcher dialogs;
+        QTest::keyClick(child<QLineEdit>(form, "eEIP"), Qt::Key_Return);
+        QCOMPARE(dialogs.boxes.size(), 1);
+        QCOMPARE(dialogs.boxes[0].text, RangeWarning);
+        QCOMPARE(sweeps.starts, 0);
+    }
+
+    // A click on "Quillet" hands the focus to "Stop", and Stop hands it back, rather than
+    // to the next control in the Tab order (the table).
+    void theFocusStaysOnTheCommands()
+    {
+        HeldSweeps sweeps;
+        TForm1 form(nullptr, sweeps.starter());
+        QVERIFY(show(form));
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        typeRange(form, u"10.0.0.1"_s, u"10.0.0.9"_s);
+        give(form, u"bPing"_s);
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(form, "bStop"));
+        give(form, u"bStop"_s);
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(form, "bPing"));
+    }
+
+    // Alt and a menu's first letter open it; the captions read as they always have.
+    void altAndTheFirstLetterOpenTheMenus_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("File") << u"File1"_s << int(Qt::Key_F) << u"File"_s;
+        QTest::newRow("Options") << u"Options1"_s << int(Qt::Key_O) << u"Options"_s;
+        QTest::newRow("Help") << u"Help1"_s << int(Qt::Key_H) << u"Help"_s;
+    }
+
+    void altAndTheFirstLetterOpenTheMenus()
+    {
+        QFETCH(QString, menu);
+        QFETCH(int, key);
+        QFETCH(QString, caption);
+        TForm1 form;
+        QVERIFY(show(form));
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto *opened = child<QMenu>(form, menu.toLatin1().constData());
+        QCOMPARE(opened->title().remove(u'&'), caption);
+        QTest::keyClick(child<QLineEdit>(form, "eSIP"), Qt::Key(key), Qt::AltModifier);
+        QTRY_VERIFY(opened->isVisible());
+        QTest::keyClick(opened, Qt::Key_Escape);
+        QTRY_VERIFY(!opened->isVisible());
     }
 
     // The thread starter gives a thread that is not joinable when it cannot start one.

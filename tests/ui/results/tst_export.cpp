@@ -176,14 +176,15 @@ private slots:
 
         TempFolder folder;
         const QString target = command + QStringLiteral(".out");
-        folder.write(target, "old"); // replaced without a question
+        folder.write(target, "old"); // replaced once the user says so
         DialogWatcher dialogs;
         SeenSave seen;
         dialogs.answerNext(saveAs(folder.path(target), &seen));
+        dialogs.answerNext(replaceExisting(true));
         give(form, command);
         QVERIFY(exportEnded(form));
         QCOMPARE(seen.filters, QStringList{filter});
-        QCOMPARE(dialogs.titles.size(), 1);
+        QCOMPARE(dialogs.titles.size(), 2);
         QCOMPARE(folder.read(target), expected);
     }
 
@@ -235,29 +236,46 @@ private slots:
         QCOMPARE(folder.read(file), QByteArray());
     }
 
+    // Both exports propose the file chosen last; confirming it for the other export asks
+    // before the file is replaced: Yes writes the log into it, No and Cancel leave it as it was.
+    void bothExportsProposeTheFileChosenLast_data()
+    {
+        QTest::addColumn<bool>("replace");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("Yes") << true << QByteArray("typed by me\r\n");
+        QTest::newRow("No, then Cancel") << false << QByteArray("127.0.0.1,Unknown,localhost\r\n");
+    }
+
     void bothExportsProposeTheFileChosenLast()
     {
+        QFETCH(bool, replace);
+        QFETCH(QByteArray, expected);
         TForm1 form;
         QVERIFY(show(form));
         QVERIFY(addRow(form, {u"127.0.0.1"_s, u"Unknown"_s, u"localhost"_s}));
         QTest::keyClicks(child<QPlainTextEdit>(form, "Memo1"), QStringLiteral("typed by me"));
         TempFolder folder;
         DialogWatcher dialogs;
-        QString secondProposal;
+        QString secondProposal, question;
         dialogs.answerNext(saveAs(folder.path(QStringLiteral("shared.csv"))));
         give(form, QStringLiteral("bEXcsv"));
         QVERIFY(exportEnded(form));
-        // Confirming the proposal as it stands writes the log into the same file.
+        // Enter on the proposal as it stands: the file exists, so the dialog asks first.
         dialogs.answerNext([&](QDialog *dialog) {
             auto *nameEdit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
             secondProposal =
                 QDir(qobject_cast<QFileDialog *>(dialog)->directory()).filePath(nameEdit->text());
             QTest::keyClick(nameEdit, Qt::Key_Return);
         });
+        dialogs.answerNext(replaceExisting(replace, &question));
         give(form, QStringLiteral("bEXtxt"));
         QVERIFY(exportEnded(form));
         QCOMPARE(secondProposal, folder.path(QStringLiteral("shared.csv")));
-        QCOMPARE(folder.read(QStringLiteral("shared.csv")), QByteArray("typed by me\r\n"));
+        QCOMPARE(question, u"shared.csv already exists.\nDo you want to replace it?"_s);
+        QCOMPARE(dialogs.boxes.size(), 1);
+        QCOMPARE(dialogs.boxes[0].icon, QMessageBox::Warning);
+        QCOMPARE(folder.files(), QStringList{u"shared.csv"_s});
+        QCOMPARE(folder.read(QStringLiteral("shared.csv")), expected);
     }
 
     // A folder that may not be written, even by root: a read-only file system mounted in a
@@ -351,6 +369,7 @@ private slots:
         }
         DialogWatcher dialogs;
         dialogs.answerNext(saveAs(pipe));
+        dialogs.answerNext(replaceExisting(true)); // the pipe exists
         give(form, command);
         QVERIFY(exportEnded(form));
         if (readerLeaves) {
@@ -358,14 +377,14 @@ private slots:
             leaving.join();
         }
 
-        QCOMPARE(dialogs.boxes.size(), 1);
-        QCOMPARE(dialogs.boxes[0].icon, QMessageBox::Critical);
-        QCOMPARE(dialogs.boxes[0].text, message.arg(pipe));
+        QCOMPARE(dialogs.boxes.size(), 2);
+        QCOMPARE(dialogs.boxes[1].icon, QMessageBox::Critical);
+        QCOMPARE(dialogs.boxes[1].text, message.arg(pipe));
         const QString file = QStringLiteral("file-") + name;
         dialogs.answerNext(saveAs(folder.path(file)));
         give(form, command);
         QVERIFY(exportEnded(form));
-        QCOMPARE(dialogs.boxes.size(), 1);
+        QCOMPARE(dialogs.boxes.size(), 2);
         QVERIFY(folder.read(file).contains(longText.toLatin1()));
     }
     // A path where no file can be: the message says what the system says it is, and a path
@@ -399,6 +418,7 @@ private slots:
         appendLog(form, u"a line"_s);
         DialogWatcher dialogs;
         dialogs.answerNext(saveAs(path));
+        dialogs.answerNext(replaceExisting(true)); // the socket is there
         Qt::TextFormat format = Qt::AutoText;
         dialogs.answerNext([&format](QDialog *box) {
             format = qobject_cast<QMessageBox *>(box)->textFormat();
@@ -407,8 +427,8 @@ private slots:
         give(form, command);
         QVERIFY(exportEnded(form));
 
-        QCOMPARE(dialogs.boxes.size(), 1);
-        QCOMPARE(dialogs.boxes[0].text, message.arg(path));
+        QCOMPARE(dialogs.boxes.size(), 2);
+        QCOMPARE(dialogs.boxes[1].text, message.arg(path));
         QCOMPARE(format, Qt::PlainText);
     }
 
@@ -503,6 +523,7 @@ private slots:
         Heartbeat heartbeat;
         DialogWatcher dialogs;
         dialogs.answerNext(saveAs(pipe));
+        dialogs.answerNext(replaceExisting(true));
         give(form, command);
         // What comes after the confirm stays out of this file.
         QVERIFY(addRow(form, {u"198.18.200.1"_s, u"n/a"_s, u"n/a"_s}));
@@ -538,7 +559,7 @@ private slots:
 
         QVERIFY2(heartbeat.longestGapMs() < 500,
                  qPrintable(u"the window stood still for %1 ms"_s.arg(heartbeat.longestGapMs())));
-        QCOMPARE(dialogs.boxes.size(), 0);
+        QCOMPARE(dialogs.boxes.size(), 1); // the question whether to replace the pipe
         QVERIFY(!form.findChild<QProgressDialog *>(u"ExportProgress"_s));
         if (cancel) {
             QVERIFY(!received.isEmpty());
@@ -565,6 +586,7 @@ private slots:
         appendLog(*form, text);
         DialogWatcher dialogs;
         dialogs.answerNext(saveAs(pipe));
+        dialogs.answerNext(replaceExisting(true));
         give(*form, u"bEXtxt"_s);
         QVERIFY(!exportCommandsAvailable(*form));
 

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/sweep/sweep.h"
+
+#include <functional>
+#include <thread>
+#include <vector>
+
+// The threads of a window under test: held instead of run, so that nothing is sent and
+// the window stays sweeping until "Stop". A test counts them, runs one itself, or lets the
+// start of a thread fail as the real starter does: with a thread that is not joinable.
+struct HeldSweeps
+{
+    int starts = 0;
+    std::vector<std::function<void()>> workers;
+    bool failToStart = false;
+
+    SweepThreads::Starter starter()
+    {
+        return [this](std::function<void()> worker) {
+            ++starts;
+            if (failToStart)
+                return std::thread();
+            workers.push_back(std::move(worker));
+            return std::thread([] {});
+        };
+    }
+};
