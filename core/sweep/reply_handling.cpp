@@ -149,9 +149,9 @@ void handOverArpOnly(const std::string &host, const FoundLookups &found, bool sh
     queue.push(CellSet{row, Cell::MacAddress, mac});
     if (found.name) {
         queue.push(LogLine{DetectingName});
-        handOverFound(row, Cell::HostName, *found.name, queue);
+        handOverName(row, *found.name, found.nameSource, queue);
     } else {
-        queue.push(CellSet{row, Cell::HostName, NotAsked});
+        queue.push(CellSet{row, Cell::HostName, NotAskedText});
     }
 }
 
