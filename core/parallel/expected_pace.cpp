@@ -53,7 +53,8 @@ std::optional<double> arpPaceTowards(const RouteMap &routes, const in_addr &targ
             return std::nullopt;
         }
     }
-    return arpRequestRate(*own);
+    // A vacant address, most of a range, is asked more than once before it counts as silent.
+    return arpRequestRate(*own) / sweep_tuning::MostArpRequests;
 }
 
 // The addresses that stand for the range: its first is often this machine's own, which

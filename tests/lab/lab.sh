@@ -71,7 +71,7 @@ start_responder() {
 
 # The named hosts: one namespace on the segment with every address of name_hosts.h.
 add_named_hosts() {
-    local ns="${prefix}m"
+    local ns="${prefix}d"
     add_segment_host "$switch" "$ns" 198.18.5.1/24 02:1a:00:00:05:01
     ip -n "$client" addr add 198.18.5.254/24 dev lab0
     for n in $(seq 2 6) $(seq 20 39) $(seq 60 70) $(seq 80 83) 99; do

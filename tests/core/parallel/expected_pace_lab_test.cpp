@@ -17,7 +17,8 @@ TEST(ExpectedParallelPace, IsThePaceOfThePathTheAddressesWouldTake)
         const char *last;
         double pace;
     } cases[] = {
-        {lab::WideFirst, lab::WideLast, sweep_tuning::ArpRequestsPerSecond},
+        {lab::WideFirst, lab::WideLast,
+         sweep_tuning::ArpRequestsPerSecond / sweep_tuning::MostArpRequests},
         {"198.18.1.1", "198.18.1.200", sweep_tuning::EchoesPerSecond},
     };
     for (const auto &c : cases) {
