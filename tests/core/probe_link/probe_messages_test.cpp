@@ -157,7 +157,7 @@ TEST(ProbeMessages, RefusesWhatNoSideWrites)
         {"an octet's end below its start",
          withField(1, [&](auto &f) { sweep(f, 1, 0, 0, 3, 0, 0); })},
         {"an unknown engine", withField(1, [&](auto &f) { sweep(f, 1, 9, 2, 3, 0, 0); })},
-        {"an unknown option", withField(1, [&](auto &f) { sweep(f, 1, 9, 0, 4, 0, 0); })},
+        {"an unknown option", withField(1, [&](auto &f) { sweep(f, 1, 9, 0, 8, 0, 0); })},
         {"a pace that is no number", withField(1, [&](auto &f) { sweep(f, 1, 9, 1, 3, 1, nan); })},
         {"a pace of nothing", withField(1, [&](auto &f) { sweep(f, 1, 9, 1, 3, 1, 0); })},
         {"a byte left over", withField(1,
