@@ -105,7 +105,7 @@ Bytes dnsAnswer(std::span<const std::uint8_t> query, const std::string &name, Dn
     putU16(answer, id);
     putU16(answer, flags);
     putU16(answer, craft == DnsCraft::NoQuestion ? 0 : 1);
-    putU16(answer, 1); // one record
+    putU16(answer, craft == DnsCraft::CountOverrun ? 5 : 1); // records
     putU16(answer, 0);
     putU16(answer, 0);
 

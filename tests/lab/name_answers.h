@@ -35,6 +35,7 @@ enum class DnsCraft : std::uint8_t
     InvalidUtf8,       // a byte sequence that is no UTF-8
     DotInLabel,        // a label that holds a dot
     RootName,          // the root name alone
+    CountOverrun,      // more records counted than the datagram holds
     Count
 };
 
