@@ -2,6 +2,7 @@
 
 #include "core/sweep/handover_queue.h"
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -44,4 +45,13 @@ inline std::vector<std::string> describe(const std::vector<handover::Change> &ch
             texts.push_back("ended");
     }
     return texts;
+}
+
+// Round-trip times are the one thing that may differ between two sweeps of one network.
+inline std::vector<std::string> withoutRoundTrips(std::vector<std::string> seen)
+{
+    static const std::regex roundTrip(" in [0-9]+ msecs$");
+    for (auto &text : seen)
+        text = std::regex_replace(text, roundTrip, " in _ msecs");
+    return seen;
 }

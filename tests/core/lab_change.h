@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 // A change to the lab's client namespace, made by a command and undone by another when the
 // scope ends.

@@ -26,15 +26,6 @@ namespace {
 
 using Adjust = std::function<void(ParallelSweepJob &)>;
 
-// Round-trip times are the one thing that may differ between two sweeps of one network.
-std::vector<std::string> withoutRoundTrips(std::vector<std::string> seen)
-{
-    static const std::regex roundTrip(" in [0-9]+ msecs$");
-    for (auto &text : seen)
-        text = std::regex_replace(text, roundTrip, " in _ msecs");
-    return seen;
-}
-
 std::vector<std::string> rowsOf(const std::vector<std::string> &seen)
 {
     std::vector<std::string> rows;

@@ -3,6 +3,7 @@
 #include "core/session/sweep_session.h"
 
 #include "tests/core/change_log.h"
+#include "tests/core/lab_change.h"
 #include "tests/core/raw_capability.h"
 #include "tests/lab/hostile_modes.h"
 #include "tests/lab/lab_hosts.h"
@@ -26,7 +27,6 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <regex>
 #include <string>
 #include <thread>
 
@@ -97,15 +97,6 @@ protected:
     SweepThreads threads;
 };
 
-// Round-trip times are the one thing that may differ between two sweeps of one network.
-std::vector<std::string> withoutRoundTrips(std::vector<std::string> seen)
-{
-    static const std::regex roundTrip(" in [0-9]+ msecs$");
-    for (auto &text : seen)
-        text = std::regex_replace(text, roundTrip, " in _ msecs");
-    return seen;
-}
-
 // Each shown address: its sending line first, everything else of it before the next one.
 std::vector<std::string> sentAddresses(const std::vector<std::string> &seen)
 {
@@ -132,29 +123,6 @@ const char *kindName(SocketKind kind)
 {
     return kind == SocketKind::PingSocket ? "ping socket" : "raw socket";
 }
-
-// A change to the lab's client namespace, made by a command and undone by another when the
-// scope ends.
-class LabChange
-{
-public:
-    LabChange(const std::string &make, std::string undo) : undo_(std::move(undo))
-    {
-        made_ = std::system(make.c_str()) == 0;
-    }
-    ~LabChange()
-    {
-        if (made_)
-            std::system(undo_.c_str());
-    }
-    LabChange(const LabChange &) = delete;
-    LabChange &operator=(const LabChange &) = delete;
-    bool made() const { return made_; }
-
-private:
-    std::string undo_;
-    bool made_ = false;
-};
 
 struct Network
 {

@@ -45,14 +45,6 @@ Home here()
     return {.use = Home::Use::ThisProcess, .probe = {}};
 }
 
-// Round-trip times may be anything: "... in 3 msecs" loses its time.
-std::vector<std::string> withoutTimes(std::vector<std::string> texts)
-{
-    for (std::string &text : texts)
-        text = text.substr(0, text.find(" in "));
-    return texts;
-}
-
 struct SweepSeen
 {
     std::vector<std::string> changes;
@@ -81,8 +73,8 @@ SweepSeen sweep(const Home &home, Engine engine, const char *first, const char *
     EXPECT_TRUE(range && session.startSweep(*range, engine, progress));
     session.waitForWorkers();
     const SweepProgress::Reading reading = progress->read();
-    return {withoutTimes(describe(session.handOver().takeAll())), reading.done, reading.answered,
-            reading.finished};
+    return {withoutRoundTrips(describe(session.handOver().takeAll())), reading.done,
+            reading.answered, reading.finished};
 }
 
 // The probe programs this process started, by their process ids.
@@ -155,7 +147,7 @@ TEST_F(ProbeSessionLab, PingHostInTheProbeWritesWhatItWritesHere)
         }));
         const std::string end = ended.get_future().get();
         session.waitForWorkers();
-        auto seen = withoutTimes(describe(session.handOver().takeAll()));
+        auto seen = withoutRoundTrips(describe(session.handOver().takeAll()));
         seen.push_back(end);
         return seen;
     };
@@ -257,7 +249,7 @@ TEST_F(ProbeSessionLab, AnOrdinaryUserSweepsThroughAProbeThatHoldsTheCapability)
                     texts += "not in the probe\n";
                 session.startSweep(*range, engine);
                 session.waitForWorkers();
-                for (const auto &text : withoutTimes(describe(session.handOver().takeAll())))
+                for (const auto &text : withoutRoundTrips(describe(session.handOver().takeAll())))
                     texts += text + '\n';
             }
             return texts;
@@ -346,7 +338,7 @@ TEST_F(ProbeSessionLab, ASweepSwitchedToParallelInTheProbeWritesWhatTheSequentia
     EXPECT_TRUE(session.switchToParallel());
     session.waitForWorkers();
     const SweepProgress::Reading reading = progress->read();
-    const SweepSeen switched{withoutTimes(describe(session.handOver().takeAll())), reading.done,
-                             reading.answered, reading.finished};
+    const SweepSeen switched{withoutRoundTrips(describe(session.handOver().takeAll())),
+                             reading.done, reading.answered, reading.finished};
     EXPECT_EQ(switched, sweep(here(), Engine::Sequential, lab::Client, lab::NamelessHost));
 }

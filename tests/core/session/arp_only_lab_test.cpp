@@ -3,6 +3,7 @@
 #include "tests/core/change_log.h"
 #include "tests/core/raw_capability.h"
 #include "tests/lab/lab_hosts.h"
+#include "tests/lab/ping_sockets.h"
 
 #include <gtest/gtest.h>
 
@@ -35,22 +36,6 @@ const Way Ways[] = {
     {"parallel without CAP_NET_RAW", SweepSession::Engine::Parallel, true, false, false},
 };
 
-// Opens or closes ping sockets in the lab's client namespace for as long as it lives.
-class PingSockets
-{
-public:
-    explicit PingSockets(bool open) { write(open ? "0 2147483647" : "1 0"); }
-    ~PingSockets() { write("0 2147483647"); }
-    PingSockets(const PingSockets &) = delete;
-    PingSockets &operator=(const PingSockets &) = delete;
-
-private:
-    static void write(const char *range)
-    {
-        std::ofstream("/proc/sys/net/ipv4/ping_group_range") << range;
-    }
-};
-
 SweepThreads::Starter starterFor(const Way &way)
 {
     if (way.rawCapability)
@@ -71,7 +56,7 @@ struct Swept
 
 Swept sweep(const Way &way, const char *first, const char *last, bool showArpOnly)
 {
-    PingSockets pingSockets(way.pingSockets);
+    lab::PingSockets pingSockets(way.pingSockets);
     SweepSession session(starterFor(way));
     session.client().SetReceiveTimeout(400);
     session.lookupOptions().showArpOnly = showArpOnly;

@@ -2,6 +2,7 @@
 // what Stop waits for, why a sweep found nothing, and what changed since the last sweep.
 #include "tests/core/raw_capability.h"
 #include "tests/lab/lab_hosts.h"
+#include "tests/lab/ping_sockets.h"
 #include "tests/ui/form_driver.h"
 #include "tests/ui/ui_test_main.h"
 #include "ui/main_window/Unit1.h"
@@ -36,25 +37,6 @@ void sweep(TForm1 &form, const QString &start, const QString &end, bool parallel
                                        QLatin1String(address) + u"/24"_s, u"dev"_s, u"lab0"_s}) ==
            0;
 }
-
-// Opens or closes ping sockets in the lab's client namespace for as long as it lives: closed,
-// the echoes go through a raw socket.
-class PingSockets
-{
-public:
-    explicit PingSockets(bool open) { write(open ? "0 2147483647" : "1 0"); }
-    ~PingSockets() { write("0 2147483647"); }
-    PingSockets(const PingSockets &) = delete;
-    PingSockets &operator=(const PingSockets &) = delete;
-
-private:
-    static void write(const char *range)
-    {
-        QFile file(u"/proc/sys/net/ipv4/ping_group_range"_s);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(range);
-    }
-};
 
 // Starts the window's sweeps on threads that have CAP_NET_RAW, or do not.
 SweepThreads::Starter threadsWith(bool rawCapability)
@@ -241,7 +223,7 @@ private slots:
         QFETCH(bool, parallel);
         QFETCH(bool, pingSockets);
         QFETCH(bool, rawCapability);
-        const PingSockets sockets(pingSockets);
+        const lab::PingSockets sockets(pingSockets);
         TForm1 form(nullptr, threadsWith(rawCapability));
         QVERIFY(show(form));
         enterTimeout(form, 400);
