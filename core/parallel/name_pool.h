@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/lookup/host_questions.h"
-#include "core/sweep/sweep.h"
+#include "core/sweep/sweep_threads.h"
 
 #include <condition_variable>
 #include <cstdint>

@@ -7,14 +7,14 @@
 #include "core/sweep/handover_queue.h"
 #include "core/sweep/reply_handling.h"
 #include "core/sweep/running_flag.h"
-#include "core/sweep/sweep.h"
 #include "core/sweep/sweep_progress.h"
+#include "core/sweep/sweep_threads.h"
 
 #include <cstdint>
 #include <optional>
 
 // What one parallel sweep works on. The range is the worker's own copy; the flag, the queue
-// and the options belong to the main window, which outlives every worker.
+// and the options belong to the sweep session, which outlives every worker.
 struct ParallelSweepJob
 {
     AddressRange range;

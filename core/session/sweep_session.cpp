@@ -3,6 +3,7 @@
 #include "core/parallel/expected_pace.h"
 #include "core/parallel/parallel_sweep.h"
 #include "core/probe_link/probe_runner.h"
+#include "core/sequential/sweep.h"
 
 #include <utility>
 

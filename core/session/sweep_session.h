@@ -7,8 +7,8 @@
 #include "core/sweep/handover_queue.h"
 #include "core/sweep/reply_handling.h"
 #include "core/sweep/running_flag.h"
-#include "core/sweep/sweep.h"
 #include "core/sweep/sweep_progress.h"
+#include "core/sweep/sweep_threads.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/sweep/sweep.h"
+#include "core/sweep/sweep_threads.h"
 
 #include <functional>
 #include <thread>

@@ -3,6 +3,7 @@
 #include "core/lookup/neighbour_table.h"
 #include "core/parallel/parallel_sweep.h"
 #include "core/probe/icmp_client.h"
+#include "core/sequential/sweep.h"
 
 #include "tests/core/change_log.h"
 #include "tests/core/lab_change.h"

@@ -1,5 +1,6 @@
 #include "core/lookup/neighbour_table.h"
 #include "core/parallel/parallel_sweep.h"
+#include "core/sequential/sweep.h"
 #include "core/session/sweep_session.h"
 
 #include "tests/core/change_log.h"

@@ -1,4 +1,4 @@
-#include "core/sweep/sweep.h"
+#include "core/sweep/sweep_threads.h"
 
 #include <gtest/gtest.h>
 
