@@ -21,6 +21,7 @@
 #include "core/probe/icmp_client.h"
 #include "core/probe/icmp_packet.h"
 #include "core/probe/icmp_socket.h"
+#include "core/sweep/worker_span.h"
 
 #include <poll.h>
 
@@ -781,40 +782,29 @@ void ParallelSweep::waitForWork(Clock::time_point now)
 
 int ParallelSweepThreadProc(ParallelSweepJob job)
 {
-    if (job.progress)
-        job.progress->begin();
+    WorkerSpan span(job.running, job.token, job.queue, job.progress);
     std::optional<IcmpSocket> socket;
     try {
         socket.emplace(job.socketKind);
     } catch (const IcmpSocketUnavailable &error) {
         // As the sequential sweep: the first address's line, the reason, and the end.
         Octets first;
-        if (RangeWalker(job.range, job.firstIndex).next(first)) {
+        if (RangeWalker(job.range, job.firstIndex).next(first))
             job.queue.push(handover::LogLine{
                 sendingLine(static_cast<int>(EchoRequestSize), dottedText(first))});
-            job.queue.push(handover::LogLine{errorLine(error.what())});
-        }
-        if (job.progress)
-            job.progress->cannotSend(errorLine(error.what()));
+        span.cannotSend(errorLine(error.what()));
+        return 0;
     }
-    if (socket) {
-        socket->requestReceiveBuffer(sweep_tuning::EchoReceiveBuffer);
-        socket->reportDrops(); // a dropped echo waits and goes again, never counts as silent
-        try {
-            ParallelSweep(job, *socket).run();
-        } catch (const IcmpError &error) {
-            // The socket broke: every address after would fail the same way.
-            if (job.progress)
-                job.progress->cannotSend(errorLine(error.what()));
-            job.queue.push(handover::LogLine{errorLine(error.what())});
-        } catch (const std::system_error &error) {
-            // No thread for the names: the sweep ends as when its socket cannot be had.
-            job.queue.push(handover::LogLine{errorLine(error.code().message())});
-        }
+    socket->requestReceiveBuffer(sweep_tuning::EchoReceiveBuffer);
+    socket->reportDrops(); // a dropped echo waits and goes again, never counts as silent
+    try {
+        ParallelSweep(job, *socket).run();
+    } catch (const IcmpError &error) {
+        // The socket broke: every address after would fail the same way.
+        span.cannotSend(errorLine(error.what()));
+    } catch (const std::system_error &error) {
+        // No thread for the names: the sweep ends as when its socket cannot be had.
+        job.queue.push(handover::LogLine{errorLine(error.code().message())});
     }
-    if (job.progress)
-        job.progress->finish();
-    if (job.running.lowerIfStill(job.token))
-        job.queue.push(handover::SweepEnded{job.token});
     return 0;
 }

@@ -1,38 +1,19 @@
 #include "core/sequential/sweep.h"
 
 #include "core/sweep/reply_handling.h"
+#include "core/sweep/worker_span.h"
 
 #include <chrono>
 #include <string>
 
 namespace {
 
-// Tells the progress, if any, what the worker does; the progress learns that the worker
-// returned whichever way it returns.
+// Tells the progress, if any, what the worker does.
 class ProgressReport
 {
 public:
-    explicit ProgressReport(const SweepJob &job) : progress_(job.progress)
-    {
-        if (progress_)
-            progress_->begin();
-    }
-    ~ProgressReport()
-    {
-        if (progress_ && !handedOver_)
-            progress_->finish();
-    }
-    ProgressReport(const ProgressReport &) = delete;
-    ProgressReport &operator=(const ProgressReport &) = delete;
+    explicit ProgressReport(const SweepJob &job) : progress_(job.progress) {}
 
-    // The engine that sweeps the rest counts on into the same progress.
-    void handedOver() { handedOver_ = true; }
-
-    void cannotSend(const std::string &line)
-    {
-        if (progress_)
-            progress_->cannotSend(line);
-    }
     void echoSent()
     {
         if (progress_)
@@ -56,7 +37,6 @@ public:
 
 private:
     SweepProgress *progress_;
-    bool handedOver_ = false;
 };
 
 // After an echo that found no answer: whether the host answered the kernel's ARP request
@@ -82,6 +62,7 @@ void lookForArpAnswer(const SweepJob &job, const std::string &host,
 
 int SweepThreadProc(SweepJob job)
 {
+    WorkerSpan span(job.running, job.token, job.queue, job.progress);
     ProgressReport report(job);
     RangeWalker walker(job.range, job.firstIndex);
     Octets address;
@@ -90,7 +71,7 @@ int SweepThreadProc(SweepJob job)
             return 0;
         if (job.handOver && job.handOver->load(std::memory_order_acquire) && job.handedOverAt) {
             *job.handedOverAt = index;
-            report.handedOver();
+            span.handedOver();
             return 0;
         }
         const std::string host = dottedText(address);
@@ -104,9 +85,7 @@ int SweepThreadProc(SweepJob job)
                 lookForArpAnswer(job, host, std::chrono::steady_clock::now() - sent, report);
         } catch (const IcmpSocketUnavailable &error) {
             // Every address would fail the same way: say it once and end as if stopped.
-            const std::string line = errorLine(error.what());
-            report.cannotSend(line);
-            job.queue.push(handover::LogLine{line});
+            span.cannotSend(errorLine(error.what()));
             break;
         } catch (const std::exception &error) {
             const std::string line = errorLine(error.what());
@@ -115,7 +94,5 @@ int SweepThreadProc(SweepJob job)
         }
         report.addressDone(answered);
     }
-    if (job.running.lowerIfStill(job.token))
-        job.queue.push(handover::SweepEnded{job.token});
     return 0;
 }
