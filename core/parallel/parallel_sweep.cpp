@@ -13,7 +13,9 @@
 #include "core/parallel/expected_pace.h"
 #include "core/parallel/name_pool.h"
 #include "core/parallel/neighbour_limits.h"
+#include "core/parallel/neighbour_slots.h"
 #include "core/parallel/ordered_blocks.h"
+#include "core/parallel/refusal_patience.h"
 #include "core/parallel/send_pacing.h"
 #include "core/probe/arp_frame.h"
 #include "core/probe/arp_socket.h"
@@ -62,12 +64,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The socket's own lack of room, never something about the host.
-bool isBackPressure(int error)
-{
-    return error == EAGAIN || error == EWOULDBLOCK || error == ENOBUFS || error == EINVAL;
-}
-
 // A mark for the payload of one sweep's echoes, new for every sweep of the run: a reply that
 // comes after its sweep ended never matches an echo of the next, though the next sweep's
 // socket may get the same identifier and its sequence numbers start again at 0. The first
@@ -82,8 +78,8 @@ std::uint64_t nextSweepMark()
 // A local link the sweep asks by ARP itself.
 struct ArpLink
 {
-    ArpLink(const OwnInterface &own, double requestsPerSecond)
-        : socket(own.index), pacing(Clock::now(), requestsPerSecond)
+    ArpLink(const OwnInterface &own, double requestsPerSecond, Clock::duration patience)
+        : socket(own.index), pacing(Clock::now(), requestsPerSecond), refusals(patience)
     {
         std::copy_n(own.hardware.begin(), hardware.size(), hardware.begin());
     }
@@ -110,6 +106,7 @@ struct ArpLink
     HardwareAddress hardware{};
     std::vector<in_addr> sources; // the addresses of ours asked from
     SendPacing pacing;            // its broadcasts' own bucket
+    RefusalPatience refusals;     // for the next address's first request
     ArpRoundTrips roundTrips;
     // A send failed for good: the kernel resolves from then on, or, when the link went down,
     // until it is up again.
@@ -148,7 +145,8 @@ public:
           routes_(RouteMap::read()), slots_(limits_.incompleteBudget(), limits_.incompleteLifetime),
           asks_(sweep_tuning::MostArpRequests, sweep_tuning::MostArpRequestsAfterDrops),
           drops_(sweep_tuning::DropsLookedAtEvery),
-          names_(job.lookups.hostName, static_cast<bool>(job.lookups.askHost), job.startThread)
+          names_(job.lookups.hostName, static_cast<bool>(job.lookups.askHost), job.startThread),
+          refusals_(patience())
     {
         fillEchoPayload(request_);
         writeEchoPayloadMark(request_, nextSweepMark());
@@ -161,10 +159,10 @@ private:
     bool walking() const { return !rangeDone_ && !stopped_; }
     bool workLeft() const;
     bool stoppedAtAName() const { return stopped_ && blocks_.frontWaitsForName(); }
-    bool waitsForRoom(int error, Clock::time_point now);
     void advance();
     ArpLink *arpLinkFor(int interfaceIndex, const in_addr &source);
     Clock::duration timeout() const;
+    Clock::duration patience() const;
 
     Clock::time_point sendGate(Clock::time_point now);
     Clock::time_point echoGate(bool needsNeighbourSlot) const;
@@ -216,14 +214,18 @@ private:
     std::array<std::uint8_t, EchoRequestSize> request_{};
     std::array<std::uint8_t, EchoRequestSize> expected_{}; // the request a reply is held against
     double toldPace_ = 0;
-    std::optional<Clock::time_point> refusedSince_; // the next echo's first refusal
-    int lastingRefusal_ = 0; // a refusal that outlasted the patience, until a send goes
-    std::optional<Clock::time_point> arpRefusedSince_; // the next request's first refusal
+    RefusalPatience refusals_; // for the next echo
 };
 
 Clock::duration ParallelSweep::timeout() const
 {
     return std::chrono::milliseconds(std::max(job_.timeoutMs, 0));
+}
+
+// A full queue or neighbour table drains well within it; the echo's time-out lengthens it.
+Clock::duration ParallelSweep::patience() const
+{
+    return std::max<Clock::duration>(sweep_tuning::ShortestPatience, timeout());
 }
 
 // The pace the status bar counts with, that of the next address's path: its link's ARP
@@ -338,7 +340,7 @@ ArpLink *ParallelSweep::arpLinkFor(int interfaceIndex, const in_addr &source)
         if (own && own->asksByArp()) {
             const double rate = job_.arpRequestsPerSecond.value_or(arpRequestRate(*own));
             try {
-                link = std::make_unique<ArpLink>(*own, rate);
+                link = std::make_unique<ArpLink>(*own, rate, patience());
             } catch (const ArpSocketUnavailable &) {
                 // Without CAP_NET_RAW: the kernel resolves, within the neighbour budget.
             }
@@ -444,16 +446,11 @@ bool ParallelSweep::askNext(Clock::time_point now)
     const Clock::time_point sent = Clock::now();
     const int error = next.link->socket.trySendBroadcast(
         buildArpRequest(next.link->currentHardware(), next.source, *next.target));
-    if (error != 0 && isBackPressure(error)) {
-        if (!arpRefusedSince_)
-            arpRefusedSince_ = sent;
-        if (sent - *arpRefusedSince_ <
-            std::max<Clock::duration>(sweep_tuning::ShortestPatience, timeout())) {
-            next.link->pacing.backOff(sent); // the address waits for room
-            return false;
-        }
+    if (error != 0 && next.link->refusals.waitsForRoom(error, sent)) {
+        next.link->pacing.backOff(sent); // the address waits for room
+        return false;
     }
-    arpRefusedSince_.reset();
+    next.link->refusals.settled(error);
     if (error != 0) {
         // The link cannot be asked (it went down, or refuses for longer than the patience):
         // the kernel resolves from now on.
@@ -501,13 +498,13 @@ ParallelSweep::Sent ParallelSweep::sendEcho(const EchoToSend &order)
     writeEchoRequestHeader(request_, socket_.identifier(), sequence);
     const Clock::time_point sent = Clock::now();
     const int error = socket_.trySend(order.target, request_);
-    if (error != 0 && waitsForRoom(error, sent)) {
+    // A refusal that outlasts the patience becomes the address's error, as the sequential
+    // sweep writes it.
+    if (error != 0 && refusals_.waitsForRoom(error, sent)) {
         pacing_.backOff(sent); // the address waits for room
         return Sent::Refused;
     }
-    refusedSince_.reset();
-    if (error == 0)
-        lastingRefusal_ = 0;
+    refusals_.settled(error);
     std::optional<std::uint64_t> block = order.block;
     if (!block) {
         block = blocks_.add(next_->host);
@@ -529,23 +526,6 @@ ParallelSweep::Sent ParallelSweep::sendEcho(const EchoToSend &order)
         echo.neighbourSlot = slots_.take(sent);
     window_.add(echo);
     return Sent::Out;
-}
-
-// Whether the echo waits and tries again after the socket refused it. A lack of room passes;
-// a refusal that outlasts the patience (a blackhole route refuses every send the same way)
-// becomes the address's error, as the sequential sweep writes it, and the addresses after it
-// that meet the same refusal get it at once, until a send goes through.
-bool ParallelSweep::waitsForRoom(int error, Clock::time_point now)
-{
-    if (!isBackPressure(error) || error == lastingRefusal_)
-        return false;
-    if (!refusedSince_)
-        refusedSince_ = now;
-    const auto patience = std::max<Clock::duration>(sweep_tuning::ShortestPatience, timeout());
-    if (now - *refusedSince_ < patience)
-        return true;
-    lastingRefusal_ = error;
-    return false;
 }
 
 // Reads what came before lookedAt, and no more, so that a flood cannot hold the sweep here.

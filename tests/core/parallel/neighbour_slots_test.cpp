@@ -1,4 +1,4 @@
-#include "core/parallel/send_pacing.h"
+#include "core/parallel/neighbour_slots.h"
 
 #include <gtest/gtest.h>
 
