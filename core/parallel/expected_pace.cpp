@@ -1,6 +1,6 @@
 #include "core/parallel/expected_pace.h"
 
-#include "core/lookup/route_map.h"
+#include "core/parallel/address_path.h"
 #include "core/parallel/send_pacing.h"
 #include "core/parallel/sweep_tuning.h"
 #include "core/probe/arp_socket.h"
@@ -25,36 +25,26 @@ double arpRequestRate(const OwnInterface &link)
 
 namespace {
 
-// The link the sweep would ask for the address by ARP itself: an on-link route with a source
-// out of an interface that does ARP.
-std::optional<OwnInterface> arpLinkTowards(const RouteMap &routes, const in_addr &target)
+// The path the sweep would take to the address, given its route from the main table: asked
+// by ARP where the link does ARP and the probe program may ask it, or this process may open a
+// packet socket on it (the socket is opened and closed, nothing sent). own: the link's
+// interface when asked by ARP.
+AddressPath expectedPath(const in_addr &target, const AddressRoute &route, bool probeAsks,
+                         std::optional<OwnInterface> &own)
 {
-    const std::optional<OnLinkRoute> route = routes.onLinkRoute(target);
-    if (!route || !route->source)
-        return std::nullopt;
-    std::optional<OwnInterface> own = findOwnInterface(route->interfaceIndex);
-    if (!own || !own->asksByArp())
-        return std::nullopt;
-    return own;
-}
-
-// The ARP pace where the sweep would ask the address's link itself: the link does ARP and
-// the probe program may ask it, or this process may open a packet socket on it (the socket is
-// opened and closed, nothing sent).
-std::optional<double> arpPaceTowards(const RouteMap &routes, const in_addr &target, bool probeAsks)
-{
-    const std::optional<OwnInterface> own = arpLinkTowards(routes, target);
-    if (!own)
-        return std::nullopt;
-    if (!probeAsks) {
+    return choosePath(target, route, [&](int interfaceIndex, const in_addr &) {
+        own = arpInterface(interfaceIndex);
+        if (!own)
+            return false;
+        if (probeAsks)
+            return true;
         try {
             ArpSocket probe(own->index);
         } catch (const ArpSocketUnavailable &) {
-            return std::nullopt;
+            return false;
         }
-    }
-    // A vacant address, most of a range, is asked more than once before it counts as silent.
-    return arpRequestRate(*own) / sweep_tuning::MostArpRequests;
+        return true;
+    });
 }
 
 // The addresses that stand for the range: its first is often this machine's own, which
@@ -82,11 +72,17 @@ double expectedParallelPace(const AddressRange &range, bool probeAsks)
     double pace = SendPacing::DefaultRate;
     for (const Octets &address : samples) {
         const auto target = parseDottedAddress(dottedText(address));
-        if (!target || !routes.isOnLink(*target) || limits.resolved.contains(target->s_addr))
+        if (!target)
             continue;
-        const std::optional<double> arpPace = arpPaceTowards(routes, *target, probeAsks);
-        pace = std::min(pace,
-                        arpPace ? *arpPace : parallelPace(SendPacing::DefaultRate, true, limits));
+        const AddressRoute route = tableRoute(*target, routes);
+        if (!route.onLink || limits.resolved.contains(target->s_addr))
+            continue;
+        std::optional<OwnInterface> own;
+        // A vacant address, most of a range, is asked more than once before it counts as
+        // silent.
+        pace = std::min(pace, expectedPath(*target, route, probeAsks, own).askedByArp
+                                  ? arpRequestRate(*own) / sweep_tuning::MostArpRequests
+                                  : parallelPace(SendPacing::DefaultRate, true, limits));
     }
     return pace;
 }
@@ -96,7 +92,13 @@ bool wouldAskByArp(const AddressRange &range)
     const RouteMap routes = RouteMap::read();
     for (const Octets &address : sampleAddresses(range)) {
         const auto target = parseDottedAddress(dottedText(address));
-        if (target && arpLinkTowards(routes, *target))
+        if (!target)
+            continue;
+        const AddressPath path = choosePath(*target, tableRoute(*target, routes),
+                                            [](int interfaceIndex, const in_addr &) {
+                                                return arpInterface(interfaceIndex).has_value();
+                                            });
+        if (path.askedByArp)
             return true;
     }
     return false;

@@ -3,7 +3,7 @@
 #include "core/lookup/mac_text.h"
 #include "core/lookup/own_interfaces.h"
 #include "core/lookup/route_map.h"
-#include "core/lookup/route_to_host.h"
+#include "core/parallel/address_path.h"
 #include "core/parallel/arp_asks.h"
 #include "core/parallel/arp_claims.h"
 #include "core/parallel/arp_reply_rules.h"
@@ -119,8 +119,9 @@ struct NextAddress
 {
     std::string host;
     std::optional<in_addr> target; // nothing when the text names no address
-    ArpLink *link = nullptr;       // asked by ARP on this link first
-    in_addr source{};              // and from this address of ours
+    AddressPath path;
+    ArpLink *link = nullptr; // asked by ARP on this link first
+    in_addr source{};        // and from this address of ours
     bool needsNeighbourSlot = false;
     int interfaceIndex = 0; // the local link it is on, or 0 when reached through a router
 };
@@ -310,21 +311,19 @@ void ParallelSweep::advance()
     if (!next.target)
         next.target = resolveHost(next.host); // numbers above 255, as the sequential sweep
     if (next.target) {
-        // The kernel's own answer, its rules and every route type included, as an echo would
-        // meet it: an address it refuses to route goes as an echo and fails as the sequential
+        // An address the kernel refuses to route goes as an echo and fails as the sequential
         // sweep's does.
-        const std::optional<RouteToHost> route = findRouteToHost(*next.target);
-        if (route && !route->gateway) {
-            next.interfaceIndex = route->interfaceIndex;
-            drops_.watch(route->interfaceIndex);
-            if (route->source) {
-                next.source = *route->source;
-                next.link = arpLinkFor(route->interfaceIndex, *route->source);
-            }
+        next.path = choosePath(*next.target, kernelRoute(*next.target, routes_),
+                               [&](int interfaceIndex, const in_addr &source) {
+                                   next.source = source;
+                                   next.link = arpLinkFor(interfaceIndex, source);
+                                   return next.link != nullptr;
+                               });
+        if (next.path.route.link) {
+            next.interfaceIndex = next.path.route.link->interfaceIndex;
+            drops_.watch(next.interfaceIndex);
         }
-        const bool onLink = route ? !route->gateway : routes_.isOnLink(*next.target);
-        next.needsNeighbourSlot =
-            !next.link && onLink && !limits_.resolved.contains(next.target->s_addr);
+        next.needsNeighbourSlot = next.path.needsNeighbourSlot(limits_);
     }
     next_ = std::move(next);
 }
@@ -336,8 +335,7 @@ ArpLink *ParallelSweep::arpLinkFor(int interfaceIndex, const in_addr &source)
     auto found = links_.find(interfaceIndex);
     if (found == links_.end()) {
         std::unique_ptr<ArpLink> link;
-        const std::optional<OwnInterface> own = findOwnInterface(interfaceIndex);
-        if (own && own->asksByArp()) {
+        if (const std::optional<OwnInterface> own = arpInterface(interfaceIndex)) {
             const double rate = job_.arpRequestsPerSecond.value_or(arpRequestRate(*own));
             try {
                 link = std::make_unique<ArpLink>(*own, rate, patience());
@@ -350,8 +348,7 @@ ArpLink *ParallelSweep::arpLinkFor(int interfaceIndex, const in_addr &source)
     ArpLink *link = found->second.get();
     if (link && link->failed && link->wentDown) {
         // The kernel routes to the link again, so it is up again: it is asked again.
-        const std::optional<OwnInterface> own = findOwnInterface(interfaceIndex);
-        link->failed = link->wentDown = !own || !own->asksByArp();
+        link->failed = link->wentDown = !arpInterface(interfaceIndex);
     }
     if (!link || link->failed)
         return nullptr;
@@ -457,8 +454,8 @@ bool ParallelSweep::askNext(Clock::time_point now)
         next.link->failed = true;
         next.link->wentDown = error == ENETDOWN;
         next.link = nullptr;
-        next.needsNeighbourSlot =
-            routes_.isOnLink(*next.target) && !limits_.resolved.contains(next.target->s_addr);
+        next.path.askedByArp = false;
+        next.needsNeighbourSlot = next.path.needsNeighbourSlot(limits_);
         return echoNext(now);
     }
     ArpAsk ask;
