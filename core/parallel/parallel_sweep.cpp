@@ -1,13 +1,8 @@
 #include "core/parallel/parallel_sweep.h"
 
-#include "core/lookup/mac_text.h"
-#include "core/lookup/own_interfaces.h"
 #include "core/lookup/route_map.h"
 #include "core/parallel/address_path.h"
-#include "core/parallel/arp_asks.h"
-#include "core/parallel/arp_claims.h"
-#include "core/parallel/arp_reply_rules.h"
-#include "core/parallel/arp_round_trips.h"
+#include "core/parallel/arp_path.h"
 #include "core/parallel/drop_watch.h"
 #include "core/parallel/echo_window.h"
 #include "core/parallel/expected_pace.h"
@@ -17,8 +12,6 @@
 #include "core/parallel/ordered_blocks.h"
 #include "core/parallel/refusal_patience.h"
 #include "core/parallel/send_pacing.h"
-#include "core/probe/arp_frame.h"
-#include "core/probe/arp_socket.h"
 #include "core/probe/host_address.h"
 #include "core/probe/icmp_client.h"
 #include "core/probe/icmp_packet.h"
@@ -30,11 +23,9 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <deque>
 #include <map>
-#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -75,45 +66,6 @@ std::uint64_t nextSweepMark()
     return next.fetch_add(1, std::memory_order_relaxed);
 }
 
-// A local link the sweep asks by ARP itself.
-struct ArpLink
-{
-    ArpLink(const OwnInterface &own, double requestsPerSecond, Clock::duration patience)
-        : socket(own.index), pacing(Clock::now(), requestsPerSecond), refusals(patience)
-    {
-        std::copy_n(own.hardware.begin(), hardware.size(), hardware.begin());
-    }
-
-    // Our card's address as it is now: it may be changed while the sweep asks.
-    const HardwareAddress &currentHardware()
-    {
-        if (const std::optional<HardwareAddress> now = socket.hardwareAddress())
-            hardware = *now;
-        return hardware;
-    }
-
-    // Asks from this address of ours too: the socket's filter lets its replies in.
-    void asksFrom(const in_addr &source)
-    {
-        if (std::ranges::any_of(sources,
-                                [&](const in_addr &s) { return s.s_addr == source.s_addr; }))
-            return;
-        sources.push_back(source);
-        socket.keepOnlyRepliesTo(sources);
-    }
-
-    ArpSocket socket;
-    HardwareAddress hardware{};
-    std::vector<in_addr> sources; // the addresses of ours asked from
-    SendPacing pacing;            // its broadcasts' own bucket
-    RefusalPatience refusals;     // for the next address's first request
-    ArpRoundTrips roundTrips;
-    // A send failed for good: the kernel resolves from then on, or, when the link went down,
-    // until it is up again.
-    bool failed = false;
-    bool wentDown = false;
-};
-
 // The next address of the range, with what sending to it needs.
 struct NextAddress
 {
@@ -144,10 +96,9 @@ public:
         : job_(job), socket_(socket), walker_(job.range, job.firstIndex),
           pacing_(Clock::now(), job.echoesPerSecond), limits_(readNeighbourLimits()),
           routes_(RouteMap::read()), slots_(limits_.incompleteBudget(), limits_.incompleteLifetime),
-          asks_(sweep_tuning::MostArpRequests, sweep_tuning::MostArpRequestsAfterDrops),
           drops_(sweep_tuning::DropsLookedAtEvery),
           names_(job.lookups.hostName, static_cast<bool>(job.lookups.askHost), job.startThread),
-          refusals_(patience())
+          arp_(job, blocks_, timeout(), patience()), refusals_(patience())
     {
         fillEchoPayload(request_);
         writeEchoPayloadMark(request_, nextSweepMark());
@@ -161,7 +112,6 @@ private:
     bool workLeft() const;
     bool stoppedAtAName() const { return stopped_ && blocks_.frontWaitsForName(); }
     void advance();
-    ArpLink *arpLinkFor(int interfaceIndex, const in_addr &source);
     Clock::duration timeout() const;
     Clock::duration patience() const;
 
@@ -179,9 +129,7 @@ private:
     Sent sendEcho(const EchoToSend &order);
 
     void readArrivals(Clock::time_point lookedAt);
-    void readArpReplies(ArpLink &link, Clock::time_point lookedAt);
-    void takeArpReply(ArpLink &link, const ArpSocket::Frame &frame);
-    void takeAnotherClaim(const ArpReply &reply);
+    void arpAnswered(const ArpPath::Answer &answer);
     void lookForArpAnswer(const EchoInFlight &echo, SweepBlock &block);
     void settleAnswer(EchoInFlight &echo, const IcmpSocket::Datagram &datagram);
     void echoTimedOut(const EchoInFlight &echo);
@@ -202,16 +150,13 @@ private:
     NeighbourLimits limits_;
     RouteMap routes_;
     NeighbourSlots slots_;
-    // The links by interface index: nothing where the sweep cannot ask by ARP itself.
-    std::map<int, std::unique_ptr<ArpLink>> links_;
-    ArpAsks asks_;
-    ArpClaimBook claims_;
     DropWatch drops_;
     std::map<int, Clock::time_point> lastDropsSeen_; // by link
     std::deque<EchoToSend> echoesToSend_;
     NamePool names_;
     EchoWindow window_;
     OrderedBlocks blocks_;
+    ArpPath arp_; // the addresses asked by ARP, writing into their blocks
     std::array<std::uint8_t, EchoRequestSize> request_{};
     std::array<std::uint8_t, EchoRequestSize> expected_{}; // the request a reply is held against
     double toldPace_ = 0;
@@ -252,7 +197,7 @@ void ParallelSweep::tellPace()
 // before it and ends there.
 bool ParallelSweep::workLeft() const
 {
-    if (walking() || !window_.empty() || asks_.waiting())
+    if (walking() || !window_.empty() || arp_.waiting())
         return true;
     if (blocks_.empty())
         return false;
@@ -266,18 +211,14 @@ void ParallelSweep::run()
     while (workLeft()) {
         const Clock::time_point lookedAt = Clock::now();
         readArrivals(lookedAt);
-        for (auto &[index, link] : links_)
-            if (link) {
-                readArpReplies(*link, lookedAt);
-                if (link->socket.takeDrops() > 0)
-                    dropsSeenOn(index, lookedAt); // what its buffer dropped may have been replies
-            }
+        arp_.readReplies(
+            lookedAt, [this](const ArpPath::Answer &answer) { arpAnswered(answer); },
+            [this, lookedAt](int interfaceIndex) { dropsSeenOn(interfaceIndex, lookedAt); });
         takeNames();
         for (const int interfaceIndex : drops_.look(lookedAt))
             dropsSeenOn(interfaceIndex, lookedAt);
         window_.expire(lookedAt, [this](const EchoInFlight &echo) { echoTimedOut(echo); });
-        asks_.expire(lookedAt, [this](ArpAsk &ask) { blocks_.at(ask.block).echoSettled = true; });
-        claims_.forget(lookedAt);
+        arp_.expire(lookedAt);
         showCompleteBlocks();
         if (!stopped_ && !job_.running.isRaisedFor(job_.token))
             stopped_ = true; // Stop: nothing more goes out
@@ -286,9 +227,7 @@ void ParallelSweep::run()
         const Clock::time_point now = Clock::now();
         slots_.expire(now);
         pacing_.refill(now);
-        for (auto &[index, link] : links_)
-            if (link)
-                link->pacing.refill(now);
+        arp_.refill(now);
         sendWhatMayGo(now);
         tellPace();
         if (workLeft())
@@ -316,7 +255,7 @@ void ParallelSweep::advance()
         next.path = choosePath(*next.target, kernelRoute(*next.target, routes_),
                                [&](int interfaceIndex, const in_addr &source) {
                                    next.source = source;
-                                   next.link = arpLinkFor(interfaceIndex, source);
+                                   next.link = arp_.linkFor(interfaceIndex, source);
                                    return next.link != nullptr;
                                });
         if (next.path.route.link) {
@@ -328,34 +267,6 @@ void ParallelSweep::advance()
     next_ = std::move(next);
 }
 
-// The link to ask an address on by ARP, opened at its first address; nothing where the
-// kernel is to resolve.
-ArpLink *ParallelSweep::arpLinkFor(int interfaceIndex, const in_addr &source)
-{
-    auto found = links_.find(interfaceIndex);
-    if (found == links_.end()) {
-        std::unique_ptr<ArpLink> link;
-        if (const std::optional<OwnInterface> own = arpInterface(interfaceIndex)) {
-            const double rate = job_.arpRequestsPerSecond.value_or(arpRequestRate(*own));
-            try {
-                link = std::make_unique<ArpLink>(*own, rate, patience());
-            } catch (const ArpSocketUnavailable &) {
-                // Without CAP_NET_RAW: the kernel resolves, within the neighbour budget.
-            }
-        }
-        found = links_.emplace(interfaceIndex, std::move(link)).first;
-    }
-    ArpLink *link = found->second.get();
-    if (link && link->failed && link->wentDown) {
-        // The kernel routes to the link again, so it is up again: it is asked again.
-        link->failed = link->wentDown = !arpInterface(interfaceIndex);
-    }
-    if (!link || link->failed)
-        return nullptr;
-    link->asksFrom(source);
-    return link;
-}
-
 // The send gate: when the next thing to send may go, at the earliest; now or before means
 // at once. Both the sending and the waiting ask it.
 Clock::time_point ParallelSweep::sendGate(Clock::time_point now)
@@ -365,9 +276,7 @@ Clock::time_point ParallelSweep::sendGate(Clock::time_point now)
         return gate;
     if (!echoesToSend_.empty())
         gate = std::min(gate, echoGate(echoesToSend_.front().needsNeighbourSlot));
-    Clock::time_point due;
-    if (ArpAsk *ask = asks_.nextRequest(due))
-        gate = std::min(gate, std::max(due, links_.at(ask->link)->pacing.nextSendAt()));
+    gate = std::min(gate, arp_.nextRequestAt());
     if (walking() && next_ && blocks_.size() < sweep_tuning::MostBlocksOpen) {
         if (!next_->target)
             return now;
@@ -398,26 +307,8 @@ void ParallelSweep::sendWhatMayGo(Clock::time_point now)
         blocks_.at(*echo.block).echoToSend = false;
         echoesToSend_.pop_front();
     }
-    while (!stopped_) {
-        ArpAsk *ask = asks_.dueForRequest(now);
-        if (!ask)
-            break;
-        ArpLink &link = *links_.at(ask->link);
-        if (link.failed) {
-            asks_.requestSent(*ask, now, link.roundTrips.retryAfter());
-            continue;
-        }
-        if (link.pacing.nextSendAt() > now || !link.pacing.take())
-            break;
-        const int error = link.socket.trySendBroadcast(
-            buildArpRequest(link.currentHardware(), ask->source, ask->target));
-        if (error != 0 && isBackPressure(error)) {
-            link.pacing.backOff(now); // the request waits for room
-            break;
-        }
-        // A request that failed otherwise is not repeated sooner.
-        asks_.requestSent(*ask, now, link.roundTrips.retryAfter());
-    }
+    if (!stopped_)
+        arp_.sendDueRequests(now);
     while (walking() && next_ && blocks_.size() < sweep_tuning::MostBlocksOpen) {
         if (!next_->target) {
             const std::uint64_t index = blocks_.add(next_->host);
@@ -438,35 +329,21 @@ void ParallelSweep::sendWhatMayGo(Clock::time_point now)
 bool ParallelSweep::askNext(Clock::time_point now)
 {
     NextAddress &next = *next_;
-    if (next.link->pacing.nextSendAt() > now || !next.link->pacing.take())
+    const ArpPath::FirstRequest asked =
+        arp_.askFirst(*next.link, next.source, *next.target, now, [this, &next] {
+            const std::uint64_t index = blocks_.add(next.host);
+            addressBegun();
+            return index;
+        });
+    if (asked == ArpPath::FirstRequest::Waits)
         return false;
-    const Clock::time_point sent = Clock::now();
-    const int error = next.link->socket.trySendBroadcast(
-        buildArpRequest(next.link->currentHardware(), next.source, *next.target));
-    if (error != 0 && next.link->refusals.waitsForRoom(error, sent)) {
-        next.link->pacing.backOff(sent); // the address waits for room
-        return false;
-    }
-    next.link->refusals.settled(error);
-    if (error != 0) {
-        // The link cannot be asked (it went down, or refuses for longer than the patience):
-        // the kernel resolves from now on.
-        next.link->failed = true;
-        next.link->wentDown = error == ENETDOWN;
+    if (asked == ArpPath::FirstRequest::LinkFailed) {
+        // The kernel resolves from now on.
         next.link = nullptr;
         next.path.askedByArp = false;
         next.needsNeighbourSlot = next.path.needsNeighbourSlot(limits_);
         return echoNext(now);
     }
-    ArpAsk ask;
-    ask.target = *next.target;
-    ask.source = next.source;
-    ask.link = next.link->socket.interfaceIndex();
-    ask.block = blocks_.add(next.host);
-    addressBegun();
-    ask.firstSent = sent;
-    ask.deadline = sent + timeout();
-    asks_.add(ask, next.link->roundTrips.retryAfter());
     return true;
 }
 
@@ -544,69 +421,13 @@ void ParallelSweep::readArrivals(Clock::time_point lookedAt)
     }
 }
 
-// As readArrivals, for one link's ARP frames.
-void ParallelSweep::readArpReplies(ArpLink &link, Clock::time_point lookedAt)
+// The address answered by ARP: its echo goes next, before new addresses.
+void ParallelSweep::arpAnswered(const ArpPath::Answer &answer)
 {
-    while (const auto frame = link.socket.receiveNow()) {
-        takeArpReply(link, *frame);
-        if (frame->arrived > lookedAt)
-            break;
-    }
-}
-
-// A frame counts only as the true reply to a request still waiting (arp_reply_rules.h). The
-// first counts.
-void ParallelSweep::takeArpReply(ArpLink &link, const ArpSocket::Frame &frame)
-{
-    const std::optional<ArpReply> reply = readArpReply(frame.bytes);
-    if (!reply)
-        return;
-    ArpAsk *ask = asks_.waitingFor(reply->sender);
-    // Another card's answer to a request answered already counts by the same rules.
-    ArpAsk *answered = ask ? nullptr : asks_.answeredFor(reply->sender);
-    ArpAsk *judged = ask ? ask : answered;
-    if (!judged || !answersAsk(frame, *reply, *judged, link.currentHardware()))
-        return;
-    if (answered) {
-        takeAnotherClaim(*reply);
-        return;
-    }
-    if (ask->requestsSent == 1)
-        link.roundTrips.add(frame.arrived - ask->firstSent);
-    asks_.answer(*ask);
-    SweepBlock &block = blocks_.at(ask->block);
-    block.linkMac = macText(reply->senderHardware).value_or("");
-    if (!block.linkMac->empty()) {
-        const std::uint64_t addresses =
-            claims_.first(ask->target, ask->block, *block.linkMac, ask->deadline);
-        if (job_.progress)
-            job_.progress->cardAnsweredFor(addresses);
-    }
-    block.echoToSend = true;
-    echoesToSend_.push_back(EchoToSend{ask->target, ask->block, frame.arrived - ask->firstSent,
-                                       !limits_.resolved.contains(ask->target.s_addr), ask->link});
-}
-
-// A second card answered a request for an address: an address conflict. It goes into the
-// address's block while that waits to be shown; once shown, the log says so at once, but once
-// (as the block would have, only when the options ask for it).
-void ParallelSweep::takeAnotherClaim(const ArpReply &reply)
-{
-    const std::optional<std::string> mac = macText(reply.senderHardware);
-    if (!mac)
-        return;
-    const ArpClaimBook::Another another = claims_.another(reply.sender, *mac);
-    if (!another.claims)
-        return;
-    if (!blocks_.shown(another.block)) {
-        blocks_.at(another.block).found.claimedBy = another.claims->text();
-    } else if (another.newConflict) {
-        if (job_.options.showArpOnly.load())
-            job_.queue.push(
-                handover::LogLine{conflictLine(addressText(reply.sender), another.claims->text())});
-        if (job_.progress)
-            job_.progress->addressConflict();
-    }
+    blocks_.at(answer.block).echoToSend = true;
+    echoesToSend_.push_back(EchoToSend{answer.target, answer.block, answer.exchange,
+                                       !limits_.resolved.contains(answer.target.s_addr),
+                                       answer.link});
 }
 
 void ParallelSweep::settleAnswer(EchoInFlight &echo, const IcmpSocket::Datagram &datagram)
@@ -686,9 +507,7 @@ void ParallelSweep::dropsSeenOn(int interfaceIndex, Clock::time_point now)
 {
     lastDropsSeen_[interfaceIndex] = now;
     pacing_.backOff(now);
-    if (const auto link = links_.find(interfaceIndex); link != links_.end() && link->second)
-        link->second->pacing.backOff(now);
-    asks_.dropsSeenOn(interfaceIndex, now);
+    arp_.dropsSeenOn(interfaceIndex, now);
     window_.forEachUnsettled([interfaceIndex](EchoInFlight &echo) {
         if (echo.interfaceIndex == interfaceIndex)
             echo.mayHaveBeenDropped = true;
@@ -734,7 +553,7 @@ void ParallelSweep::waitForWork(Clock::time_point now)
     Clock::time_point until = now + sweep_tuning::LongestSleep;
     if (const auto deadline = window_.nextDeadline())
         until = std::min(until, *deadline + std::chrono::microseconds(1));
-    until = std::min(until, asks_.nextEventAt());
+    until = std::min(until, arp_.nextEventAt());
     until = std::min(until, sendGate(now));
     if (names_.wakeDescriptor() < 0)
         until = std::min(until, now + sweep_tuning::NamesLookedAtEvery);
@@ -749,9 +568,7 @@ void ParallelSweep::waitForWork(Clock::time_point now)
     std::vector<pollfd> watched{{socket_.descriptor(), POLLIN, 0}};
     if (names_.wakeDescriptor() >= 0)
         watched.push_back({names_.wakeDescriptor(), POLLIN, 0});
-    for (const auto &[index, link] : links_)
-        if (link)
-            watched.push_back({link->socket.descriptor(), POLLIN, 0});
+    arp_.watch(watched);
     ppoll(watched.data(), watched.size(), &timeout, nullptr);
 }
 
