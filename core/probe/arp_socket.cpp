@@ -45,8 +45,7 @@ sockaddr_ll linkAddress(int interfaceIndex)
 } // namespace
 
 ArpSocket::ArpSocket(int interfaceIndex)
-    : interfaceIndex_(interfaceIndex), buffer_(KeptFrameBytes),
-      control_(CMSG_SPACE(sizeof(timespec)))
+    : interfaceIndex_(interfaceIndex), receiver_(KeptFrameBytes, CMSG_SPACE(sizeof(timespec)))
 {
     // Opened for no protocol, so that nothing is queued before the bind narrows it to ARP on
     // the one interface.
@@ -115,28 +114,14 @@ unsigned ArpSocket::takeDrops()
 std::optional<ArpSocket::Frame> ArpSocket::receiveNow()
 {
     sockaddr_ll from{};
-    iovec into{buffer_.data(), buffer_.size()};
-    msghdr message{};
-    message.msg_name = &from;
-    message.msg_iov = &into;
-    message.msg_iovlen = 1;
-    ssize_t received = 0;
-    for (;;) {
-        message.msg_namelen = sizeof from;
-        message.msg_control = control_.data();
-        message.msg_controllen = control_.size();
-        received = recvmsg(fd_, &message, MSG_DONTWAIT);
-        if (received >= 0)
-            break;
-        if (errno != EINTR)
-            return std::nullopt;
-    }
+    const ssize_t received = receiver_.receiveNow(fd_, &from, sizeof from);
+    if (received < 0)
+        return std::nullopt;
     Frame frame;
-    frame.bytes = std::span<const std::uint8_t>(
-        buffer_.data(), std::min(static_cast<std::size_t>(received), buffer_.size()));
+    frame.bytes = receiver_.bytes(static_cast<std::size_t>(received));
     frame.interfaceIndex = from.sll_ifindex;
     frame.toThisHost = from.sll_pkttype == PACKET_HOST || from.sll_pkttype == PACKET_BROADCAST ||
                        from.sll_pkttype == PACKET_MULTICAST;
-    frame.arrived = arrivalTime(message);
+    frame.arrived = receiver_.arrived();
     return frame;
 }

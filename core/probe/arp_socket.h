@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/probe/arp_frame.h"
+#include "core/probe/message_receiver.h"
 
 #include <netinet/in.h>
 
@@ -64,8 +65,7 @@ public:
 private:
     int fd_ = -1;
     int interfaceIndex_ = 0;
-    std::vector<std::uint8_t> buffer_;
-    std::vector<std::uint8_t> control_;
+    MessageReceiver receiver_;
 };
 
 class ArpSocketUnavailable : public std::runtime_error

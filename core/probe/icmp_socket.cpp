@@ -150,8 +150,7 @@ bool isReportedError(int error)
 } // namespace
 
 IcmpSocket::IcmpSocket(SocketKind wanted)
-    : buffer_(MaxDatagramSize),
-      control_(CMSG_SPACE(MaxIpOptionsSize) + CMSG_SPACE(sizeof(timespec)))
+    : receiver_(MaxDatagramSize, CMSG_SPACE(MaxIpOptionsSize) + CMSG_SPACE(sizeof(timespec)))
 {
     int pingError = 0;
     if (wanted != Kind::RawSocket) {
@@ -295,22 +294,12 @@ bool IcmpSocket::waitReadable(int timeoutMs)
 std::optional<IcmpSocket::Datagram> IcmpSocket::receiveNow()
 {
     sockaddr_in from{};
-    iovec into{buffer_.data(), buffer_.size()};
-    msghdr message{};
-    message.msg_name = &from;
-    message.msg_iov = &into;
-    message.msg_iovlen = 1;
     ssize_t received = 0;
     for (;;) {
-        message.msg_namelen = sizeof from;
-        message.msg_control = control_.data();
-        message.msg_controllen = control_.size();
-        received = recvmsg(fd_, &message, MSG_DONTWAIT);
+        received = receiver_.receiveNow(fd_, &from, sizeof from);
         if (received >= 0)
             break;
         const int error = errno;
-        if (error == EINTR)
-            continue;
         if (error == EAGAIN || error == EWOULDBLOCK) {
             clearedReportedErrors(); // nothing else would take them
             return std::nullopt;
@@ -322,14 +311,14 @@ std::optional<IcmpSocket::Datagram> IcmpSocket::receiveNow()
         fail("Cannot receive the echo reply", error, true);
     }
 
-    const std::span<const std::uint8_t> bytes(buffer_.data(), static_cast<std::size_t>(received));
+    const std::span<const std::uint8_t> bytes = receiver_.bytes(static_cast<std::size_t>(received));
     Datagram datagram;
     datagram.source = from.sin_addr;
-    datagram.arrived = arrivalTime(message);
+    datagram.arrived = receiver_.arrived();
     if (kind_ == Kind::PingSocket) {
         datagram.icmp = bytes;
-        datagram.bytes =
-            static_cast<std::int32_t>(Ipv4MinHeaderSize + ipOptionsSize(message) + bytes.size());
+        datagram.bytes = static_cast<std::int32_t>(
+            Ipv4MinHeaderSize + ipOptionsSize(receiver_.message()) + bytes.size());
     } else {
         datagram.icmp = icmpMessageOfDatagram(bytes);
         datagram.bytes = static_cast<std::int32_t>(received);

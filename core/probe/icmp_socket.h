@@ -2,6 +2,7 @@
 
 #include "core/probe/icmp_packet.h"
 #include "core/probe/icmp_types.h"
+#include "core/probe/message_receiver.h"
 
 #include <netinet/in.h>
 
@@ -98,7 +99,7 @@ private:
     SocketKind kind_ = SocketKind::PingSocket;
     std::uint16_t identifier_ = 0;
     bool broken_ = false;
-    bool reportsErrors_ = false;        // a raw socket that receives ICMP errors of its own
-    std::vector<std::uint8_t> buffer_;  // room for the largest IPv4 datagram
-    std::vector<std::uint8_t> control_; // room for the IP options of a ping socket's datagram
+    bool reportsErrors_ = false; // a raw socket that receives ICMP errors of its own
+    // Room for the largest IPv4 datagram and the IP options of a ping socket's datagram.
+    MessageReceiver receiver_;
 };
