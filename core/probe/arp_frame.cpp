@@ -1,5 +1,7 @@
 #include "core/probe/arp_frame.h"
 
+#include "core/probe/big_endian.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -17,17 +19,6 @@ constexpr std::size_t SenderHardwareAt = 8;
 constexpr std::size_t SenderAddressAt = 14;
 constexpr std::size_t TargetHardwareAt = 18;
 constexpr std::size_t TargetAddressAt = 24;
-
-std::uint16_t bigEndian16(std::span<const std::uint8_t> frame, std::size_t at)
-{
-    return static_cast<std::uint16_t>(frame[at] << 8 | frame[at + 1]);
-}
-
-void writeBigEndian16(std::span<std::uint8_t> frame, std::size_t at, std::uint16_t value)
-{
-    frame[at] = static_cast<std::uint8_t>(value >> 8);
-    frame[at + 1] = static_cast<std::uint8_t>(value & 0xFF);
-}
 
 } // namespace
 
@@ -52,9 +43,9 @@ std::optional<ArpReply> readArpReply(std::span<const std::uint8_t> frame)
 {
     if (frame.size() < ArpFrameSize)
         return std::nullopt;
-    if (bigEndian16(frame, 0) != HardwareEthernet || bigEndian16(frame, 2) != ProtocolIpv4 ||
-        frame[4] != HardwareLength || frame[5] != ProtocolLength ||
-        bigEndian16(frame, 6) != OperationReply)
+    if (readBigEndian16(frame, 0) != HardwareEthernet ||
+        readBigEndian16(frame, 2) != ProtocolIpv4 || frame[4] != HardwareLength ||
+        frame[5] != ProtocolLength || readBigEndian16(frame, 6) != OperationReply)
         return std::nullopt;
     ArpReply reply;
     std::copy_n(frame.begin() + SenderHardwareAt, HardwareLength, reply.senderHardware.begin());

@@ -1,28 +1,15 @@
 #include "core/probe/icmp_packet.h"
 
+#include "core/probe/big_endian.h"
+
 #include <algorithm>
-
-namespace {
-
-std::uint16_t readU16(std::span<const std::uint8_t> bytes, std::size_t at)
-{
-    return static_cast<std::uint16_t>(bytes[at] << 8 | bytes[at + 1]);
-}
-
-void writeU16(std::span<std::uint8_t> bytes, std::size_t at, std::uint16_t value)
-{
-    bytes[at] = static_cast<std::uint8_t>(value >> 8);
-    bytes[at + 1] = static_cast<std::uint8_t>(value & 0xFF);
-}
-
-} // namespace
 
 std::uint16_t internetChecksum(std::span<const std::uint8_t> bytes)
 {
     std::uint32_t sum = 0;
     std::size_t at = 0;
     for (; at + 1 < bytes.size(); at += 2)
-        sum += readU16(bytes, at);
+        sum += readBigEndian16(bytes, at);
     if (at < bytes.size())
         sum += static_cast<std::uint32_t>(bytes[at]) << 8;
     while (sum >> 16)
@@ -49,17 +36,18 @@ void writeEchoRequestHeader(std::span<std::uint8_t> message, std::uint16_t ident
 {
     message[0] = IcmpEchoRequest;
     message[1] = 0;
-    writeU16(message, 2, 0);
-    writeU16(message, 4, identifier);
-    writeU16(message, 6, sequence);
-    writeU16(message, 2, internetChecksum(message));
+    writeBigEndian16(message, 2, 0);
+    writeBigEndian16(message, 4, identifier);
+    writeBigEndian16(message, 6, sequence);
+    writeBigEndian16(message, 2, internetChecksum(message));
 }
 
 std::optional<IcmpEchoHeader> readEchoHeader(std::span<const std::uint8_t> message)
 {
     if (message.size() < IcmpEchoHeaderSize)
         return std::nullopt;
-    return IcmpEchoHeader{message[0], message[1], readU16(message, 4), readU16(message, 6)};
+    return IcmpEchoHeader{message[0], message[1], readBigEndian16(message, 4),
+                          readBigEndian16(message, 6)};
 }
 
 bool answersEchoRequest(std::span<const std::uint8_t> message,

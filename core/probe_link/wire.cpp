@@ -1,5 +1,7 @@
 #include "core/probe_link/wire.h"
 
+#include "core/probe/big_endian.h"
+
 #include <bit>
 #include <cstring>
 
@@ -11,16 +13,16 @@ constexpr std::size_t LengthSize = 4;
 
 std::uint64_t bigEndian(std::string_view bytes)
 {
-    std::uint64_t value = 0;
-    for (const char byte : bytes)
-        value = (value << 8) | static_cast<std::uint8_t>(byte);
-    return value;
+    return readBigEndian({reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size()});
 }
 
 void appendBigEndian(std::string &bytes, std::uint64_t value, int size)
 {
-    for (int shift = (size - 1) * 8; shift >= 0; shift -= 8)
-        bytes.push_back(static_cast<char>((value >> shift) & 0xff));
+    const std::size_t at = bytes.size();
+    bytes.resize(at + static_cast<std::size_t>(size));
+    writeBigEndian(
+        {reinterpret_cast<std::uint8_t *>(bytes.data() + at), static_cast<std::size_t>(size)},
+        value);
 }
 
 } // namespace
