@@ -75,7 +75,8 @@ struct RowMarked
     std::string detail;
 };
 
-// A sweep went through its whole range; the window may return to idle.
+// A sweep's worker ended, whichever way (through its range, stopped, or unable to send), and
+// the sweep was still its own; the window may return to idle.
 struct SweepEnded
 {
     std::uint64_t sweep;

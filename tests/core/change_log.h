@@ -47,6 +47,16 @@ inline std::vector<std::string> describe(const std::vector<handover::Change> &ch
     return texts;
 }
 
+// The captions of the rows added, in order.
+inline std::vector<std::string> rowsOf(const std::vector<std::string> &seen)
+{
+    std::vector<std::string> rows;
+    for (const auto &text : seen)
+        if (text.starts_with("row:"))
+            rows.push_back(text.substr(4));
+    return rows;
+}
+
 // Round-trip times are the one thing that may differ between two sweeps of one network.
 inline std::vector<std::string> withoutRoundTrips(std::vector<std::string> seen)
 {

@@ -27,15 +27,6 @@ namespace {
 
 using Adjust = std::function<void(ParallelSweepJob &)>;
 
-std::vector<std::string> rowsOf(const std::vector<std::string> &seen)
-{
-    std::vector<std::string> rows;
-    for (const auto &text : seen)
-        if (text.starts_with("row:"))
-            rows.push_back(text.substr(4));
-    return rows;
-}
-
 // A sweep with either engine, names not looked up, as the log and the table receive it.
 class ArpPath : public ::testing::Test
 {

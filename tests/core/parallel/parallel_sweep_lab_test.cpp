@@ -109,15 +109,6 @@ std::vector<std::string> sentAddresses(const std::vector<std::string> &seen)
     return addresses;
 }
 
-std::vector<std::string> rowsOf(const std::vector<std::string> &seen)
-{
-    std::vector<std::string> rows;
-    for (const auto &text : seen)
-        if (text.starts_with("row:"))
-            rows.push_back(text.substr(4));
-    return rows;
-}
-
 const SocketKind BothKinds[] = {SocketKind::PingSocket, SocketKind::RawSocket};
 
 const char *kindName(SocketKind kind)
