@@ -33,13 +33,14 @@
 #include <vector>
 
 // An address's life in a parallel sweep, in the order of the loop in run():
-//  1. Walked (advance): the next address of the range is taken, and its path chosen: asked by
-//     ARP when it is on a local link that this sweep can ask itself, else echoed at once.
-//  2. Asked by ARP (sendWhatMayGo, readArpReplies): a broadcast request goes out when its
-//     link's bucket lets it, another a few of the link's round trips later while its deadline
-//     allows, more where the link dropped frames; the first true reply gives its MAC and lets
-//     its echo go. No reply by the deadline: it timed out, as the kernel's own resolution
-//     would have.
+//  1. Walked (advance): the next address of the range is taken, and its path chosen
+//     (address_path.h): asked by ARP when it is on a local link that this sweep can ask
+//     itself, else echoed at once.
+//  2. Asked by ARP (askNext, sendWhatMayGo, the ARP path of arp_path.h): a broadcast request
+//     goes out when its link's bucket lets it, another a few of the link's round trips later
+//     while its deadline allows, more where the link dropped frames; the first true reply
+//     gives its MAC and lets its echo go. No reply by the deadline: it timed out, as the
+//     kernel's own resolution would have.
 //  3. Sent (sendWhatMayGo): the echo goes out when the echo bucket, and for an address whose
 //     neighbour entry the kernel must resolve the neighbour budget, let it.
 //  4. Answered (readArrivals) or expired: its deadline is its time-out counted from its first
