@@ -135,7 +135,8 @@ struct EchoToSend
     std::optional<std::uint64_t> block; // nothing for the next address
     Clock::duration arpExchange{};      // from the first request to the reply
     bool needsNeighbourSlot = false;
-    int interfaceIndex = 0; // the local link it leaves by, whose drops concern it
+    int interfaceIndex = 0;            // the local link it leaves by, whose drops concern it
+    std::optional<AnsweringCard> card; // the card that answered its ARP request
 };
 
 class ParallelSweep
@@ -177,6 +178,7 @@ private:
         Failed,  // the block has its error line
     };
     Sent sendEcho(const EchoToSend &order);
+    int trySendEcho(const EchoToSend &order, std::uint16_t sequence);
 
     void readArrivals(Clock::time_point lookedAt);
     void readArpReplies(ArpLink &link, Clock::time_point lookedAt);
@@ -499,7 +501,7 @@ ParallelSweep::Sent ParallelSweep::sendEcho(const EchoToSend &order)
     const std::uint16_t sequence = window_.nextSequence();
     writeEchoRequestHeader(request_, socket_.identifier(), sequence);
     const Clock::time_point sent = Clock::now();
-    const int error = socket_.trySend(order.target, request_);
+    const int error = trySendEcho(order, sequence);
     if (error != 0 && waitsForRoom(error, sent)) {
         pacing_.backOff(sent); // the address waits for room
         return Sent::Refused;
@@ -524,10 +526,28 @@ ParallelSweep::Sent ParallelSweep::sendEcho(const EchoToSend &order)
     echo.deadline = echo.sent + timeout();
     echo.block = *block;
     echo.interfaceIndex = order.interfaceIndex;
+    echo.card = order.card;
     if (order.needsNeighbourSlot)
         echo.neighbourSlot = slots_.take(sent);
     window_.add(echo);
     return Sent::Out;
+}
+
+// An address that answered the sweep's own ARP request gets its echo straight to the card that
+// answered, in a frame of our own: the kernel need not resolve the address again through the
+// same link (where a lossy link loses its requests too) and keeps no entry for it. A frame that
+// cannot go (the link went down) goes the kernel's way, which says why as the sequential sweep
+// does.
+int ParallelSweep::trySendEcho(const EchoToSend &order, std::uint16_t sequence)
+{
+    if (order.card) {
+        const auto datagram = echoDatagram(order.card->asker, order.target, request_, sequence);
+        const int error =
+            links_.at(order.interfaceIndex)->socket.trySendIpv4To(order.card->hardware, datagram);
+        if (error == 0 || isBackPressure(error))
+            return error;
+    }
+    return socket_.trySend(order.target, request_);
 }
 
 // Whether the echo waits and tries again after the socket refused it. A lack of room passes;
@@ -606,7 +626,8 @@ void ParallelSweep::takeArpReply(ArpLink &link, const ArpSocket::Frame &frame)
     }
     block.echoToSend = true;
     echoesToSend_.push_back(EchoToSend{ask->target, ask->block, frame.arrived - ask->firstSent,
-                                       !limits_.resolved.contains(ask->target.s_addr), ask->link});
+                                       false, ask->link,
+                                       AnsweringCard{reply->senderHardware, ask->source}});
 }
 
 // A second card answered a request for an address: an address conflict. It goes into the
@@ -674,8 +695,12 @@ void ParallelSweep::echoTimedOut(const EchoInFlight &echo)
     if ((echo.mayHaveBeenDropped || dropsBefore) && !stopped_ && block.resends < mostResends) {
         ++block.resends;
         block.echoToSend = true;
-        echoesToSend_.push_back(EchoToSend{
-            echo.target, echo.block, {}, echo.neighbourSlot.has_value(), echo.interfaceIndex});
+        echoesToSend_.push_back(EchoToSend{echo.target,
+                                           echo.block,
+                                           {},
+                                           echo.neighbourSlot.has_value(),
+                                           echo.interfaceIndex,
+                                           echo.card});
         return;
     }
     block.echoSettled = true;
