@@ -47,7 +47,8 @@
 //     its echo go. No reply by the deadline: it timed out, as the kernel's own resolution
 //     would have.
 //  3. Sent (sendWhatMayGo): the echo goes out when the echo bucket, and for an address whose
-//     neighbour entry the kernel must resolve the neighbour budget, let it.
+//     neighbour entry the kernel must resolve the neighbour budget, let it; an address that
+//     answered ARP gets it straight to the card that answered (trySendEcho).
 //  4. Answered (readArrivals) or expired: its deadline is its time-out counted from its first
 //     packet; an answer brings its lookups (the name on the pool's threads). An echo that
 //     expires after its link's queue dropped packets while it was in flight goes again
