@@ -140,7 +140,17 @@ void ArpPath::takeReply(ArpLink &link, const ArpSocket::Frame &frame, const Answ
         if (job_.progress)
             job_.progress->cardAnsweredFor(addresses);
     }
-    echoMayGo(Answer{ask->target, ask->block, frame.arrived - ask->firstSent, ask->link});
+    echoMayGo(Answer{ask->target, ask->block, frame.arrived - ask->firstSent, ask->link,
+                     AnsweringCard{reply->senderHardware, ask->source}});
+}
+
+int ArpPath::trySendStraight(int interfaceIndex, const HardwareAddress &card,
+                             std::span<const std::uint8_t> datagram)
+{
+    const auto link = links_.find(interfaceIndex);
+    if (link == links_.end() || !link->second)
+        return ENODEV;
+    return link->second->socket.trySendIpv4To(card, datagram);
 }
 
 // A second card answered a request for an address: an address conflict. It goes into the

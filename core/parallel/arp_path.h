@@ -4,6 +4,7 @@
 #include "core/parallel/arp_asks.h"
 #include "core/parallel/arp_claims.h"
 #include "core/parallel/arp_round_trips.h"
+#include "core/parallel/echo_window.h"
 #include "core/parallel/ordered_blocks.h"
 #include "core/parallel/parallel_sweep.h"
 #include "core/parallel/refusal_patience.h"
@@ -21,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 // A local link the sweep asks by ARP itself.
@@ -81,6 +83,7 @@ public:
         std::uint64_t block = 0;
         Clock::duration exchange{}; // from the first request to the reply
         int link = 0;               // the interface it answered on
+        AnsweringCard card;         // where its echo goes straight to
     };
     using Answered = std::function<void(const Answer &)>;
 
@@ -103,6 +106,11 @@ public:
     // the address's block and the address is asked until its deadline.
     FirstRequest askFirst(ArpLink &link, const in_addr &source, const in_addr &target,
                           Clock::time_point now, const std::function<std::uint64_t()> &makeBlock);
+
+    // Sends an IPv4 datagram straight to a card on a link asked by ARP, past the kernel's
+    // neighbour table: 0, or the error that kept it (ENODEV where the link is not asked).
+    int trySendStraight(int interfaceIndex, const HardwareAddress &card,
+                        std::span<const std::uint8_t> datagram);
 
     // Sends the further requests due by now that the links' buckets let go.
     void sendDueRequests(Clock::time_point now);

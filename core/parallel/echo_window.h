@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/probe/arp_frame.h"
+
 #include <netinet/in.h>
 
 #include <chrono>
@@ -7,6 +9,14 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+
+// A card that answered the sweep's own ARP request for an address: the address's echo goes
+// straight to it, from the address of ours that asked.
+struct AnsweringCard
+{
+    HardwareAddress hardware{};
+    in_addr asker{};
+};
 
 // One echo that a parallel sweep has sent and not yet settled.
 struct EchoInFlight
@@ -23,6 +33,8 @@ struct EchoInFlight
     int interfaceIndex = 0;          // the local link it left by, or 0 when it went to a router
     bool mayHaveBeenDropped = false; // the link dropped packets while it was in flight
     bool settled = false;            // answered or timed out
+    // Sent straight to this card, past the kernel's neighbour table.
+    std::optional<AnsweringCard> card;
 };
 
 // The echoes in flight, in the order sent. Every echo gets the next sequence number, so the

@@ -42,7 +42,8 @@
 //     gives its MAC and lets its echo go. No reply by the deadline: it timed out, as the
 //     kernel's own resolution would have.
 //  3. Sent (sendWhatMayGo): the echo goes out when the echo bucket, and for an address whose
-//     neighbour entry the kernel must resolve the neighbour budget, let it.
+//     neighbour entry the kernel must resolve the neighbour budget, let it; an address that
+//     answered ARP gets it straight to the card that answered (trySendEcho).
 //  4. Answered (readArrivals) or expired: its deadline is its time-out counted from its first
 //     packet; an answer brings its lookups (the name on the pool's threads). An echo that
 //     expires after its link's queue dropped packets while it was in flight goes again
@@ -87,7 +88,8 @@ struct EchoToSend
     std::optional<std::uint64_t> block; // nothing for the next address
     Clock::duration arpExchange{};      // from the first request to the reply
     bool needsNeighbourSlot = false;
-    int interfaceIndex = 0; // the local link it leaves by, whose drops concern it
+    int interfaceIndex = 0;            // the local link it leaves by, whose drops concern it
+    std::optional<AnsweringCard> card; // the card that answered its ARP request
 };
 
 class ParallelSweep
@@ -128,6 +130,7 @@ private:
         Failed,  // the block has its error line
     };
     Sent sendEcho(const EchoToSend &order);
+    int trySendEcho(const EchoToSend &order, std::uint16_t sequence);
 
     void readArrivals(Clock::time_point lookedAt);
     void arpAnswered(const ArpPath::Answer &answer);
@@ -372,7 +375,7 @@ ParallelSweep::Sent ParallelSweep::sendEcho(const EchoToSend &order)
     const std::uint16_t sequence = window_.nextSequence();
     writeEchoRequestHeader(request_, socket_.identifier(), sequence);
     const Clock::time_point sent = Clock::now();
-    const int error = socket_.trySend(order.target, request_);
+    const int error = trySendEcho(order, sequence);
     // A refusal that outlasts the patience becomes the address's error, as the sequential
     // sweep writes it.
     if (error != 0 && refusals_.waitsForRoom(error, sent)) {
@@ -397,10 +400,28 @@ ParallelSweep::Sent ParallelSweep::sendEcho(const EchoToSend &order)
     echo.deadline = echo.sent + timeout();
     echo.block = *block;
     echo.interfaceIndex = order.interfaceIndex;
+    echo.card = order.card;
     if (order.needsNeighbourSlot)
         echo.neighbourSlot = slots_.take(sent);
     window_.add(echo);
     return Sent::Out;
+}
+
+// An address that answered the sweep's own ARP request gets its echo straight to the card that
+// answered, in a frame of our own: the kernel need not resolve the address again through the
+// same link (where a lossy link loses its requests too) and keeps no entry for it. A frame that
+// cannot go (the link went down) goes the kernel's way, which says why as the sequential sweep
+// does.
+int ParallelSweep::trySendEcho(const EchoToSend &order, std::uint16_t sequence)
+{
+    if (order.card) {
+        const auto datagram = echoDatagram(order.card->asker, order.target, request_, sequence);
+        const int error =
+            arp_.trySendStraight(order.interfaceIndex, order.card->hardware, datagram);
+        if (error == 0 || isBackPressure(error))
+            return error;
+    }
+    return socket_.trySend(order.target, request_);
 }
 
 // Reads what came before lookedAt, and no more, so that a flood cannot hold the sweep here.
@@ -426,9 +447,8 @@ void ParallelSweep::readArrivals(Clock::time_point lookedAt)
 void ParallelSweep::arpAnswered(const ArpPath::Answer &answer)
 {
     blocks_.at(answer.block).echoToSend = true;
-    echoesToSend_.push_back(EchoToSend{answer.target, answer.block, answer.exchange,
-                                       !limits_.resolved.contains(answer.target.s_addr),
-                                       answer.link});
+    echoesToSend_.push_back(
+        EchoToSend{answer.target, answer.block, answer.exchange, false, answer.link, answer.card});
 }
 
 void ParallelSweep::settleAnswer(EchoInFlight &echo, const IcmpSocket::Datagram &datagram)
@@ -474,8 +494,12 @@ void ParallelSweep::echoTimedOut(const EchoInFlight &echo)
     if ((echo.mayHaveBeenDropped || dropsBefore) && !stopped_ && block.resends < mostResends) {
         ++block.resends;
         block.echoToSend = true;
-        echoesToSend_.push_back(EchoToSend{
-            echo.target, echo.block, {}, echo.neighbourSlot.has_value(), echo.interfaceIndex});
+        echoesToSend_.push_back(EchoToSend{echo.target,
+                                           echo.block,
+                                           {},
+                                           echo.neighbourSlot.has_value(),
+                                           echo.interfaceIndex,
+                                           echo.card});
         return;
     }
     block.echoSettled = true;

@@ -72,10 +72,25 @@ ArpSocket::~ArpSocket()
 
 int ArpSocket::trySendBroadcast(std::span<const std::uint8_t> frame)
 {
+    HardwareAddress everyone{};
+    everyone.fill(0xFF);
+    return trySend(frame, ETH_P_ARP, everyone);
+}
+
+int ArpSocket::trySendIpv4To(const HardwareAddress &card, std::span<const std::uint8_t> datagram)
+{
+    return trySend(datagram, ETH_P_IP, card);
+}
+
+int ArpSocket::trySend(std::span<const std::uint8_t> payload, std::uint16_t protocol,
+                       const HardwareAddress &card)
+{
+    // The Ethernet header the kernel writes takes its type from here, not from the bind.
     sockaddr_ll to = linkAddress(interfaceIndex_);
-    to.sll_halen = 6;
-    std::fill_n(to.sll_addr, 6, 0xFF);
-    while (sendto(fd_, frame.data(), frame.size(), MSG_DONTWAIT,
+    to.sll_protocol = htons(protocol);
+    to.sll_halen = static_cast<unsigned char>(card.size());
+    std::copy(card.begin(), card.end(), to.sll_addr);
+    while (sendto(fd_, payload.data(), payload.size(), MSG_DONTWAIT,
                   reinterpret_cast<const sockaddr *>(&to), sizeof to) < 0) {
         if (errno != EINTR)
             return errno;

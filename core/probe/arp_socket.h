@@ -15,7 +15,9 @@
 // A packet socket that sends and receives ARP frames on one interface (AF_PACKET,
 // SOCK_DGRAM, bound to ETH_P_ARP and the interface's index): the kernel adds and strips the
 // Ethernet header. It needs CAP_NET_RAW. Once told our addresses it keeps only the ARP replies
-// to them, filtered in the kernel; what it hands over is still to be judged, not trusted.
+// to them, filtered in the kernel; what it hands over is still to be judged, not trusted. It
+// also sends IPv4 datagrams straight to a card whose address an ARP reply gave, without the
+// kernel's neighbour table.
 class ArpSocket
 {
 public:
@@ -45,6 +47,9 @@ public:
     // system's error number (EAGAIN or ENOBUFS when the interface's queue is full).
     int trySendBroadcast(std::span<const std::uint8_t> frame);
 
+    // Sends an IPv4 datagram, header included, in a frame to card, as trySendBroadcast sends.
+    int trySendIpv4To(const HardwareAddress &card, std::span<const std::uint8_t> datagram);
+
     // Keeps from now on only ARP replies whose target is one of these addresses (a segment's
     // storm of announcements then costs the socket no room). False when the kernel refused
     // the filter: every ARP frame still comes.
@@ -63,6 +68,9 @@ public:
     std::optional<Frame> receiveNow();
 
 private:
+    int trySend(std::span<const std::uint8_t> payload, std::uint16_t protocol,
+                const HardwareAddress &card);
+
     int fd_ = -1;
     int interfaceIndex_ = 0;
     MessageReceiver receiver_;

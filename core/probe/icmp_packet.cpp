@@ -3,6 +3,7 @@
 #include "core/probe/big_endian.h"
 
 #include <algorithm>
+#include <cstring>
 
 std::uint16_t internetChecksum(std::span<const std::uint8_t> bytes)
 {
@@ -74,4 +75,28 @@ std::span<const std::uint8_t> icmpMessageOfDatagram(std::span<const std::uint8_t
     if (headerSize < Ipv4MinHeaderSize || headerSize > datagram.size())
         return {};
     return datagram.subspan(headerSize);
+}
+
+std::array<std::uint8_t, EchoDatagramSize>
+echoDatagram(const in_addr &source, const in_addr &target,
+             std::span<const std::uint8_t, EchoRequestSize> request, std::uint16_t identification)
+{
+    constexpr std::uint8_t Version4NoOptions = 0x45;
+    constexpr std::uint16_t DontFragment = 0x4000;
+    constexpr std::uint8_t TimeToLive = 64;
+    constexpr std::uint8_t ProtocolIcmp = 1;
+    std::array<std::uint8_t, EchoDatagramSize> datagram{};
+    const std::span<std::uint8_t> header(datagram.data(), Ipv4MinHeaderSize);
+    header[0] = Version4NoOptions;
+    writeBigEndian16(header, 2, static_cast<std::uint16_t>(EchoDatagramSize));
+    writeBigEndian16(header, 4, identification);
+    writeBigEndian16(header, 6, DontFragment);
+    header[8] = TimeToLive;
+    header[9] = ProtocolIcmp;
+    // Addresses are in network order already, as in_addr holds them.
+    std::memcpy(&header[12], &source.s_addr, 4);
+    std::memcpy(&header[16], &target.s_addr, 4);
+    writeBigEndian16(header, 10, internetChecksum(header));
+    std::copy(request.begin(), request.end(), datagram.begin() + Ipv4MinHeaderSize);
+    return datagram;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <netinet/in.h>
+
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -20,6 +23,9 @@ inline constexpr std::size_t EchoRequestSize = 56;
 // An IPv4 header without options; a ping socket hands over no header, so this and the
 // options it reports are what the datagram is taken to have carried.
 inline constexpr std::size_t Ipv4MinHeaderSize = 20;
+
+// An echo request with its IPv4 header, as it goes onto a link in a frame of our own.
+inline constexpr std::size_t EchoDatagramSize = Ipv4MinHeaderSize + EchoRequestSize;
 
 struct IcmpEchoHeader
 {
@@ -67,3 +73,11 @@ bool answersEchoRequest(std::span<const std::uint8_t> message,
 // The ICMP message inside an IPv4 datagram as a raw socket hands it over, or an empty
 // span when the bytes are no well-formed IPv4 datagram.
 std::span<const std::uint8_t> icmpMessageOfDatagram(std::span<const std::uint8_t> datagram);
+
+// The IPv4 datagram that carries request from source to target, as the kernel would send it
+// from a socket: no options, not to be fragmented, a time to live of 64, its header's
+// checksum. identification tells apart datagrams of the same addresses (a datagram that is
+// never fragmented needs no more).
+std::array<std::uint8_t, EchoDatagramSize>
+echoDatagram(const in_addr &source, const in_addr &target,
+             std::span<const std::uint8_t, EchoRequestSize> request, std::uint16_t identification);

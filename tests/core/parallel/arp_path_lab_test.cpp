@@ -7,6 +7,7 @@
 
 #include "tests/core/change_log.h"
 #include "tests/core/lab_change.h"
+#include "tests/core/raw_capability.h"
 #include "tests/lab/hostile_modes.h"
 #include "tests/lab/lab_hosts.h"
 
@@ -212,34 +213,96 @@ TEST_F(ArpPath, AsksByArpAgainOnceALinkThatWentDownIsUp)
     EXPECT_EQ(resolvedAfter, 0) << "the kernel resolved after the link came back";
 }
 
-// A link that silently loses a share of what it sends (a queue whose filter drops at random)
-// and 250 live hosts behind it: the requests lost are asked again, within the time-out and
-// after the drops seen, and the hosts are found. Loads the link, so it runs alone.
-TEST(LossyLink, EveryLiveHostIsFoundAskedByArp)
+// A host that answered the sweep's own ARP request gets its echo straight to the card that
+// answered: the kernel resolves nothing for it and keeps no entry, and the reply reaches
+// either kind of echo socket. The rows and MACs are the sequential sweep's.
+TEST_F(ArpPath, AnEchoAfterAnArpAnswerNeedsNoNeighbourEntry)
 {
-    if (!lab::present())
-        GTEST_SKIP() << "needs the network lab";
-    // A classic BPF filter that takes a random number and drops when it is above 70 % of the
-    // range: 30 % of what the link sends.
-    const LabChange lossy("tc qdisc add dev lab0 root handle 1: htb default 1 r2q 1000 && "
-                          "tc class add dev lab0 parent 1: classid 1:1 htb rate 1gbit && "
-                          "tc filter add dev lab0 parent 1: protocol all prio 1 bpf bytecode "
-                          "'4,32 0 0 4294963256,37 0 1 3006477107,6 0 0 2,6 0 0 4294967295' da",
-                          "tc qdisc del dev lab0 root");
-    ASSERT_TRUE(lossy.made());
+    options.retrieveMac = true;
+    const std::string first = "198.18.12.1", last = "198.18.12.20";
     ASSERT_EQ(std::system("ip neigh flush to 198.18.12.0/24"), 0);
+    const auto byKernel = sequential(first, last);
+    ASSERT_EQ(rowsOf(byKernel).size(), 20u);
+    for (const SocketKind kind : {SocketKind::PingSocket, SocketKind::RawSocket}) {
+        SCOPED_TRACE(kind == SocketKind::PingSocket ? "ping socket" : "raw socket");
+        ASSERT_EQ(std::system("ip neigh flush to 198.18.12.0/24"), 0);
+        const auto byArp =
+            parallel(first, last, [kind](ParallelSweepJob &job) { job.socketKind = kind; });
+        EXPECT_EQ(neighbourEntriesIn(12), 0) << "the kernel resolved a host that answered ARP";
+        EXPECT_EQ(byArp, byKernel);
+    }
+    std::system("ip neigh flush to 198.18.12.0/24");
+}
+
+namespace {
+
+// A queue on the lab's link whose classic BPF filter takes a random number and drops when it
+// is above the share kept of the range: the link silently loses that share of what it sends.
+class LossyLinkQueue
+{
+public:
+    explicit LossyLinkQueue(int percentLost)
+        : change_("tc qdisc add dev lab0 root handle 1: htb default 1 r2q 1000 && "
+                  "tc class add dev lab0 parent 1: classid 1:1 htb rate 1gbit && "
+                  "tc filter add dev lab0 parent 1: protocol all prio 1 bpf bytecode "
+                  "'4,32 0 0 4294963256,37 0 1 " +
+                      std::to_string((100ULL - static_cast<unsigned>(percentLost)) * (1ULL << 32) /
+                                     100) +
+                      ",6 0 0 2,6 0 0 4294967295' da",
+                  "tc qdisc del dev lab0 root")
+    {}
+    bool made() const { return change_.made(); }
+
+private:
+    LabChange change_;
+};
+
+// The live hosts a parallel sweep finds of the 250 behind the lab's link, time-out 1 s, on a
+// thread that asks by ARP itself or, without CAP_NET_RAW, leaves resolving to the kernel.
+std::size_t liveHostsFound(bool asksByArp)
+{
+    EXPECT_EQ(std::system("ip neigh flush to 198.18.12.0/24"), 0);
     LookupOptions options;
     options.retrieveMac = false;
     options.retrieveHostName = false;
     RunningFlag running;
     HandOverQueue queue;
     const auto range = ParseAddressRange(lab::ManyLiveFirst, lab::ManyLiveLast);
-    ASSERT_TRUE(range);
-    ParallelSweepThreadProc(
-        ParallelSweepJob{*range, running.raise(), running, queue, options, 1000});
-    // Nearly always all of them; now and then the kernel, which must still resolve each host
-    // through the same link for its echo, loses one.
-    EXPECT_GE(rowsOf(describe(queue.takeAll())).size(),
-              static_cast<std::size_t>(lab::ManyLiveCount - lab::ManyLiveCount / 100));
+    EXPECT_TRUE(range);
+    std::thread([&] {
+        if (!asksByArp) {
+            EXPECT_TRUE(dropRawSocketCapability());
+        }
+        ParallelSweepThreadProc(
+            ParallelSweepJob{*range, running.raise(), running, queue, options, 1000});
+    }).join();
     std::system("ip neigh flush to 198.18.12.0/24");
+    return rowsOf(describe(queue.takeAll())).size();
+}
+
+} // namespace
+
+// A link that silently loses 30 % of what it sends and 250 live hosts behind it: the requests
+// lost are asked again, within the time-out and after the drops seen, the echoes lost go
+// again, and every host is found. Loads the link, so it runs alone.
+TEST(LossyLink, EveryLiveHostIsFoundAskedByArp)
+{
+    if (!lab::present())
+        GTEST_SKIP() << "needs the network lab";
+    const LossyLinkQueue lossy(30);
+    ASSERT_TRUE(lossy.made());
+    EXPECT_EQ(liveHostsFound(true), static_cast<std::size_t>(lab::ManyLiveCount));
+}
+
+// Where the link loses nine tenths, a host is found only by luck either way; asked by ARP, its
+// echo depends on its own request and echo getting through, as the kernel's path depends on
+// the kernel's request and the echo, so the sweep finds at least what the kernel finds.
+TEST(LossyLink, AskedByArpFindsWhatTheKernelFindsWhenMostIsLost)
+{
+    if (!lab::present())
+        GTEST_SKIP() << "needs the network lab";
+    const LossyLinkQueue lossy(90);
+    ASSERT_TRUE(lossy.made());
+    const std::size_t byKernel = liveHostsFound(false);
+    EXPECT_GE(liveHostsFound(true), byKernel);
 }

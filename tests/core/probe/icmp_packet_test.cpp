@@ -1,7 +1,10 @@
 #include "core/probe/icmp_packet.h"
 
+#include <arpa/inet.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
@@ -34,6 +37,35 @@ TEST(EchoRequest, CarriesItsFieldsAndAValidChecksum)
     EXPECT_EQ(header->identifier, 0xBEEF);
     EXPECT_EQ(header->sequence, 0x0102);
     EXPECT_EQ(internetChecksum(message), 0);
+}
+
+// The datagram a card gets straight from us: what a receiving host checks of its header
+// (version, length, protocol, addresses, a checksum that sums to zero, never fragmented), and
+// the very request inside it, so that the reply answers the request as the socket's would.
+TEST(EchoDatagram, CarriesTheRequestAsTheKernelWould)
+{
+    std::array<std::uint8_t, EchoRequestSize> request{};
+    fillEchoPayload(request);
+    writeEchoRequestHeader(request, 0xBEEF, 7);
+    in_addr source{}, target{};
+    ASSERT_EQ(inet_pton(AF_INET, "198.18.12.254", &source), 1);
+    ASSERT_EQ(inet_pton(AF_INET, "198.18.12.7", &target), 1);
+
+    const auto datagram = echoDatagram(source, target, request, 7);
+    const std::array<std::uint8_t, 20> expectedHeader = {
+        0x45, 0x00, 0x00, 0x4C, // IPv4, 20-byte header, no service type, 76 bytes in all
+        0x00, 0x07, 0x40, 0x00, // identification, do not fragment
+        0x40, 0x01, 0x00, 0x00, // time to live 64, ICMP, checksum (below)
+        198,  18,   12,   254,  // source
+        198,  18,   12,   7,    // target
+    };
+    std::array<std::uint8_t, 20> header{};
+    std::copy_n(datagram.begin(), header.size(), header.begin());
+    EXPECT_EQ(internetChecksum(header), 0);
+    header[10] = header[11] = 0;
+    EXPECT_EQ(header, expectedHeader);
+    const auto message = icmpMessageOfDatagram(datagram);
+    EXPECT_TRUE(std::equal(message.begin(), message.end(), request.begin(), request.end()));
 }
 
 TEST(EchoHeader, NeedsEightBytes)
