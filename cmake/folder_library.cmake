@@ -38,7 +38,7 @@ function(quillet_folder_library name)
     if(BUILD_TESTING)
         add_executable(${name}_link_check ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/link_check_main.cpp)
         target_link_libraries(${name}_link_check PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}>")
-        set_target_properties(${name}_link_check PROPERTIES
+        set_target_properties(${name}_link_check PROPERTIES AUTOMOC OFF
             RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/link_checks)
     endif()
 endfunction()
