@@ -7,7 +7,7 @@
 # library takes every .cpp and .h of its folder, so a new file needs no line in CMake, and
 # links the folder libraries after DEPENDS (the folders it includes) and the LIBRARIES
 # (Qt, ...). A folder may depend only on folders declared before it: they are declared
-# lowest first, so none links one above it and no two link each other.
+# lowest first, so none links one declared after it and no two link each other.
 #
 # With the tests, each folder also gets a link check, NAME_link_check: every object of the
 # folder linked into an empty program against nothing but what it declares. A call into a
