@@ -22,6 +22,10 @@ function(quillet_folder_library name)
     if(NOT IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${folder})
         message(FATAL_ERROR "${name}: there is no folder ${folder}")
     endif()
+    # The core builds without Qt, and the probe program, which holds a privilege, on the core.
+    if(name MATCHES "^core_" AND ARG_LIBRARIES MATCHES "Qt")
+        message(FATAL_ERROR "${name}: a folder of core/ links no Qt")
+    endif()
     foreach(dependency IN LISTS ARG_DEPENDS)
         if(NOT TARGET ${dependency})
             message(FATAL_ERROR "${name} depends on ${dependency}, which is not declared "
