@@ -32,27 +32,33 @@ for i in "${!layers[@]}"; do
     done
 done
 
+mapfile -d '' files < <(git ls-files -z --cached --others --exclude-standard \
+    'core/*.cpp' 'core/*.h' 'core/*.h.in' 'ui/*.cpp' 'ui/*.h' 'ui/*.h.in')
+
 broken=0
-while IFS= read -r -d '' file; do
-    from=$(dirname "$file")
+for file in "${files[@]}"; do
+    from=${file%/*}
     if [ -z "${level[$from]+set}" ]; then
         echo "$file: the folder $from has no place in the order of $0"
         broken=1
-        continue
     fi
-    while IFS=: read -r line included; do
-        to=$(dirname "$included")
-        if [ -z "${level[$to]+set}" ]; then
-            echo "$file:$line: \"$included\" is in no folder of the order"
-            broken=1
-        elif [ "$to" != "$from" ] && [ "${level[$to]}" -ge "${level[$from]}" ]; then
-            echo "$file:$line: $from may not include \"$included\": $to is not below it"
-            broken=1
-        fi
-    done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
-        sed 's/^\([0-9]*\):[^"]*"\([^"]*\)".*/\1:\2/')
-done < <(git ls-files -z --cached --others --exclude-standard \
-    'core/*.cpp' 'core/*.h' 'core/*.h.in' 'ui/*.cpp' 'ui/*.h' 'ui/*.h.in')
+done
+# One grep over every file, as file:line:included; a process per file or per include would
+# make the check take many seconds.
+while IFS=: read -r file line included; do
+    from=${file%/*}
+    [ -n "${level[$from]+set}" ] || continue # its folder is named above
+    to=.
+    [[ $included != */* ]] || to=${included%/*}
+    if [ -z "${level[$to]+set}" ]; then
+        echo "$file:$line: \"$included\" is in no folder of the order"
+        broken=1
+    elif [ "$to" != "$from" ] && [ "${level[$to]}" -ge "${level[$from]}" ]; then
+        echo "$file:$line: $from may not include \"$included\": $to is not below it"
+        broken=1
+    fi
+done < <(grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' -- "${files[@]}" |
+    sed 's/^\([^:]*\):\([0-9]*\):[^"]*"\([^"]*\)".*/\1:\2:\3/')
 
 if [ "$broken" -ne 0 ]; then
     echo "An include breaks the order of the folders (see $0)." >&2

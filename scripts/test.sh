@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks that every source file is formatted with the
-# repository's .clang-format and that no folder includes from one above it
-# (scripts/check-layers.sh), builds Quillet with warnings as errors and runs every test:
+# Installs what is missing, runs the quick checks of the format and the folders' includes
+# (scripts/check.sh), builds Quillet with warnings as errors and runs every test:
 # once as a normal build, once with AddressSanitizer and UndefinedBehaviorSanitizer, and the core once with
 # ThreadSanitizer; between them it builds the Debian package and checks it
 # (scripts/check-package.sh); last, the fuzzers replay their seeds and run for 30 seconds
@@ -20,10 +19,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp
 
-echo "== format"
-git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
-echo "== layers"
-scripts/check-layers.sh
+scripts/check.sh
 
 run_suite() {
     local dir="$1"
