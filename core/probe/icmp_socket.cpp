@@ -283,12 +283,12 @@ bool IcmpSocket::waitReadable(int timeoutMs)
     if (ready < 0) {
         if (errno == EINTR)
             return false;
-        fail("Cannot wait for the echo reply", errno, true);
+        fail("Cannot wait for the echo reply", errno);
     }
     if (ready == 0)
         return false;
     if (watched.revents & POLLNVAL)
-        fail("Cannot wait for the echo reply", EBADF, true);
+        fail("Cannot wait for the echo reply", EBADF);
     return true; // readable, or an error that the next receive reports
 }
 
@@ -319,7 +319,7 @@ std::optional<IcmpSocket::Datagram> IcmpSocket::receiveNow()
             clearedReportedErrors(); // about one of the echoes, not the socket
             continue;
         }
-        fail("Cannot receive the echo reply", error, true);
+        fail("Cannot receive the echo reply", error);
     }
 
     const std::span<const std::uint8_t> bytes(buffer_.data(), static_cast<std::size_t>(received));
@@ -337,8 +337,8 @@ std::optional<IcmpSocket::Datagram> IcmpSocket::receiveNow()
     return datagram;
 }
 
-void IcmpSocket::fail(const std::string &what, int error, bool breaksSocket)
+void IcmpSocket::fail(const std::string &what, int error)
 {
-    broken_ = broken_ || breaksSocket;
+    broken_ = true;
     throw IcmpError(what + ": " + errorText(error) + ".");
 }

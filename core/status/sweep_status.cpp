@@ -10,9 +10,6 @@
 
 namespace {
 
-// Between the parts of a status line.
-constexpr const char *Separator = " \u00b7 ";
-
 std::string answeredText(std::uint64_t answered)
 {
     return countText(answered) + " answered";
@@ -38,18 +35,6 @@ std::string unitsText(const char *prefix, std::uint64_t units, const char *unit)
 const std::string ParallelHintStart = "Options \u203a Parallel Sweep: ";
 
 } // namespace
-
-std::string countText(std::uint64_t count)
-{
-    const std::string digits = std::to_string(count);
-    std::string text;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            text += ',';
-        text += digits[i];
-    }
-    return text;
-}
 
 std::string totalText(std::optional<std::uint64_t> total)
 {
@@ -263,6 +248,8 @@ std::string SweepStatus::stopping(const SweepProgress::Reading &reading, std::in
 
 std::string SweepStatus::stopped(const SweepProgress::Reading &reading) const
 {
-    return "Stopped after " + countText(reading.done) + " of " + totalText(total_) + Separator +
-           answeredText(reading.answered);
+    return StatusLine{{{"Stopped after " + countText(reading.done) + " of " + totalText(total_)},
+                       {answeredText(reading.answered)}},
+                      {}}
+        .whole();
 }

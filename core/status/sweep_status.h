@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/status/count_text.h"
 #include "core/status/status_parts.h"
 #include "core/status/time_left.h"
 #include "core/sweep/sweep_progress.h"
@@ -70,8 +71,6 @@ private:
 // permission). Only one that did says which hosts are new or gone since the last.
 bool sentItsEchoes(const SweepProgress::Reading &reading);
 
-// A count with its thousands grouped: "65,024".
-std::string countText(std::uint64_t count);
 // A range's size: the count, or "more than 18 quintillion" when it does not fit.
 std::string totalText(std::optional<std::uint64_t> total);
 // Whole percent done, never 100 before the end: "51 %".

@@ -230,13 +230,23 @@ void SweepStatusLine::announce(const QString &summary)
     label_->setAccessibleName(name); // which tells assistive technology
 }
 
-void SweepStatusLine::show(const std::string &text, Qt::TextElideMode cutAt,
-                           const std::string &tooltip)
+void showStatusLine(ElidedLabel &label, const StatusLine &line)
 {
-    label_->setTextCutAt(QString::fromStdString(text), cutAt, QString::fromStdString(tooltip));
+    // Every form the line takes as its least useful parts go, one after the other.
+    QStringList forms;
+    fittedText(line.parts, [&forms](const std::string &text) {
+        forms.append(QString::fromStdString(text));
+        return false;
+    });
+    label.setShortening(forms, QString::fromStdString(line.tooltip()));
+}
+
+void SweepStatusLine::show(const std::string &text)
+{
+    label_->setTextCutAt(QString::fromStdString(text), Qt::ElideRight);
 }
 
 void SweepStatusLine::show(const StatusLine &line)
 {
-    label_->setParts(line.parts, QString::fromStdString(line.tooltip()));
+    showStatusLine(*label_, line);
 }

@@ -4,6 +4,7 @@
 #include "tests/ui/form_driver.h"
 #include "tests/ui/held_sweeps.h"
 #include "tests/ui/ui_test_main.h"
+#include "ui/main_window/SweepStatusLine.h"
 #include "ui/main_window/Unit1.h"
 #include "ui/widgets/ElidedLabel.h"
 
@@ -63,7 +64,7 @@ private slots:
         ElidedLabel *label = statusLabel(form);
         for (const std::uint64_t total : {254ull, 65'024ull, 16'777'216ull}) {
             for (const StatusLine &line : {runningHalfway(total, false), endedWith(total)}) {
-                label->setParts(line.parts, QString::fromStdString(line.tooltip()));
+                showStatusLine(*label, line);
                 QCOMPARE(label->shownText(), QString::fromStdString(line.whole()));
                 QVERIFY2(label->fontMetrics().horizontalAdvance(label->shownText()) <=
                              label->contentsRect().width(),
@@ -82,7 +83,7 @@ private slots:
         const StatusLine line = runningHalfway(16'777'216, true);
         const QString whole = QString::fromStdString(line.whole());
         QVERIFY2(whole.contains(u"Options \u203a Parallel Sweep: about "_s), qPrintable(whole));
-        label->setParts(line.parts, QString::fromStdString(line.tooltip()));
+        showStatusLine(*label, line);
         QStringList wholeParts;
         for (const StatusPart &part : line.parts)
             wholeParts << QString::fromStdString(part.text);
