@@ -4,6 +4,7 @@
 #include "core/parallel/parallel_sweep.h"
 #include "core/probe_link/probe_runner.h"
 
+#include <algorithm>
 #include <utility>
 
 SweepSession::SweepSession(SweepThreads::Starter threadStarter, NeighbourLookups lookups)
@@ -48,7 +49,8 @@ bool SweepSession::sweepRunsInProbe(const AddressRange &range, Engine engine) co
 
 double SweepSession::expectedParallelPace(const AddressRange &range) const
 {
-    return ::expectedParallelPace(range, probeHoldsRawCapability());
+    const double expected = ::expectedParallelPace(range, probeHoldsRawCapability());
+    return parallelPace_ ? std::min(expected, *parallelPace_) : expected;
 }
 
 bool SweepSession::startSweep(const AddressRange &range, Engine engine,

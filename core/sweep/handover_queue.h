@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -117,4 +118,18 @@ private:
     WakeUp wakeUp_;
     std::atomic<std::uint64_t> nextRowId_{1};
     std::atomic<std::size_t> lastTaken_{0}; // the size of the last batch taken
+};
+
+// The receiving end of a queue, all that the user interface may do with it: be woken, and
+// take what was handed over. Any queue converts to its own.
+class HandOverOutlet
+{
+public:
+    HandOverOutlet(HandOverQueue &queue) : queue_(&queue) {}
+
+    void setWakeUp(HandOverQueue::WakeUp wakeUp) { queue_->setWakeUp(std::move(wakeUp)); }
+    std::vector<handover::Change> takeAll() { return queue_->takeAll(); }
+
+private:
+    HandOverQueue *queue_;
 };

@@ -33,7 +33,7 @@ qint64 msSince(const QElapsedTimer &clock, qint64 longAgo)
 
 } // namespace
 
-HandOverReceiver::HandOverReceiver(HandOverQueue &queue, QPlainTextEdit *log, ResultsModel *table)
+HandOverReceiver::HandOverReceiver(HandOverOutlet queue, QPlainTextEdit *log, ResultsModel *table)
     : queue_(queue), log_(log), table_(table)
 {
     sliceTimer_.setSingleShot(true);

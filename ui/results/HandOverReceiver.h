@@ -30,7 +30,7 @@ class HandOverReceiver : public QObject
     Q_OBJECT
 
 public:
-    HandOverReceiver(HandOverQueue &queue, QPlainTextEdit *log, ResultsModel *table);
+    HandOverReceiver(HandOverOutlet queue, QPlainTextEdit *log, ResultsModel *table);
     ~HandOverReceiver() override;
 
     // Applies everything handed over so far, at once.
@@ -56,7 +56,7 @@ private:
     void showNewRows();
     void scheduleNewRows();
 
-    HandOverQueue &queue_;
+    HandOverOutlet queue_;
     QPlainTextEdit *log_;
     ResultsModel *table_;
     // Taken from the queue, not applied yet.

@@ -58,8 +58,8 @@ Swept sweep(const Way &way, const char *first, const char *last, bool showArpOnl
 {
     lab::PingSockets pingSockets(way.pingSockets);
     SweepSession session(starterFor(way));
-    session.client().SetReceiveTimeout(400);
-    session.lookupOptions().showArpOnly = showArpOnly;
+    session.setTimeout(400);
+    session.setShowArpOnly(showArpOnly);
     const auto range = ParseAddressRange(first, last);
     EXPECT_TRUE(range);
     auto progress = std::make_shared<SweepProgress>();

@@ -106,7 +106,7 @@ TEST(SweepSession, RepliesOfItsClientBecomeRowsAsItsOptionsSay)
                          fixedLookups("02-1A-2B-3C-4D-5E", "echo-host.lab.test"));
     const TReplyStatus reply{76, "198.18.0.2", 0, 3};
     session.client().OnReply(reply);
-    session.lookupOptions().retrieveMac = false;
+    session.setRetrieveMac(false);
     session.client().OnReply(reply);
 
     std::vector<std::string> rows; // the table's part of what was handed over
