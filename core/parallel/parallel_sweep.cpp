@@ -784,6 +784,7 @@ int ParallelSweepThreadProc(ParallelSweepJob job)
     if (job.progress)
         job.progress->begin();
     std::optional<IcmpSocket> socket;
+    handover::SweepEnd how = handover::SweepEnd::CouldNotSend;
     try {
         socket.emplace(job.socketKind);
     } catch (const IcmpSocketUnavailable &error) {
@@ -795,15 +796,17 @@ int ParallelSweepThreadProc(ParallelSweepJob job)
             job.queue.push(handover::LogLine{errorLine(error.what())});
         }
         if (job.progress)
-            job.progress->cannotSend(errorLine(error.what()));
+            job.progress->cannotSend(errorLine(error.what()), error.reason());
     }
     if (socket) {
         socket->requestReceiveBuffer(sweep_tuning::EchoReceiveBuffer);
         socket->reportDrops(); // a dropped echo waits and goes again, never counts as silent
         try {
             ParallelSweep(job, *socket).run();
+            how = handover::SweepEnd::WentThrough;
         } catch (const IcmpError &error) {
             // The socket broke: every address after would fail the same way.
+            how = handover::SweepEnd::SocketBroke;
             if (job.progress)
                 job.progress->cannotSend(errorLine(error.what()));
             job.queue.push(handover::LogLine{errorLine(error.what())});
@@ -815,6 +818,6 @@ int ParallelSweepThreadProc(ParallelSweepJob job)
     if (job.progress)
         job.progress->finish();
     if (job.running.lowerIfStill(job.token))
-        job.queue.push(handover::SweepEnded{job.token});
+        job.queue.push(handover::SweepEnded{how});
     return 0;
 }

@@ -165,7 +165,8 @@ IcmpSocket::IcmpSocket(SocketKind wanted)
         if (wanted == Kind::PingSocket)
             throw IcmpSocketUnavailable(
                 "Cannot open an ICMP ping socket: " + errorText(pingError) +
-                (permissionRefused(pingError) ? "; " + pingSocketAdvice() + "." : ""));
+                    (permissionRefused(pingError) ? "; " + pingSocketAdvice() + "." : ""),
+                NoSocketReason{Kind::PingSocket, pingError});
     }
 
     fd_ = openRawSocket();
@@ -174,11 +175,13 @@ IcmpSocket::IcmpSocket(SocketKind wanted)
         if (wanted == Kind::RawSocket)
             throw IcmpSocketUnavailable(
                 "Cannot open a raw ICMP socket: " + errorText(rawError) +
-                (permissionRefused(rawError) ? "; " + rawSocketAdvice() + "." : ""));
+                    (permissionRefused(rawError) ? "; " + rawSocketAdvice() + "." : ""),
+                NoSocketReason{Kind::RawSocket, rawError});
         // The raw socket's reason is the last one met; where the ping socket is closed to
         // the user's group, both have the same cause.
         throw IcmpSocketUnavailable("Cannot open an ICMP socket: " + errorText(rawError) +
-                                    (permissionRefused(rawError) ? PermissionFix : ""));
+                                        (permissionRefused(rawError) ? PermissionFix : ""),
+                                    NoSocketReason{Kind::Automatic, rawError});
     }
     kind_ = Kind::RawSocket;
     // Every raw socket sees every echo reply on the machine. Descriptors open at the same

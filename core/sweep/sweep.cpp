@@ -29,10 +29,10 @@ public:
     // The engine that sweeps the rest counts on into the same progress.
     void handedOver() { handedOver_ = true; }
 
-    void cannotSend(const std::string &line)
+    void cannotSend(const std::string &line, std::optional<NoSocketReason> noSocket)
     {
         if (progress_)
-            progress_->cannotSend(line);
+            progress_->cannotSend(line, noSocket);
     }
     void echoSent()
     {
@@ -86,6 +86,7 @@ int SweepThreadProc(SweepJob job)
     ProgressReport report(job);
     RangeWalker walker(job.range, job.firstIndex);
     Octets address;
+    handover::SweepEnd how = handover::SweepEnd::WentThrough;
     for (std::uint64_t index = job.firstIndex; walker.next(address); ++index) {
         if (!job.running.isRaisedFor(job.token))
             return 0;
@@ -106,8 +107,9 @@ int SweepThreadProc(SweepJob job)
         } catch (const IcmpSocketUnavailable &error) {
             // Every address would fail the same way: say it once and end as if stopped.
             const std::string line = errorLine(error.what());
-            report.cannotSend(line);
+            report.cannotSend(line, error.reason());
             job.queue.push(handover::LogLine{line});
+            how = handover::SweepEnd::CouldNotSend;
             break;
         } catch (const std::exception &error) {
             const std::string line = errorLine(error.what());
@@ -117,7 +119,7 @@ int SweepThreadProc(SweepJob job)
         report.addressDone(answered);
     }
     if (job.running.lowerIfStill(job.token))
-        job.queue.push(handover::SweepEnded{job.token});
+        job.queue.push(handover::SweepEnded{how});
     return 0;
 }
 

@@ -75,10 +75,11 @@ void SweepStatusLine::started(std::shared_ptr<const SweepProgress> progress,
     timer_.start();
 }
 
-void SweepStatusLine::ended(std::optional<SweepChanges> changes)
+void SweepStatusLine::ended(handover::SweepEnd how, std::optional<SweepChanges> changes)
 {
     if (!progress_)
         return;
+    end_ = how;
     changes_ = std::move(changes);
     showing_ = Showing::Ended;
     timer_.stop();
@@ -196,9 +197,9 @@ void SweepStatusLine::refresh()
         announce(label_->text());
         break;
     case Showing::Ended: {
-        StatusLine line = status_->ended(reading);
+        StatusLine line = status_->ended(reading, end_);
         const std::string fix = permissionFixCommand(
-            reading.cannotSend, QCoreApplication::applicationFilePath().toStdString());
+            reading.noSocket, QCoreApplication::applicationFilePath().toStdString());
         if (!fix.empty())
             line.details += "\nTo allow it: " + fix;
         if (reading.errors > 0 && !summaryNotes_.empty())

@@ -41,9 +41,9 @@ public:
     // pace a parallel sweep of the range would keep, and its time-out; 0 for no hint.
     void started(std::shared_ptr<const SweepProgress> progress, std::optional<std::uint64_t> total,
                  double parallelPace = 0, double timeoutSeconds = 0);
-    // The worker went through the whole range; changes: what changed since the last whole
+    // The worker ended by itself, as how says; changes: what changed since the last whole
     // sweep of the same range, if there was one.
-    void ended(std::optional<SweepChanges> changes = std::nullopt);
+    void ended(handover::SweepEnd how, std::optional<SweepChanges> changes = std::nullopt);
     // Stop: the summary follows the worker until it has returned from the echo under way,
     // which may take up to timeoutMs.
     void stopped(std::int32_t timeoutMs);
@@ -95,6 +95,7 @@ private:
     ElidedLabel *label_;
     QTimer timer_;
     std::shared_ptr<const SweepProgress> progress_;
+    handover::SweepEnd end_ = handover::SweepEnd::WentThrough; // how the sweep ended
     std::optional<SweepStatus> status_;
     std::optional<SweepChanges> changes_;
     std::string summaryNotes_;

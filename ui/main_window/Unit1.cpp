@@ -406,15 +406,15 @@ void TForm1::appendToLog(const QString &line)
     appendOwnLines(*Memo1, line);
 }
 
-void TForm1::returnToIdleAfterSweep()
+void TForm1::returnToIdleAfterSweep(handover::SweepEnd how)
 {
     // A sweep that was started after this one ended keeps the window sweeping.
     if (!session_.isSweeping()) {
         setSweeping(false);
         // A sweep that reached no host says nothing of which hosts came or went.
-        if (sweepProgress_ && !sentItsEchoes(sweepProgress_->read()))
+        if (sweepProgress_ && !sentItsEchoes(sweepProgress_->read(), how))
             comparison_->cleared();
-        sweepStatus_->ended(comparison_->ended());
+        sweepStatus_->ended(how, comparison_->ended());
     }
 }
 

@@ -68,7 +68,7 @@ private slots:
     void About1Click();
     void Image1Click();
     // The handed-over end of a sweep has been applied to the log and the table.
-    void returnToIdleAfterSweep();
+    void returnToIdleAfterSweep(handover::SweepEnd how);
     // The sweep of one address at a time under way goes on in parallel from its next address.
     void switchToParallelSweep();
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -41,7 +42,8 @@ public:
     void clearRows();
 
 signals:
-    void sweepEnded();
+    // A sweep's worker ended, as how says, with every line and row of it in place.
+    void sweepEnded(handover::SweepEnd how);
 
 private:
     void wokenUp();
@@ -49,7 +51,8 @@ private:
     // Applies changes from the backlog until it is empty or the time budget is spent.
     void applyBacklog(bool withinBudget);
     void takeFromQueue();
-    void applyChange(const handover::Change &change, bool &ended);
+    // Sets ended when the change is a sweep's end.
+    void applyChange(const handover::Change &change, std::optional<handover::SweepEnd> &ended);
     // The text for a cell of the column, sharing the copy made last when it is the same.
     QString cellText(int column, const std::string &text);
     void appendLines();

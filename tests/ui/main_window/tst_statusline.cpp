@@ -45,7 +45,7 @@ StatusLine endedWith(std::uint64_t total)
     reading.started = reading.finished = true;
     reading.done = reading.answered = total;
     reading.lastDoneAt = 11'545s;
-    return SweepStatus(total).ended(reading);
+    return SweepStatus(total).ended(reading, handover::SweepEnd::WentThrough);
 }
 
 } // namespace
