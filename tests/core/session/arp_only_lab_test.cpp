@@ -40,12 +40,7 @@ SweepThreads::Starter starterFor(const Way &way)
 {
     if (way.rawCapability)
         return SweepThreads::defaultStarter;
-    return [](std::function<void()> task) {
-        return std::thread([task = std::move(task)] {
-            EXPECT_TRUE(dropRawSocketCapability());
-            task();
-        });
-    };
+    return startingWithoutRawCapability([] { ADD_FAILURE() << "CAP_NET_RAW stayed"; });
 }
 
 struct Swept

@@ -1,8 +1,8 @@
 // The status line's texts at the window's own size, the Parallel Sweep item's description and
 // a network pasted into the address boxes: no network needed.
 #include "core/status/sweep_status.h"
+#include "tests/core/held_threads.h"
 #include "tests/ui/form_driver.h"
-#include "tests/ui/held_sweeps.h"
 #include "tests/ui/ui_test_main.h"
 #include "ui/main_window/SweepStatusLine.h"
 #include "ui/main_window/Unit1.h"
@@ -16,11 +16,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-ElidedLabel *statusLabel(TForm1 &form)
-{
-    return child<ElidedLabel>(form, "SweepStatus");
-}
 
 // A running line of a sweep of total addresses, half through, with an estimate of the time
 // left as a sweep of one address at a time gives it after its first addresses.
@@ -197,7 +192,7 @@ private slots:
         QFETCH(QString, start);
         QFETCH(QString, end);
         QFETCH(QString, said);
-        HeldSweeps sweeps;
+        HeldThreads sweeps;
         TForm1 form(nullptr, sweeps.starter());
         QVERIFY(show(form));
         typeRange(form, start, end);
@@ -216,7 +211,7 @@ private slots:
     // nothing said of the boxes covers the line of a sweep under way.
     void theBoxesNeverHideTheSweepsLine()
     {
-        HeldSweeps sweeps;
+        HeldThreads sweeps;
         TForm1 form(nullptr, sweeps.starter());
         QVERIFY(show(form));
         auto *start = child<QLineEdit>(form, "eSIP");
