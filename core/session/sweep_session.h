@@ -20,8 +20,9 @@
 
 // Everything a sweep and a "Ping Host" work with, in one place: the echo client, the lookup
 // options, the running flag, the hand-over queue, the reply handler bound to the client and
-// the threads that echo. The main window makes one and talks to it; the lab tests and the
-// benchmarks make their own, so that every one of them starts the engines the same way.
+// the threads that echo. The main window makes one and goes through it alone: the session
+// hands out no part to change. The lab tests and the benchmarks make their own, so that
+// every one of them starts the engines the same way.
 //
 // A sweep or a "Ping Host" runs in this process where this process can do what it needs (a
 // ping socket opens, nothing to ask by ARP, or it holds CAP_NET_RAW itself, as root does), and
@@ -29,8 +30,8 @@
 // lines, rows, progress and end reach the queue and the progress, and Stop works the same.
 //
 // Everything but the workers lives on the thread that made the session (the user
-// interface's). The workers hand their changes over through handOver(); the session waits
-// for them before it goes.
+// interface's). The workers hand their changes over through the session's queue, which the
+// user interface empties through handOver(); the session waits for them before it goes.
 class SweepSession
 {
 public:

@@ -111,7 +111,7 @@ private:
     void openBatchWizard();
 
     // The window's one way to the engines: it starts, stops and asks about sweeps and pings
-    // only through it. First, so that it goes last: the receiver and the views below use it.
+    // only through it. First, so that it goes last: the receiver and the view below use it.
     SweepSession session_;
     // The one echo client, shared by the sweep and the single-host ping, to read.
     const IcmpClient &idPing1 = session_.client();
