@@ -7,9 +7,9 @@
 CoreSweepOutcome runCoreSweep(const AddressRange &range, int timeoutMs)
 {
     SweepSession session;
-    session.lookupOptions().retrieveMac = false;
-    session.lookupOptions().retrieveHostName = false;
-    session.client().SetReceiveTimeout(timeoutMs);
+    session.setRetrieveMac(false);
+    session.setRetrieveHostName(false);
+    session.setTimeout(timeoutMs);
 
     CoreSweepOutcome outcome;
     QueueDrainer drainer(session.handOver());

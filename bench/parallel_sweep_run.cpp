@@ -47,10 +47,10 @@ int main(int argc, char **argv)
     if (inProbe)
         session.setEngineHome({.use = SweepSession::EngineHome::Use::Probe,
                                .probe = std::string(QUILLET_PROBE_PROGRAM)});
-    session.lookupOptions().retrieveMac = lookups != '0';
-    session.lookupOptions().retrieveHostName = lookups != '0';
-    session.lookupOptions().showArpOnly = arpOnly;
-    session.client().SetReceiveTimeout(std::atoi(argv[3]));
+    session.setRetrieveMac(lookups != '0');
+    session.setRetrieveHostName(lookups != '0');
+    session.setShowArpOnly(arpOnly);
+    session.setTimeout(std::atoi(argv[3]));
     const auto start = std::chrono::steady_clock::now();
     if (!session.startSweep(*range, SweepSession::Engine::Parallel)) {
         std::fprintf(stderr, "cannot start a thread\n");

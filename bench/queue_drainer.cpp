@@ -1,6 +1,6 @@
 #include "bench/queue_drainer.h"
 
-QueueDrainer::QueueDrainer(HandOverQueue &queue) : queue_(queue)
+QueueDrainer::QueueDrainer(HandOverOutlet queue) : queue_(queue)
 {
     queue_.setWakeUp([this] {
         {

@@ -13,7 +13,7 @@
 class QueueDrainer
 {
 public:
-    explicit QueueDrainer(HandOverQueue &queue);
+    explicit QueueDrainer(HandOverOutlet queue);
     ~QueueDrainer();
     QueueDrainer(const QueueDrainer &) = delete;
     QueueDrainer &operator=(const QueueDrainer &) = delete;
@@ -24,7 +24,7 @@ public:
 private:
     void drain();
 
-    HandOverQueue &queue_;
+    HandOverOutlet queue_;
     std::mutex mutex_;
     std::condition_variable woken_;
     bool pending_ = false;

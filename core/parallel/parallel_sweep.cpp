@@ -611,7 +611,7 @@ int ParallelSweepThreadProc(ParallelSweepJob job)
         if (RangeWalker(job.range, job.firstIndex).next(first))
             job.queue.push(handover::LogLine{
                 sendingLine(static_cast<int>(EchoRequestSize), dottedText(first))});
-        span.cannotSend(errorLine(error.what()));
+        span.cannotSend(errorLine(error.what()), handover::SweepEnd::CouldNotSend, error.reason());
         return 0;
     }
     socket->requestReceiveBuffer(sweep_tuning::EchoReceiveBuffer);
@@ -620,10 +620,11 @@ int ParallelSweepThreadProc(ParallelSweepJob job)
         ParallelSweep(job, *socket).run();
     } catch (const IcmpError &error) {
         // The socket broke: every address after would fail the same way.
-        span.cannotSend(errorLine(error.what()));
+        span.cannotSend(errorLine(error.what()), handover::SweepEnd::SocketBroke);
     } catch (const std::system_error &error) {
         // No thread for the names: the sweep ends as when its socket cannot be had.
         job.queue.push(handover::LogLine{errorLine(error.code().message())});
+        span.endsAs(handover::SweepEnd::CouldNotSend);
     }
     return 0;
 }

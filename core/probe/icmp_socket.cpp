@@ -164,7 +164,8 @@ IcmpSocket::IcmpSocket(SocketKind wanted)
         if (wanted == Kind::PingSocket)
             throw IcmpSocketUnavailable(
                 "Cannot open an ICMP ping socket: " + errorText(pingError) +
-                (permissionRefused(pingError) ? "; " + pingSocketAdvice() + "." : ""));
+                    (permissionRefused(pingError) ? "; " + pingSocketAdvice() + "." : ""),
+                NoSocketReason{Kind::PingSocket, pingError});
     }
 
     fd_ = openRawSocket();
@@ -173,11 +174,13 @@ IcmpSocket::IcmpSocket(SocketKind wanted)
         if (wanted == Kind::RawSocket)
             throw IcmpSocketUnavailable(
                 "Cannot open a raw ICMP socket: " + errorText(rawError) +
-                (permissionRefused(rawError) ? "; " + rawSocketAdvice() + "." : ""));
+                    (permissionRefused(rawError) ? "; " + rawSocketAdvice() + "." : ""),
+                NoSocketReason{Kind::RawSocket, rawError});
         // The raw socket's reason is the last one met; where the ping socket is closed to
         // the user's group, both have the same cause.
         throw IcmpSocketUnavailable("Cannot open an ICMP socket: " + errorText(rawError) +
-                                    (permissionRefused(rawError) ? PermissionFix : ""));
+                                        (permissionRefused(rawError) ? PermissionFix : ""),
+                                    NoSocketReason{Kind::Automatic, rawError});
     }
     kind_ = Kind::RawSocket;
     // Every raw socket sees every echo reply on the machine. Descriptors open at the same
@@ -282,12 +285,12 @@ bool IcmpSocket::waitReadable(int timeoutMs)
     if (ready < 0) {
         if (errno == EINTR)
             return false;
-        fail("Cannot wait for the echo reply", errno, true);
+        fail("Cannot wait for the echo reply", errno);
     }
     if (ready == 0)
         return false;
     if (watched.revents & POLLNVAL)
-        fail("Cannot wait for the echo reply", EBADF, true);
+        fail("Cannot wait for the echo reply", EBADF);
     return true; // readable, or an error that the next receive reports
 }
 
@@ -308,7 +311,7 @@ std::optional<IcmpSocket::Datagram> IcmpSocket::receiveNow()
             clearedReportedErrors(); // about one of the echoes, not the socket
             continue;
         }
-        fail("Cannot receive the echo reply", error, true);
+        fail("Cannot receive the echo reply", error);
     }
 
     const std::span<const std::uint8_t> bytes = receiver_.bytes(static_cast<std::size_t>(received));
@@ -326,8 +329,8 @@ std::optional<IcmpSocket::Datagram> IcmpSocket::receiveNow()
     return datagram;
 }
 
-void IcmpSocket::fail(const std::string &what, int error, bool breaksSocket)
+void IcmpSocket::fail(const std::string &what, int error)
 {
-    broken_ = broken_ || breaksSocket;
+    broken_ = true;
     throw IcmpError(what + ": " + errorText(error) + ".");
 }

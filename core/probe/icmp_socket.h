@@ -93,7 +93,8 @@ public:
 private:
     int sendWith(const in_addr &target, std::span<const std::uint8_t> message, int flags);
     bool clearedReportedErrors();
-    [[noreturn]] void fail(const std::string &what, int error, bool breaksSocket);
+    // Marks the socket broken and throws IcmpError.
+    [[noreturn]] void fail(const std::string &what, int error);
 
     int fd_ = -1;
     SocketKind kind_ = SocketKind::PingSocket;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 // The few names every layer of the echo path shares: the socket and the client name them,
 // and neither has to include the other for them.
@@ -21,10 +23,29 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Why no ICMP socket could be opened: the kind asked for (Automatic when either would do)
+// and the system's error number.
+struct NoSocketReason
+{
+    SocketKind socket = SocketKind::Automatic;
+    int error = 0;
+
+    bool operator==(const NoSocketReason &) const = default;
+};
+
 // No ICMP socket can be opened at all, for lack of permission or otherwise: unlike the
 // other errors, it concerns every echo, not just the one that raised it.
 class IcmpSocketUnavailable : public IcmpError
 {
 public:
     using IcmpError::IcmpError;
+    IcmpSocketUnavailable(const std::string &what, NoSocketReason reason)
+        : IcmpError(what), reason_(reason)
+    {}
+
+    // Nothing where only the message crossed, as from the probe program.
+    std::optional<NoSocketReason> reason() const { return reason_; }
+
+private:
+    std::optional<NoSocketReason> reason_;
 };

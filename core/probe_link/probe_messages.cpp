@@ -148,7 +148,9 @@ std::string encode(const handover::Change &change)
                     .text(item.detail)
                     .finish();
             else if constexpr (std::is_same_v<Item, handover::SweepEnded>)
-                return wire::FrameWriter(SweepEndedKind).u64(item.sweep).finish();
+                return wire::FrameWriter(SweepEndedKind)
+                    .u8(static_cast<std::uint8_t>(item.how))
+                    .finish();
             else
                 static_assert(sizeof(Item) == 0, "every change the workers hand over crosses");
         },
@@ -171,6 +173,10 @@ std::string encode(const ProgressMessage &progress)
         .text(progress.cannotSend)
         .f64(progress.addressesPerSecond)
         .f64(progress.timeoutSeconds)
+        .u8(progress.noSocket ? 1 : 0)
+        .u8(static_cast<std::uint8_t>(progress.noSocket ? progress.noSocket->socket
+                                                        : SocketKind::Automatic))
+        .i32(progress.noSocket ? progress.noSocket->error : 0)
         .finish();
 }
 
@@ -201,6 +207,12 @@ std::optional<handover::Cell> cellOfColumn(std::uint8_t column)
     return std::nullopt;
 }
 
+// A socket kind the probe may ask for, and a system error number (errno) that could be one.
+bool isNoSocketReason(std::uint8_t socket, std::int32_t error)
+{
+    return socket <= static_cast<std::uint8_t>(SocketKind::RawSocket) && error > 0 && error < 4096;
+}
+
 std::optional<FromProbe> decodeProgress(wire::FieldReader &fields)
 {
     ProgressMessage progress;
@@ -217,10 +229,19 @@ std::optional<FromProbe> decodeProgress(wire::FieldReader &fields)
     progress.cannotSend = fields.text();
     progress.addressesPerSecond = fields.f64();
     progress.timeoutSeconds = fields.f64();
-    if (!fields.ok() || !isBoolean(started) || !isBoolean(finished) ||
-        progress.answered > progress.done || progress.errors > progress.done ||
-        !std::isfinite(progress.addressesPerSecond) || progress.addressesPerSecond < 0 ||
-        !std::isfinite(progress.timeoutSeconds) || progress.timeoutSeconds < 0)
+    const std::uint8_t noSocket = fields.u8();
+    const std::uint8_t socket = fields.u8();
+    const std::int32_t error = fields.i32();
+    if (!fields.ok() || !isBoolean(noSocket) ||
+        (noSocket != 0 ? !isNoSocketReason(socket, error) || progress.cannotSend.empty()
+                       : socket != 0 || error != 0))
+        return std::nullopt;
+    if (noSocket != 0)
+        progress.noSocket = NoSocketReason{static_cast<SocketKind>(socket), error};
+    if (!isBoolean(started) || !isBoolean(finished) || progress.answered > progress.done ||
+        progress.errors > progress.done || !std::isfinite(progress.addressesPerSecond) ||
+        progress.addressesPerSecond < 0 || !std::isfinite(progress.timeoutSeconds) ||
+        progress.timeoutSeconds < 0)
         return std::nullopt;
     progress.started = started != 0;
     progress.finished = finished != 0;
@@ -250,6 +271,7 @@ ProgressMessage ProgressMessage::of(const SweepProgress::Reading &reading)
             .mostAddressesOfOneCard = reading.mostAddressesOfOneCard,
             .firstError = reading.firstError,
             .cannotSend = reading.cannotSend,
+            .noSocket = reading.noSocket,
             .addressesPerSecond = reading.addressesPerSecond,
             .timeoutSeconds = reading.timeoutSeconds};
 }
@@ -339,8 +361,11 @@ std::optional<FromProbe> decodeFromProbe(std::uint8_t kind, const std::string &f
         return whenWhole(reader, handover::Change{std::move(marked)});
     }
     case SweepEndedKind: {
-        handover::SweepEnded ended{reader.u64()};
-        return whenWhole(reader, handover::Change{ended});
+        const std::uint8_t how = reader.u8();
+        if (how > static_cast<std::uint8_t>(handover::SweepEnd::Stopped))
+            return std::nullopt;
+        return whenWhole(
+            reader, handover::Change{handover::SweepEnded{static_cast<handover::SweepEnd>(how)}});
     }
     case ProgressKind:
         return decodeProgress(reader);

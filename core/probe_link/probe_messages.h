@@ -92,6 +92,7 @@ struct ProgressMessage
     std::uint64_t mostAddressesOfOneCard = 0;
     std::string firstError;
     std::string cannotSend;
+    std::optional<NoSocketReason> noSocket; // only beside cannotSend
     double addressesPerSecond = 0;
     double timeoutSeconds = 0;
 

@@ -104,10 +104,9 @@ private:
             if (!toOurRow(marked->row))
                 return;
         } else if (std::holds_alternative<handover::SweepEnded>(change)) {
-            // The sweep went through its range: this side ends it as its own worker would.
-            if (isSweep() && run_.running.lowerIfStill(run_.token))
-                run_.queue.push(handover::SweepEnded{run_.token});
-            return;
+            // The probe's worker ended: this side ends the sweep as its own worker would.
+            if (!isSweep() || !run_.running.lowerIfStill(run_.token))
+                return;
         }
         run_.queue.push(std::move(change));
     }
@@ -153,7 +152,7 @@ private:
             for (std::uint64_t n = 0; n < now.done - seen_.done; ++n)
                 progress->addressDone(n < newlyAnswered);
             if (!now.cannotSend.empty() && seen_.cannotSend.empty())
-                progress->cannotSend(now.cannotSend);
+                progress->cannotSend(now.cannotSend, now.noSocket);
             if (now.finished && !seen_.finished)
                 progress->finish();
         }
@@ -186,8 +185,11 @@ private:
                 run_.progress->cannotSend(line);
                 run_.progress->finish();
             }
+            // The probe failed: before any echo it could send none, after that it broke.
             if (run_.running.lowerIfStill(run_.token))
-                run_.queue.push(handover::SweepEnded{run_.token});
+                run_.queue.push(handover::SweepEnded{seen_.sent == 0
+                                                         ? handover::SweepEnd::CouldNotSend
+                                                         : handover::SweepEnd::SocketBroke});
         } else if (run_.pingEnded && !pingEndedCalled_) {
             pingEndedCalled_ = true;
             run_.pingEnded(std::make_exception_ptr(IcmpError(what)));

@@ -145,7 +145,7 @@ private:
     {
         if (const auto *sweep = std::get_if<SweepJobMessage>(&job)) {
             setLookups(sweep->retrieveMac, sweep->retrieveHostName, sweep->timeoutMs);
-            session_.lookupOptions().showArpOnly = sweep->showArpOnly;
+            session_.setShowArpOnly(sweep->showArpOnly);
             if (sweep->pace)
                 session_.setParallelPace(*sweep->pace);
             progress_ = std::make_shared<SweepProgress>();
@@ -164,9 +164,9 @@ private:
 
     void setLookups(bool retrieveMac, bool retrieveHostName, int timeoutMs)
     {
-        session_.lookupOptions().retrieveMac = retrieveMac;
-        session_.lookupOptions().retrieveHostName = retrieveHostName;
-        session_.client().SetReceiveTimeout(timeoutMs);
+        session_.setRetrieveMac(retrieveMac);
+        session_.setRetrieveHostName(retrieveHostName);
+        session_.setTimeout(timeoutMs);
     }
 
     static PingEndedMessage endOf(const std::exception_ptr &failure)

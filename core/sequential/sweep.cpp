@@ -85,7 +85,8 @@ int SweepThreadProc(SweepJob job)
                 lookForArpAnswer(job, host, std::chrono::steady_clock::now() - sent, report);
         } catch (const IcmpSocketUnavailable &error) {
             // Every address would fail the same way: say it once and end as if stopped.
-            span.cannotSend(errorLine(error.what()));
+            span.cannotSend(errorLine(error.what()), handover::SweepEnd::CouldNotSend,
+                            error.reason());
             break;
         } catch (const std::exception &error) {
             const std::string line = errorLine(error.what());

@@ -5,6 +5,7 @@
 #include "core/probe_link/probe_runner.h"
 #include "core/sequential/sweep.h"
 
+#include <algorithm>
 #include <utility>
 
 SweepSession::SweepSession(SweepThreads::Starter threadStarter, NeighbourLookups lookups)
@@ -49,7 +50,8 @@ bool SweepSession::sweepRunsInProbe(const AddressRange &range, Engine engine) co
 
 double SweepSession::expectedParallelPace(const AddressRange &range) const
 {
-    return ::expectedParallelPace(range, probeHoldsRawCapability());
+    const double expected = ::expectedParallelPace(range, probeHoldsRawCapability());
+    return parallelPace_ ? std::min(expected, *parallelPace_) : expected;
 }
 
 bool SweepSession::startSweep(const AddressRange &range, Engine engine,

@@ -20,8 +20,9 @@
 
 // Everything a sweep and a "Ping Host" work with, in one place: the echo client, the lookup
 // options, the running flag, the hand-over queue, the reply handler bound to the client and
-// the threads that echo. The main window makes one and talks to it; the lab tests and the
-// benchmarks make their own, so that every one of them starts the engines the same way.
+// the threads that echo. The main window makes one and goes through it alone: the session
+// hands out no part to change. The lab tests and the benchmarks make their own, so that
+// every one of them starts the engines the same way.
 //
 // A sweep or a "Ping Host" runs in this process where this process can do what it needs (a
 // ping socket opens, nothing to ask by ARP, or it holds CAP_NET_RAW itself, as root does), and
@@ -29,8 +30,8 @@
 // lines, rows, progress and end reach the queue and the progress, and Stop works the same.
 //
 // Everything but the workers lives on the thread that made the session (the user
-// interface's). The workers hand their changes over through handOver(); the session waits
-// for them before it goes.
+// interface's). The workers hand their changes over through the session's queue, which the
+// user interface empties through handOver(); the session waits for them before it goes.
 class SweepSession
 {
 public:
@@ -62,11 +63,19 @@ public:
     SweepSession(const SweepSession &) = delete;
     SweepSession &operator=(const SweepSession &) = delete;
 
-    IcmpClient &client() { return client_; }
-    LookupOptions &lookupOptions() { return lookupOptions_; }
-    RunningFlag &running() { return running_; }
-    HandOverQueue &handOver() { return handOver_; }
-    const ReplyHandler &replyHandler() const { return replyHandler_; }
+    // The echo client, to read; its time-out is set through setTimeout.
+    const IcmpClient &client() const { return client_; }
+    // How long each echo waits for its reply, from the next echo on. Any thread.
+    void setTimeout(int milliseconds) { client_.SetReceiveTimeout(milliseconds); }
+
+    // What the reply handling looks up, to read; set one by one, from the next reply on.
+    const LookupOptions &lookupOptions() const { return lookupOptions_; }
+    void setRetrieveMac(bool retrieve) { lookupOptions_.retrieveMac = retrieve; }
+    void setRetrieveHostName(bool retrieve) { lookupOptions_.retrieveHostName = retrieve; }
+    void setShowArpOnly(bool show) { lookupOptions_.showArpOnly = show; }
+
+    // Where the user interface takes what the workers hand over.
+    HandOverOutlet handOver() { return handOver_; }
 
     // From the next sweep or "Ping Host" on. User-interface thread only.
     void setEngineHome(EngineHome home) { home_ = std::move(home); }
@@ -75,7 +84,8 @@ public:
     bool sweepRunsInProbe(const AddressRange &range, Engine engine) const;
 
     // The pace a parallel sweep of the range would keep, in addresses per second, asking a
-    // local link by ARP where this process or its probe program may.
+    // local link by ARP where this process or its probe program may; never faster than a pace
+    // set with setParallelPace.
     double expectedParallelPace(const AddressRange &range) const;
 
     // Raises the flag for a new sweep and starts its worker on a copy of the range, with

@@ -1,6 +1,6 @@
 #include "core/status/stopped_sweep.h"
 
-#include "core/status/sweep_status.h"
+#include "core/status/count_text.h"
 
 #include <algorithm>
 #include <chrono>

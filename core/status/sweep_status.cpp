@@ -4,14 +4,13 @@
 #include "core/sweep/reply_handling.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <system_error>
 
 namespace {
-
-// Between the parts of a status line.
-constexpr const char *Separator = " \u00b7 ";
 
 std::string answeredText(std::uint64_t answered)
 {
@@ -37,19 +36,20 @@ std::string unitsText(const char *prefix, std::uint64_t units, const char *unit)
 
 const std::string ParallelHintStart = "Options \u203a Parallel Sweep: ";
 
-} // namespace
-
-std::string countText(std::uint64_t count)
+std::string socketName(SocketKind kind)
 {
-    const std::string digits = std::to_string(count);
-    std::string text;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            text += ',';
-        text += digits[i];
+    switch (kind) {
+    case SocketKind::PingSocket:
+        return "ICMP ping socket";
+    case SocketKind::RawSocket:
+        return "raw ICMP socket";
+    case SocketKind::Automatic:
+        break;
     }
-    return text;
+    return "ICMP socket";
 }
+
+} // namespace
 
 std::string totalText(std::optional<std::uint64_t> total)
 {
@@ -61,9 +61,9 @@ std::string totalText(std::optional<std::uint64_t> total)
            " quintillion";
 }
 
-bool sentItsEchoes(const SweepProgress::Reading &reading)
+bool sentItsEchoes(const SweepProgress::Reading &reading, handover::SweepEnd how)
 {
-    return reading.cannotSend.empty() && reading.errors < reading.done;
+    return how == handover::SweepEnd::WentThrough && reading.errors < reading.done;
 }
 
 std::string percentText(std::uint64_t done, std::optional<std::uint64_t> total)
@@ -122,10 +122,10 @@ std::string errorReason(const std::string &logLine)
     return reason;
 }
 
-std::string permissionFixCommand(const std::string &logLine, const std::string &programPath)
+std::string permissionFixCommand(const std::optional<NoSocketReason> &noSocket,
+                                 const std::string &programPath)
 {
-    const bool refused = logLine.find("Operation not permitted") != std::string::npos ||
-                         logLine.find("Permission denied") != std::string::npos;
+    const bool refused = noSocket && (noSocket->error == EPERM || noSocket->error == EACCES);
     if (!refused || programPath.empty())
         return {};
     // Quoted for the shell when the path holds anything but the plainest characters.
@@ -142,22 +142,19 @@ std::string permissionFixCommand(const std::string &logLine, const std::string &
     return "sudo setcap cap_net_raw+ep " + path;
 }
 
-std::string couldNotStartText(const std::string &logLine)
+std::string couldNotStartText(const std::string &logLine,
+                              const std::optional<NoSocketReason> &noSocket)
 {
+    if (noSocket) {
+        // What the log's "Cannot open an ICMP socket: Operation not permitted" says in a few
+        // words, which fit a narrow window.
+        return "Could not sweep: no " + socketName(noSocket->socket) + " (" +
+               std::system_category().message(noSocket->error) + ")";
+    }
     const std::string prefix = ErrorLinePrefix;
     std::string reason = logLine.rfind(prefix, 0) == 0 ? logLine.substr(prefix.size()) : logLine;
     // The advice follows a " (" or a "; ".
     reason = reason.substr(0, std::min(reason.find(" ("), reason.find("; ")));
-    // "Cannot open an ICMP socket: Operation not permitted" says in a few words
-    // "no ICMP socket (Operation not permitted)", which fits a narrow window.
-    for (const std::string opening : {"Cannot open an ", "Cannot open a "}) {
-        const auto colon = reason.find(": ");
-        if (reason.rfind(opening, 0) == 0 && colon != std::string::npos) {
-            reason = "no " + reason.substr(opening.size(), colon - opening.size()) + " (" +
-                     reason.substr(colon + 2) + ")";
-            break;
-        }
-    }
     return "Could not sweep: " + reason;
 }
 
@@ -214,11 +211,13 @@ StatusLine SweepStatus::running(const SweepProgress::Reading &reading)
     return line;
 }
 
-StatusLine SweepStatus::ended(const SweepProgress::Reading &reading) const
+StatusLine SweepStatus::ended(const SweepProgress::Reading &reading, handover::SweepEnd how) const
 {
     StatusLine line;
-    if (!reading.cannotSend.empty() && reading.done == 0) {
-        line.parts = {{couldNotStartText(reading.cannotSend)}};
+    // A worker that could send nothing, with the line it logged, tells why.
+    if (how != handover::SweepEnd::WentThrough && !reading.cannotSend.empty() &&
+        reading.done == 0) {
+        line.parts = {{couldNotStartText(reading.cannotSend, reading.noSocket)}};
         line.details = reading.cannotSend;
         return line;
     }
@@ -263,6 +262,8 @@ std::string SweepStatus::stopping(const SweepProgress::Reading &reading, std::in
 
 std::string SweepStatus::stopped(const SweepProgress::Reading &reading) const
 {
-    return "Stopped after " + countText(reading.done) + " of " + totalText(total_) + Separator +
-           answeredText(reading.answered);
+    return StatusLine{{{"Stopped after " + countText(reading.done) + " of " + totalText(total_)},
+                       {answeredText(reading.answered)}},
+                      {}}
+        .whole();
 }

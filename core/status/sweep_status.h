@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/status/count_text.h"
 #include "core/status/status_parts.h"
 #include "core/status/time_left.h"
+#include "core/sweep/handover_queue.h"
 #include "core/sweep/sweep_progress.h"
 
 #include <chrono>
@@ -49,9 +51,10 @@ public:
 
     // While the sweep runs; every reading also feeds the estimate of the time left.
     StatusLine running(const SweepProgress::Reading &reading);
-    // After the worker went through the whole range, or gave up since it could send nothing;
-    // the tooltip's details give the log's line of the first error.
-    StatusLine ended(const SweepProgress::Reading &reading) const;
+    // After the worker ended by itself, as how says: it went through the whole range, or gave
+    // up since it could send nothing; the tooltip's details give the log's line of the first
+    // error.
+    StatusLine ended(const SweepProgress::Reading &reading, handover::SweepEnd how) const;
     // After Stop, while the echoes already sent are still out, at most timeoutMs each.
     static std::string stopping(const SweepProgress::Reading &reading, std::int32_t timeoutMs);
     // After Stop, once the worker has returned.
@@ -65,13 +68,11 @@ private:
     double parallelTimeoutSeconds_ = 0;
 };
 
-// Whether an ended sweep sent its echoes: not when it could send none at all, when its
-// socket broke on the way, or when every address ended in an error (no route, no
+// Whether a sweep that ended as how says sent its echoes: not when it could send none at all,
+// when its socket broke on the way, or when every address ended in an error (no route, no
 // permission). Only one that did says which hosts are new or gone since the last.
-bool sentItsEchoes(const SweepProgress::Reading &reading);
+bool sentItsEchoes(const SweepProgress::Reading &reading, handover::SweepEnd how);
 
-// A count with its thousands grouped: "65,024".
-std::string countText(std::uint64_t count);
 // A range's size: the count, or "more than 18 quintillion" when it does not fit.
 std::string totalText(std::optional<std::uint64_t> total);
 // Whole percent done, never 100 before the end: "51 %".
@@ -84,9 +85,12 @@ std::string elapsedText(double seconds);
 std::string timeLeftText(double seconds, bool atLeast = false);
 // An error's reason from the log's line, its last clause: "Network is unreachable".
 std::string errorReason(const std::string &logLine);
-// The command that lets the program at programPath open raw ICMP sockets, when the log's
-// line says it was not allowed to; empty otherwise.
-std::string permissionFixCommand(const std::string &logLine, const std::string &programPath);
-// That a sweep ended before its first echo, and why in a few words, from the log's line: its
-// first clause, without the "ICMP: Error: " and the advice.
-std::string couldNotStartText(const std::string &logLine);
+// The command that lets the program at programPath open raw ICMP sockets, when no socket
+// opened since it was not allowed to; empty otherwise.
+std::string permissionFixCommand(const std::optional<NoSocketReason> &noSocket,
+                                 const std::string &programPath);
+// That a sweep ended before its first echo, and why in a few words: the socket that did not
+// open and the system's reason, or else the log's line's first clause, without the
+// "ICMP: Error: " and the advice.
+std::string couldNotStartText(const std::string &logLine,
+                              const std::optional<NoSocketReason> &noSocket = std::nullopt);

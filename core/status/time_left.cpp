@@ -39,11 +39,6 @@ void TimeLeftEstimator::measureFrom(std::uint64_t done, Duration lastDoneAt)
     mean_.reset();
 }
 
-std::optional<double> TimeLeftEstimator::secondsPerAddress() const
-{
-    return mean_;
-}
-
 std::optional<double> TimeLeftEstimator::secondsLeft(double notDone, Duration now) const
 {
     if (!mean_)

@@ -33,9 +33,6 @@ public:
     // also for the largest counts.
     std::optional<double> secondsLeft(double notDone, Duration now) const;
 
-    // The current mean time per address, in seconds; nothing before the first address.
-    std::optional<double> secondsPerAddress() const;
-
 private:
     std::uint64_t done_ = 0;
     Duration lastDoneAt_{};

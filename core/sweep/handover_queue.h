@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -75,11 +76,20 @@ struct RowMarked
     std::string detail;
 };
 
-// A sweep's worker ended, whichever way (through its range, stopped, or unable to send), and
-// the sweep was still its own; the window may return to idle.
+// How a sweep's worker ended.
+enum class SweepEnd
+{
+    WentThrough,  // through its whole range
+    CouldNotSend, // before its first echo: no socket, no thread, no probe program
+    SocketBroke,  // its socket failed on the way: every address after would have failed too
+    Stopped,      // the user stopped it: the window went idle at Stop, so no worker hands
+                  // this over today
+};
+
+// A sweep's worker ended, as how says; the window may return to idle.
 struct SweepEnded
 {
-    std::uint64_t sweep;
+    SweepEnd how = SweepEnd::WentThrough;
 };
 
 using Change = std::variant<LogLine, RowAdded, CellSet, NameFrom, RowMarked, SweepEnded>;
@@ -118,4 +128,18 @@ private:
     WakeUp wakeUp_;
     std::atomic<std::uint64_t> nextRowId_{1};
     std::atomic<std::size_t> lastTaken_{0}; // the size of the last batch taken
+};
+
+// The receiving end of a queue, all that the user interface may do with it: be woken, and
+// take what was handed over. Any queue converts to its own.
+class HandOverOutlet
+{
+public:
+    HandOverOutlet(HandOverQueue &queue) : queue_(&queue) {}
+
+    void setWakeUp(HandOverQueue::WakeUp wakeUp) { queue_->setWakeUp(std::move(wakeUp)); }
+    std::vector<handover::Change> takeAll() { return queue_->takeAll(); }
+
+private:
+    HandOverQueue *queue_;
 };

@@ -67,11 +67,12 @@ void SweepProgress::finish()
     finished_.store(true, std::memory_order_release);
 }
 
-void SweepProgress::cannotSend(std::string line)
+void SweepProgress::cannotSend(std::string line, std::optional<NoSocketReason> noSocket)
 {
     if (cannotSend_.load(std::memory_order_relaxed))
         return;
     cannotSendLine_ = std::move(line);
+    noSocket_ = noSocket;
     cannotSend_.store(true, std::memory_order_release);
 }
 
@@ -84,8 +85,10 @@ void SweepProgress::setPace(double addressesPerSecond, double timeoutSeconds)
 SweepProgress::Reading SweepProgress::read() const
 {
     Reading reading;
-    if (cannotSend_.load(std::memory_order_acquire))
+    if (cannotSend_.load(std::memory_order_acquire)) {
         reading.cannotSend = cannotSendLine_;
+        reading.noSocket = noSocket_;
+    }
     reading.finished = finished_.load(std::memory_order_acquire);
     const auto startedAt = startedAt_.load(std::memory_order_acquire);
     reading.started = startedAt != 0;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/probe/icmp_types.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // How far one sweep is, as its worker publishes it for the window to read whenever it likes.
@@ -16,17 +19,18 @@ public:
 
     struct Reading
     {
-        std::uint64_t done = 0;     // addresses whose echo and reply handling are over
-        std::uint64_t answered = 0; // of those, the ones that answered
-        std::uint64_t errors = 0;   // of those, the ones whose echo ended in an error
-        std::string firstError;     // the log's line of the first of them
-        std::uint64_t sent = 0;     // addresses whose echo has gone out (or failed to)
-        Duration lastSentAt{};      // when the last of them went, after the start
-        Duration lastDoneAt{};      // when the last of them was done, after the start
-        Duration now{};             // when this reading was taken, after the start
-        bool started = false;       // the worker has begun with the first address
-        bool finished = false;      // the worker has returned
-        std::string cannotSend;     // the log's line when no echo could be sent at all
+        std::uint64_t done = 0;                 // addresses whose echo and reply handling are over
+        std::uint64_t answered = 0;             // of those, the ones that answered
+        std::uint64_t errors = 0;               // of those, the ones whose echo ended in an error
+        std::string firstError;                 // the log's line of the first of them
+        std::uint64_t sent = 0;                 // addresses whose echo has gone out (or failed to)
+        Duration lastSentAt{};                  // when the last of them went, after the start
+        Duration lastDoneAt{};                  // when the last of them was done, after the start
+        Duration now{};                         // when this reading was taken, after the start
+        bool started = false;                   // the worker has begun with the first address
+        bool finished = false;                  // the worker has returned
+        std::string cannotSend;                 // the log's line when no echo could be sent at all
+        std::optional<NoSocketReason> noSocket; // with it, why no socket opened, if that was it
         // A worker that keeps many addresses in flight tells its pace: then the time left is
         // the addresses left at that pace plus one time-out for the last of them.
         double addressesPerSecond = 0; // 0: one address at a time, no pace told
@@ -50,8 +54,9 @@ public:
     void addressDone(bool answered);
     // Worker: when it returns, whatever the reason.
     void finish();
-    // Worker: no echo can be sent at all, as the log line says; before it hands over its end.
-    void cannotSend(std::string line);
+    // Worker: no echo can be sent at all, as the log line says, and why no socket opened when
+    // that was the reason; before it hands over its end.
+    void cannotSend(std::string line, std::optional<NoSocketReason> noSocket = std::nullopt);
     // Worker of a parallel sweep: its pace whenever it changes, and the time-out of each echo.
     void setPace(double addressesPerSecond, double timeoutSeconds);
 
@@ -78,6 +83,7 @@ private:
     std::atomic<bool> finished_{false};
     // Written once, before the flag is raised; read only after the flag is seen.
     std::string cannotSendLine_;
+    std::optional<NoSocketReason> noSocket_;
     std::atomic<bool> cannotSend_{false};
     std::atomic<double> addressesPerSecond_{0};
     std::atomic<double> timeoutSeconds_{0};

@@ -17,12 +17,14 @@ WorkerSpan::~WorkerSpan()
     if (progress_)
         progress_->finish();
     if (running_.lowerIfStill(token_))
-        queue_.push(handover::SweepEnded{token_});
+        queue_.push(handover::SweepEnded{how_});
 }
 
-void WorkerSpan::cannotSend(const std::string &line)
+void WorkerSpan::cannotSend(const std::string &line, handover::SweepEnd how,
+                            std::optional<NoSocketReason> noSocket)
 {
+    how_ = how;
     if (progress_)
-        progress_->cannotSend(line);
+        progress_->cannotSend(line, noSocket);
     queue_.push(handover::LogLine{line});
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/probe/icmp_types.h"
 #include "core/sweep/handover_queue.h"
 #include "core/sweep/running_flag.h"
 #include "core/sweep/sweep_progress.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // A sweep worker's start and end, the same for either engine. The progress, if any, learns
@@ -23,9 +25,13 @@ public:
     // The engine that sweeps the rest counts on into the same progress and ends the sweep.
     void handedOver() { handedOver_ = true; }
 
-    // No echo can be sent at all (no socket, or it broke): the log and the progress get the
-    // reason once, and the worker ends as if stopped.
-    void cannotSend(const std::string &line);
+    // No echo can be sent at all: no socket opened (how: CouldNotSend, with why, where the
+    // socket said) or it broke on the way (SocketBroke). The log and the progress get the
+    // reason once, and the sweep ends so.
+    void cannotSend(const std::string &line, handover::SweepEnd how,
+                    std::optional<NoSocketReason> noSocket = std::nullopt);
+    // The sweep ends so, though it did not go through its range.
+    void endsAs(handover::SweepEnd how) { how_ = how; }
 
 private:
     RunningFlag &running_;
@@ -33,4 +39,5 @@ private:
     HandOverQueue &queue_;
     SweepProgress *progress_;
     bool handedOver_ = false;
+    handover::SweepEnd how_ = handover::SweepEnd::WentThrough;
 };

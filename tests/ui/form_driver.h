@@ -6,6 +6,7 @@
 #include "tests/ui/dialog_watcher.h"
 #include "tests/ui/typing.h"
 #include "ui/main_window/Unit1.h"
+#include "ui/widgets/ElidedLabel.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -59,6 +60,42 @@ inline bool isEnabled(TForm1 &form, const char *name)
     if (auto *menu = form.findChild<QMenu *>(QLatin1String(name)))
         return menu->menuAction()->isEnabled();
     return child<QWidget>(form, name)->isEnabled();
+}
+
+// Idle: "Stop" off; the range button, "Ping Host" and the Options menu on.
+inline bool isIdle(TForm1 &form)
+{
+    return !isEnabled(form, "bStop") && isEnabled(form, "bPing") && isEnabled(form, "bPingHost") &&
+           isEnabled(form, "Options1");
+}
+
+// Sweeping: the reverse of idle.
+inline bool isSweeping(TForm1 &form)
+{
+    return isEnabled(form, "bStop") && !isEnabled(form, "bPing") && !isEnabled(form, "bPingHost") &&
+           !isEnabled(form, "Options1");
+}
+
+// Types the range and gives the range button.
+inline void startSweep(TForm1 &form, const QString &start, const QString &end)
+{
+    typeRange(form, start, end);
+    give(form, u"bPing"_s);
+}
+
+// Sweeps the range and waits for its end: false when the window did not turn to sweeping at
+// once or did not return to idle in time.
+[[nodiscard]] inline bool sweepAndWait(TForm1 &form, const QString &start, const QString &end,
+                                       int timeoutMs = 20'000)
+{
+    startSweep(form, start, end);
+    return isSweeping(form) && QTest::qWaitFor([&] { return isIdle(form); }, timeoutMs);
+}
+
+// The sweep's status line in the status bar.
+inline ElidedLabel *statusLabel(TForm1 &form)
+{
+    return child<ElidedLabel>(form, "SweepStatus");
 }
 
 // Gives "Ping Host" and waits until its echo has ended: the window is idle again, and any

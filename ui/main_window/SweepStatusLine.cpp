@@ -75,10 +75,11 @@ void SweepStatusLine::started(std::shared_ptr<const SweepProgress> progress,
     timer_.start();
 }
 
-void SweepStatusLine::ended(std::optional<SweepChanges> changes)
+void SweepStatusLine::ended(handover::SweepEnd how, std::optional<SweepChanges> changes)
 {
     if (!progress_)
         return;
+    end_ = how;
     changes_ = std::move(changes);
     showing_ = Showing::Ended;
     timer_.stop();
@@ -196,9 +197,9 @@ void SweepStatusLine::refresh()
         announce(label_->text());
         break;
     case Showing::Ended: {
-        StatusLine line = status_->ended(reading);
+        StatusLine line = status_->ended(reading, end_);
         const std::string fix = permissionFixCommand(
-            reading.cannotSend, QCoreApplication::applicationFilePath().toStdString());
+            reading.noSocket, QCoreApplication::applicationFilePath().toStdString());
         if (!fix.empty())
             line.details += "\nTo allow it: " + fix;
         if (reading.errors > 0 && !summaryNotes_.empty())
@@ -230,13 +231,23 @@ void SweepStatusLine::announce(const QString &summary)
     label_->setAccessibleName(name); // which tells assistive technology
 }
 
-void SweepStatusLine::show(const std::string &text, Qt::TextElideMode cutAt,
-                           const std::string &tooltip)
+void showStatusLine(ElidedLabel &label, const StatusLine &line)
 {
-    label_->setTextCutAt(QString::fromStdString(text), cutAt, QString::fromStdString(tooltip));
+    // Every form the line takes as its least useful parts go, one after the other.
+    QStringList forms;
+    fittedText(line.parts, [&forms](const std::string &text) {
+        forms.append(QString::fromStdString(text));
+        return false;
+    });
+    label.setShortening(forms, QString::fromStdString(line.tooltip()));
+}
+
+void SweepStatusLine::show(const std::string &text)
+{
+    label_->setTextCutAt(QString::fromStdString(text), Qt::ElideRight);
 }
 
 void SweepStatusLine::show(const StatusLine &line)
 {
-    label_->setParts(line.parts, QString::fromStdString(line.tooltip()));
+    showStatusLine(*label_, line);
 }

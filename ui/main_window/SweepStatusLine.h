@@ -16,12 +16,16 @@
 class ElidedLabel;
 class QStatusBar;
 
+// Shows a status line on the label: where the whole does not fit, its least useful parts go.
+void showStatusLine(ElidedLabel &label, const StatusLine &line);
+
 // The line in the main window's status bar that tells how far the sweep is: counts, share
 // done, hosts that answered and the time left while it runs, then a summary that stays until
 // the window clears it. While a stopped sweep's worker finishes its last echo, a sweep or an
 // echo started meanwhile waits for it, and the line says so. It reads the workers' counters a
 // few times a second; the log and the table never learn of it. Where the window is too
-// narrow, the running line loses its start, never the time left; the tooltip has it whole.
+// narrow, the line drops its least useful parts whole, never the time left; the tooltip has
+// it whole.
 class SweepStatusLine : public QObject
 {
     Q_OBJECT
@@ -37,9 +41,9 @@ public:
     // pace a parallel sweep of the range would keep, and its time-out; 0 for no hint.
     void started(std::shared_ptr<const SweepProgress> progress, std::optional<std::uint64_t> total,
                  double parallelPace = 0, double timeoutSeconds = 0);
-    // The worker went through the whole range; changes: what changed since the last whole
+    // The worker ended by itself, as how says; changes: what changed since the last whole
     // sweep of the same range, if there was one.
-    void ended(std::optional<SweepChanges> changes = std::nullopt);
+    void ended(handover::SweepEnd how, std::optional<SweepChanges> changes = std::nullopt);
     // Stop: the summary follows the worker until it has returned from the echo under way,
     // which may take up to timeoutMs.
     void stopped(std::int32_t timeoutMs);
@@ -83,8 +87,7 @@ private:
     // Whether a stopped sweep's worker is still finishing its echo; forgets it once it is not.
     bool stoppedSweepFinishing();
     void showFinishingStopped();
-    void show(const std::string &text, Qt::TextElideMode cutAt = Qt::ElideRight,
-              const std::string &tooltip = {});
+    void show(const std::string &text);
     void show(const StatusLine &line);
     // Gives the label's accessible name the summary, or takes it away for an empty one.
     void announce(const QString &summary);
@@ -92,6 +95,7 @@ private:
     ElidedLabel *label_;
     QTimer timer_;
     std::shared_ptr<const SweepProgress> progress_;
+    handover::SweepEnd end_ = handover::SweepEnd::WentThrough; // how the sweep ended
     std::optional<SweepStatus> status_;
     std::optional<SweepChanges> changes_;
     std::string summaryNotes_;

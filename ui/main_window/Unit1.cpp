@@ -207,22 +207,22 @@ void TForm1::Pingtimeout1Click()
                          tr("Please choose a valid timeout value"));
         return;
     }
-    idPing1.SetReceiveTimeout(*timeout);
+    session_.setTimeout(*timeout);
 }
 
 void TForm1::RetrieveMAC1Click()
 {
-    lookupOptions.retrieveMac = RetrieveMAC1->isChecked();
+    session_.setRetrieveMac(RetrieveMAC1->isChecked());
 }
 
 void TForm1::RetrieveHOSTClick()
 {
-    lookupOptions.retrieveHostName = RetrieveHOST->isChecked();
+    session_.setRetrieveHostName(RetrieveHOST->isChecked());
 }
 
 void TForm1::ShowArpOnly1Click()
 {
-    lookupOptions.showArpOnly = ShowArpOnly1->isChecked();
+    session_.setShowArpOnly(ShowArpOnly1->isChecked());
 }
 
 void TForm1::Exit1Click()
@@ -235,14 +235,14 @@ void TForm1::closeEvent(QCloseEvent *event)
     closing_ = true;
     // The application's event loop ends with its last window; nothing is asked first, and
     // the program then ends without waiting for a worker still in an echo or a look-up.
-    Running.lower();
+    session_.stop();
     event->accept();
 }
 
 void TForm1::bStopClick()
 {
     // The worker finishes the echo under way and then ends at its next address.
-    Running.lower();
+    session_.stop();
     setSweeping(false);
     comparison_->stopped(); // a stopped sweep is no sweep to compare
     sweepStatus_->stopped(idPing1.ReceiveTimeout());
@@ -406,15 +406,15 @@ void TForm1::appendToLog(const QString &line)
     appendOwnLines(*Memo1, line);
 }
 
-void TForm1::returnToIdleAfterSweep()
+void TForm1::returnToIdleAfterSweep(handover::SweepEnd how)
 {
     // A sweep that was started after this one ended keeps the window sweeping.
-    if (!Running.isRaised()) {
+    if (!session_.isSweeping()) {
         setSweeping(false);
         // A sweep that reached no host says nothing of which hosts came or went.
-        if (sweepProgress_ && !sentItsEchoes(sweepProgress_->read()))
+        if (sweepProgress_ && !sentItsEchoes(sweepProgress_->read(), how))
             comparison_->cleared();
-        sweepStatus_->ended(comparison_->ended());
+        sweepStatus_->ended(how, comparison_->ended());
     }
 }
 
@@ -427,7 +427,7 @@ void TForm1::openBatchWizard()
 TForm1::~TForm1()
 {
     // Nothing more reaches the window; the worker returns at its next address.
-    Running.lower();
+    session_.stop();
     receiver_.reset();
     session_.waitForWorkers();
 }

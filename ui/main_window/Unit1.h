@@ -28,8 +28,8 @@ class SweepStatusLine;
 
 // The main window: the address boxes and the commands at the top, the results table and
 // the activity log below. Every command is one of its handlers; it keeps the last accepted
-// range, and sweeps and pings through a session of its own, whose parts it names as the
-// window always has (idPing1, lookupOptions, Running).
+// range, and sweeps and pings through a session of its own, whose echo client it reads under
+// the name the window always had (idPing1).
 class TForm1 : public QMainWindow
 {
     Q_OBJECT
@@ -68,7 +68,7 @@ private slots:
     void About1Click();
     void Image1Click();
     // The handed-over end of a sweep has been applied to the log and the table.
-    void returnToIdleAfterSweep();
+    void returnToIdleAfterSweep(handover::SweepEnd how);
     // The sweep of one address at a time under way goes on in parallel from its next address.
     void switchToParallelSweep();
 
@@ -110,22 +110,14 @@ private:
     void startSweep();
     void openBatchWizard();
 
-    // The echo client, the lookup options, the flag, the hand-over queue, the reply handler
-    // and the threads. First, so that it goes last: the receiver and the references below
-    // use it.
+    // The window's one way to the engines: it starts, stops and asks about sweeps and pings
+    // only through it. First, so that it goes last: the receiver and the view below use it.
     SweepSession session_;
-    // The one echo client, shared by the sweep and the single-host ping.
-    IcmpClient &idPing1 = session_.client();
-    // What the sweep worker reads; follows the check marks of the lookup items.
-    LookupOptions &lookupOptions = session_.lookupOptions();
+    // The one echo client, shared by the sweep and the single-host ping, to read.
+    const IcmpClient &idPing1 = session_.client();
     // The range that a range command accepted last.
     Octets StartOctet{};
     Octets EndOctet{};
-    // Raised while a sweep runs, with the token of that sweep.
-    RunningFlag &Running = session_.running();
-    // The echo client's reply handler, bound to idPing1 from construction on; runs on the
-    // thread that made the echo.
-    const ReplyHandler &idPing1Reply = session_.replyHandler();
 
     QMenu *File1 = nullptr;
     QAction *ExportResults1 = nullptr;

@@ -33,7 +33,7 @@ qint64 msSince(const QElapsedTimer &clock, qint64 longAgo)
 
 } // namespace
 
-HandOverReceiver::HandOverReceiver(HandOverQueue &queue, QPlainTextEdit *log, ResultsModel *table)
+HandOverReceiver::HandOverReceiver(HandOverOutlet queue, QPlainTextEdit *log, ResultsModel *table)
     : queue_(queue), log_(log), table_(table)
 {
     sliceTimer_.setSingleShot(true);
@@ -97,7 +97,7 @@ void HandOverReceiver::applyBacklog(bool withinBudget)
     QElapsedTimer clock;
     clock.start();
     while (!backlog_.empty()) {
-        bool ended = false;
+        std::optional<handover::SweepEnd> ended;
         while (lineCount_ < LinesPerAppend && !backlog_.empty() && !ended) {
             applyChange(backlog_.front(), ended);
             backlog_.pop_front();
@@ -106,7 +106,7 @@ void HandOverReceiver::applyBacklog(bool withinBudget)
         if (ended) {
             // The window turns idle with every line and row of the sweep in place.
             showNewRows();
-            emit sweepEnded();
+            emit sweepEnded(*ended);
         }
         if (withinBudget && clock.nsecsElapsed() >= SliceBudgetNs)
             break;
@@ -114,7 +114,8 @@ void HandOverReceiver::applyBacklog(bool withinBudget)
     scheduleNewRows();
 }
 
-void HandOverReceiver::applyChange(const handover::Change &change, bool &ended)
+void HandOverReceiver::applyChange(const handover::Change &change,
+                                   std::optional<handover::SweepEnd> &ended)
 {
     std::visit(Overloaded{
                    [&](const handover::LogLine &line) {
@@ -153,7 +154,7 @@ void HandOverReceiver::applyChange(const handover::Change &change, bool &ended)
                            table_->markRow(row->second, marked.mark,
                                            QString::fromUtf8(marked.detail));
                    },
-                   [&](const handover::SweepEnded &) { ended = true; },
+                   [&](const handover::SweepEnded &end) { ended = end.how; },
                },
                change);
 }

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -30,7 +31,7 @@ class HandOverReceiver : public QObject
     Q_OBJECT
 
 public:
-    HandOverReceiver(HandOverQueue &queue, QPlainTextEdit *log, ResultsModel *table);
+    HandOverReceiver(HandOverOutlet queue, QPlainTextEdit *log, ResultsModel *table);
     ~HandOverReceiver() override;
 
     // Applies everything handed over so far, at once.
@@ -41,7 +42,8 @@ public:
     void clearRows();
 
 signals:
-    void sweepEnded();
+    // A sweep's worker ended, as how says, with every line and row of it in place.
+    void sweepEnded(handover::SweepEnd how);
 
 private:
     void wokenUp();
@@ -49,14 +51,15 @@ private:
     // Applies changes from the backlog until it is empty or the time budget is spent.
     void applyBacklog(bool withinBudget);
     void takeFromQueue();
-    void applyChange(const handover::Change &change, bool &ended);
+    // Sets ended when the change is a sweep's end.
+    void applyChange(const handover::Change &change, std::optional<handover::SweepEnd> &ended);
     // The text for a cell of the column, sharing the copy made last when it is the same.
     QString cellText(int column, const std::string &text);
     void appendLines();
     void showNewRows();
     void scheduleNewRows();
 
-    HandOverQueue &queue_;
+    HandOverOutlet queue_;
     QPlainTextEdit *log_;
     ResultsModel *table_;
     // Taken from the queue, not applied yet.

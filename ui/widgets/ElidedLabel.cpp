@@ -11,7 +11,7 @@ ElidedLabel::ElidedLabel(QWidget *parent) : QLabel(parent)
 
 void ElidedLabel::setTextCutAt(const QString &text, Qt::TextElideMode cutAt, const QString &tooltip)
 {
-    parts_.clear();
+    forms_.clear();
     cutAt_ = cutAt;
     setText(text);
     setToolTip(tooltip.isEmpty() ? text : tooltip);
@@ -23,24 +23,23 @@ QSize ElidedLabel::minimumSizeHint() const
     return {0, QLabel::minimumSizeHint().height()};
 }
 
-void ElidedLabel::setParts(const std::vector<StatusPart> &parts, const QString &tooltip)
+void ElidedLabel::setShortening(const QStringList &forms, const QString &tooltip)
 {
-    const QString whole = QString::fromStdString(StatusLine{parts, {}}.whole());
-    setTextCutAt(whole, Qt::ElideRight, tooltip);
-    parts_ = parts;
+    setTextCutAt(forms.value(0), Qt::ElideRight, tooltip);
+    forms_ = forms;
 }
 
 QString ElidedLabel::shownText() const
 {
     const int width = contentsRect().width();
-    if (parts_.empty())
+    if (forms_.isEmpty())
         return fontMetrics().elidedText(text(), cutAt_, width);
     const QFontMetrics metrics = fontMetrics();
-    const QString fitted = QString::fromStdString(fittedText(parts_, [&](const std::string &text) {
-        return metrics.horizontalAdvance(QString::fromStdString(text)) <= width;
-    }));
-    // Only the parts that always stay are left: cut at the end, as a last resort.
-    return metrics.elidedText(fitted, Qt::ElideRight, width);
+    for (const QString &form : forms_)
+        if (metrics.horizontalAdvance(form) <= width)
+            return form;
+    // Not even the shortest form fits: cut at the end, as a last resort.
+    return metrics.elidedText(forms_.constLast(), Qt::ElideRight, width);
 }
 
 void ElidedLabel::paintEvent(QPaintEvent *)

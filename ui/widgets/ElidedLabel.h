@@ -1,14 +1,12 @@
 #pragma once
 
-#include "core/status/status_parts.h"
-
 #include <QLabel>
-
-#include <vector>
+#include <QStringList>
 
 // A one-line label that fits whatever width it gets: a text too long for it is cut at the
-// end that matters least, with "…", or a text of parts loses its least useful parts whole;
-// its tooltip holds the whole. text() and what a screen reader reads stay the whole text.
+// end that matters least, with "…", or a text given with shorter forms of itself shows the
+// longest form that fits; its tooltip holds the whole. text() and what a screen reader reads stay
+// the whole text.
 class ElidedLabel : public QLabel
 {
     Q_OBJECT
@@ -19,8 +17,9 @@ public:
     // cutAt: Qt::ElideLeft keeps the text's end, Qt::ElideRight its start. tooltip: what the
     // tooltip says, the text itself when empty.
     void setTextCutAt(const QString &text, Qt::TextElideMode cutAt, const QString &tooltip = {});
-    // A text of parts: where the whole does not fit, the least useful parts go.
-    void setParts(const std::vector<StatusPart> &parts, const QString &tooltip);
+    // A text and its shorter forms, longest first, the whole text first of all: the label
+    // shows the first form that fits, or else the last one cut at its end.
+    void setShortening(const QStringList &forms, const QString &tooltip);
 
     // Asks for no width of its own, so that a long text never widens the window.
     QSize minimumSizeHint() const override;
@@ -33,5 +32,5 @@ protected:
 
 private:
     Qt::TextElideMode cutAt_ = Qt::ElideRight;
-    std::vector<StatusPart> parts_; // empty for a plain text
+    QStringList forms_; // empty for a plain text
 };

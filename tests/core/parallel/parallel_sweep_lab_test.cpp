@@ -49,16 +49,26 @@ protected:
     {
         const auto range = ParseAddressRange(first, last);
         EXPECT_TRUE(range);
-        EXPECT_TRUE(session.startSweep(*range, parallel ? SweepSession::Engine::Parallel
-                                                        : SweepSession::Engine::Sequential));
+        EXPECT_TRUE(start(*range, parallel ? SweepSession::Engine::Parallel
+                                           : SweepSession::Engine::Sequential));
         return finish();
+    }
+
+    // A sweep through the session, with the fixture's options and time-out.
+    bool start(const AddressRange &range, SweepSession::Engine engine)
+    {
+        session.setRetrieveMac(options.retrieveMac);
+        session.setRetrieveHostName(options.retrieveHostName);
+        session.setShowArpOnly(options.showArpOnly);
+        session.setTimeout(timeoutMs);
+        return session.startSweep(range, engine);
     }
 
     // A parallel sweep with its job adjusted first: for what the session leaves to the engine
     // (the socket kind, the threads of the names), the job is made from the session's parts
-    // by hand. Should it not end by itself within half a minute, far longer than any of these
-    // sweeps needs, it is stopped, so that a sweep that would never end fails its test
-    // instead of holding the run.
+    // by hand, with the fixture's options and time-out. Should it not end by itself within half a
+    // minute, far longer than any of these sweeps needs, it is stopped, so that a sweep that would
+    // never end fails its test instead of holding the run.
     std::vector<std::string> parallelSweep(const char *first, const char *last,
                                            const std::function<void(ParallelSweepJob &)> &adjust)
     {
@@ -66,7 +76,7 @@ protected:
         EXPECT_TRUE(range);
         const std::uint64_t token = running.raise();
         EXPECT_TRUE(threads.start([&, range = *range, token] {
-            ParallelSweepJob job{range, token, running, queue, options, client.ReceiveTimeout()};
+            ParallelSweepJob job{range, token, running, queue, options, timeoutMs};
             adjust(job);
             ParallelSweepThreadProc(job);
         }));
@@ -86,15 +96,21 @@ protected:
     {
         session.waitForWorkers();
         threads.joinAll();
-        return describe(queue.takeAll());
+        auto seen = describe(session.handOver().takeAll());
+        for (auto &text : describe(queue.takeAll()))
+            seen.push_back(std::move(text));
+        return seen;
     }
 
     SweepSession session;
-    LookupOptions &options = session.lookupOptions();
-    IcmpClient &client = session.client();
-    HandOverQueue &queue = session.handOver();
-    RunningFlag &running = session.running();
-    // The threads of the sweeps made by hand; joined before the session goes.
+    // What every sweep looks up and how long each echo waits, the session's and those made
+    // by hand alike.
+    LookupOptions options;
+    int timeoutMs = IcmpClient().ReceiveTimeout();
+    // The flag and the queue of the sweeps made by hand.
+    RunningFlag running;
+    HandOverQueue queue;
+    // The threads of the sweeps made by hand; joined before anything they use goes.
     SweepThreads threads;
 };
 
@@ -156,7 +172,7 @@ TEST_F(ParallelSweepFixture, WithoutLookupsTheRowsSayNotAsked)
 
 TEST_F(ParallelSweepFixture, EverySilentAddressWaitsItsWholeTimeOut)
 {
-    client.SetReceiveTimeout(700);
+    timeoutMs = 700;
     const Clock::time_point start = Clock::now();
     const auto seen = sweep(lab::SilentHost, lab::Vacant, true);
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(700));
@@ -170,13 +186,13 @@ TEST_F(ParallelSweepFixture, EverySilentAddressWaitsItsWholeTimeOut)
 TEST_F(ParallelSweepFixture, StopSendsNothingMoreAndShowsWholeBlocksInOrder)
 {
     options.retrieveHostName = false;
-    client.SetReceiveTimeout(1500);
+    timeoutMs = 1500;
     const auto range = ParseAddressRange("198.18.0.1", "198.18.0.254");
     session.setParallelPace(20.0);
-    ASSERT_TRUE(session.startSweep(*range, SweepSession::Engine::Parallel));
+    ASSERT_TRUE(start(*range, SweepSession::Engine::Parallel));
     std::vector<std::string> seen;
     for (int i = 0; i < 500 && seen.empty(); ++i) {
-        seen = describe(queue.takeAll());
+        seen = describe(session.handOver().takeAll());
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(150)); // a few more echoes go out
@@ -193,7 +209,7 @@ TEST_F(ParallelSweepFixture, StopSendsNothingMoreAndShowsWholeBlocksInOrder)
     EXPECT_TRUE(seen.back().starts_with("log:ICMP: Cannot ping host") || seen.back() == "name:n/a")
         << seen.back();
     EXPECT_EQ(std::count(seen.begin(), seen.end(), "ended"), 0);
-    EXPECT_TRUE(queue.takeAll().empty());
+    EXPECT_TRUE(session.handOver().takeAll().empty());
 }
 
 // ARP replies that are no true answer: gratuitous ones, one for another address, one cut
@@ -204,7 +220,7 @@ TEST_F(ParallelSweepFixture, StopSendsNothingMoreAndShowsWholeBlocksInOrder)
 TEST_F(ParallelSweepFixture, ArpRepliesThatAreNoTrueAnswerCountForNothing)
 {
     using lab::hostile::ArpMode;
-    client.SetReceiveTimeout(500);
+    timeoutMs = 500;
     options.retrieveHostName = false;
     const std::string firstVacant = lab::hostile::addressOf(ArpMode::Gratuitous);
     const std::string lastVacant = lab::hostile::addressOf(ArpMode::AfterDeadline);
@@ -269,7 +285,7 @@ TEST_F(ParallelSweepFixture, AReplyIsJudgedByWhenItCameNotWhenItWasRead)
         };
         holdingUp.hostName = [](const std::string &) { return std::string(); };
         SweepSession heldUp(SweepThreads::defaultStarter, holdingUp);
-        heldUp.client().SetReceiveTimeout(held.timeoutMs);
+        heldUp.setTimeout(held.timeoutMs);
         ASSERT_TRUE(heldUp.startSweep(*range, SweepSession::Engine::Parallel));
         heldUp.waitForWorkers();
         std::vector<std::string> rows;
@@ -576,7 +592,7 @@ TEST_F(ParallelSweepFixture, StopAbandonsANamePendingAtANameServerThatNeverAnswe
     SilentNameServer nameServer;
     ASSERT_TRUE(nameServer.bound());
     const auto range = ParseAddressRange(lab::NamelessHost, lab::NamelessHost);
-    ASSERT_TRUE(session.startSweep(*range, SweepSession::Engine::Parallel));
+    ASSERT_TRUE(start(*range, SweepSession::Engine::Parallel));
     ASSERT_TRUE(nameServer.asked());
     session.stop();
     EXPECT_EQ(finish(), std::vector<std::string>{});

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -98,7 +99,7 @@ TEST(ProbeMessages, ReportsReadBackAsTheyWereWritten)
         handover::Change{handover::NameFrom{7, NameSource::NetBios}},
         handover::Change{handover::RowMarked{7, handover::RowMark::AddressConflict,
                                              "02-1A-00-00-00-03, 02-1A-00-00-00-66"}},
-        handover::Change{handover::SweepEnded{3}},
+        handover::Change{handover::SweepEnded{handover::SweepEnd::SocketBroke}},
         ProgressMessage{.started = true,
                         .finished = false,
                         .sent = 10,
@@ -110,8 +111,24 @@ TEST(ProbeMessages, ReportsReadBackAsTheyWereWritten)
                         .mostAddressesOfOneCard = 2,
                         .firstError = "ICMP: Error: Network is unreachable",
                         .cannotSend = "",
+                        .noSocket = std::nullopt,
                         .addressesPerSecond = 2000,
                         .timeoutSeconds = 1},
+        ProgressMessage{.started = true,
+                        .finished = true,
+                        .sent = 0,
+                        .done = 0,
+                        .answered = 0,
+                        .errors = 0,
+                        .answeredOnlyArp = 0,
+                        .conflicts = 0,
+                        .mostAddressesOfOneCard = 0,
+                        .firstError = "",
+                        .cannotSend = "ICMP: Error: Cannot open a raw ICMP socket: Operation not "
+                                      "permitted",
+                        .noSocket = NoSocketReason{SocketKind::RawSocket, EPERM},
+                        .addressesPerSecond = 0,
+                        .timeoutSeconds = 0},
         PingEndedMessage{.failed = true, .noSocket = true, .error = "Cannot open"},
         RefusedMessage{"too large"},
         DoneMessage{},
@@ -145,6 +162,14 @@ TEST(ProbeMessages, RefusesWhatNoSideWrites)
         for (const std::int32_t octet : {198, 18, 0, lastOctet})
             f.i32(octet);
         f.u8(engine).i32(1000).u8(options).u8(hasPace).f64(pace);
+    };
+    // A progress that could send nothing: no socket of the kind, for the error.
+    const auto noSocketProgress = [](wire::FrameWriter &f, const std::string &line,
+                                     std::uint8_t socket, std::int32_t error) {
+        f.u8(1).u8(1);
+        for (int count = 0; count < 7; ++count)
+            f.u64(0);
+        f.text("").text(line).f64(0).f64(0).u8(1).u8(socket).i32(error);
     };
     struct Case
     {
@@ -183,6 +208,8 @@ TEST(ProbeMessages, RefusesWhatNoSideWrites)
         {"a cell of no column", withField(18, [](auto &f) { f.u64(1).u8(0).text("x"); })},
         {"a name from no known source", withField(24, [](auto &f) { f.u64(1).u8(9); })},
         {"a mark of no known kind", withField(25, [](auto &f) { f.u64(1).u8(2).text(""); })},
+        {"an end of no known kind", withField(19, [](auto &f) { f.u8(4); })},
+        {"an end with a byte left over", withField(19, [](auto &f) { f.u8(0).u8(0); })},
         {"more answered than done", withField(20,
                                               [](auto &f) {
                                                   f.u8(1)
@@ -197,7 +224,10 @@ TEST(ProbeMessages, RefusesWhatNoSideWrites)
                                                       .text("")
                                                       .text("")
                                                       .f64(0)
-                                                      .f64(1);
+                                                      .f64(1)
+                                                      .u8(0)
+                                                      .u8(0)
+                                                      .i32(0);
                                               })},
         {"a pace below nothing", withField(20,
                                            [](auto &f) {
@@ -213,8 +243,17 @@ TEST(ProbeMessages, RefusesWhatNoSideWrites)
                                                    .text("")
                                                    .text("")
                                                    .f64(-1)
-                                                   .f64(1);
+                                                   .f64(1)
+                                                   .u8(0)
+                                                   .u8(0)
+                                                   .i32(0);
                                            })},
+        {"a socket's reason without the line that tells it",
+         withField(20, [&](auto &f) { noSocketProgress(f, "", 1, 1); })},
+        {"a socket's reason of no error",
+         withField(20, [&](auto &f) { noSocketProgress(f, "line", 1, 0); })},
+        {"a socket of no known kind",
+         withField(20, [&](auto &f) { noSocketProgress(f, "line", 3, 1); })},
         {"a flag that is no flag", withField(21, [](auto &f) { f.u8(2).u8(0).text(""); })},
         {"Done with fields", withField(23, [](auto &f) { f.u8(0); })},
         {"a job sent to the window", withField(3, [](auto &) {})},

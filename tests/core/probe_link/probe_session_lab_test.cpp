@@ -67,7 +67,7 @@ SweepSeen sweep(const Home &home, Engine engine, const char *first, const char *
 {
     SweepSession session;
     session.setEngineHome(home);
-    session.client().SetReceiveTimeout(300);
+    session.setTimeout(300);
     auto progress = std::make_shared<SweepProgress>();
     const auto range = ParseAddressRange(first, last);
     EXPECT_TRUE(range && session.startSweep(*range, engine, progress));
@@ -166,7 +166,7 @@ TEST_F(ProbeSessionLab, StopEndsTheSweepInTheProbe)
         SweepSession session;
         session.setEngineHome(inProbe());
         session.setParallelPace(20); // slow enough to stop halfway
-        session.client().SetReceiveTimeout(200);
+        session.setTimeout(200);
         auto progress = std::make_shared<SweepProgress>();
         const auto range = ParseAddressRange(lab::WideFirst, "198.18.16.200");
         ASSERT_TRUE(range && session.startSweep(*range, engine, progress));
@@ -187,7 +187,7 @@ TEST_F(ProbeSessionLab, AProbeThatDiesEndsTheSweepWithOneErrorLine)
 {
     SweepSession session;
     session.setEngineHome(inProbe());
-    session.client().SetReceiveTimeout(200);
+    session.setTimeout(200);
     auto progress = std::make_shared<SweepProgress>();
     const auto range = ParseAddressRange(lab::WideFirst, lab::WideLast);
     ASSERT_TRUE(range && session.startSweep(*range, Engine::Sequential, progress));
@@ -242,7 +242,7 @@ TEST_F(ProbeSessionLab, AnOrdinaryUserSweepsThroughAProbeThatHoldsTheCapability)
                 return std::string("still privileged");
             SweepSession session;
             session.setEngineHome({.use = Home::Use::WhereNeeded, .probe = probe});
-            session.client().SetReceiveTimeout(300);
+            session.setTimeout(300);
             const auto range = ParseAddressRange(lab::Client, lab::NamelessHost);
             for (const Engine engine : {Engine::Sequential, Engine::Parallel}) {
                 if (!session.sweepRunsInProbe(*range, engine))
@@ -279,9 +279,9 @@ TEST_F(ProbeSessionLab, TheProbeSendsOnlyRequestsForItsJobsAddresses)
 
     SweepSession session;
     session.setEngineHome(inProbe());
-    session.lookupOptions().retrieveMac = false;
-    session.lookupOptions().retrieveHostName = false;
-    session.client().SetReceiveTimeout(300);
+    session.setRetrieveMac(false);
+    session.setRetrieveHostName(false);
+    session.setTimeout(300);
     const auto range = ParseAddressRange("198.18.0.2", "198.18.0.9");
     ASSERT_TRUE(range);
     for (const Engine engine : {Engine::Sequential, Engine::Parallel}) {
@@ -330,7 +330,7 @@ TEST_F(ProbeSessionLab, ASweepSwitchedToParallelInTheProbeWritesWhatTheSequentia
 {
     SweepSession session;
     session.setEngineHome(inProbe());
-    session.client().SetReceiveTimeout(300);
+    session.setTimeout(300);
     auto progress = std::make_shared<SweepProgress>();
     const auto range = ParseAddressRange(lab::Client, lab::NamelessHost);
     ASSERT_TRUE(range && session.startSweep(*range, Engine::Sequential, progress));

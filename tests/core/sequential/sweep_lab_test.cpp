@@ -19,8 +19,8 @@ protected:
     {
         if (!lab::present())
             GTEST_SKIP() << "needs the network lab";
-        options.retrieveMac = false;
-        options.retrieveHostName = false;
+        session.setRetrieveMac(false);
+        session.setRetrieveHostName(false);
     }
 
     bool startSweep(const char *first, const char *last)
@@ -52,9 +52,7 @@ protected:
     }
 
     SweepSession session;
-    LookupOptions &options = session.lookupOptions();
-    IcmpClient &client = session.client();
-    HandOverQueue &queue = session.handOver();
+    HandOverOutlet queue = session.handOver();
     std::vector<std::string> seen_;
 };
 
@@ -111,7 +109,7 @@ TEST_F(SweepFixture, AnAddressThatCannotBeEchoedIsLoggedAndTheSweepGoesOn)
 
 TEST_F(SweepFixture, StopLetsTheEchoUnderWayFinishAndSendsNothingMore)
 {
-    client.SetReceiveTimeout(2000);
+    session.setTimeout(2000);
     ASSERT_TRUE(startSweep(lab::SilentHost, "198.18.0.4"));
     ASSERT_TRUE(waitForLine("ICMP: Sending:56 bytes to (198.18.0.3)"));
     session.stop();
@@ -122,7 +120,7 @@ TEST_F(SweepFixture, StopLetsTheEchoUnderWayFinishAndSendsNothingMore)
 
 TEST_F(SweepFixture, ASweepStartedRightAfterStopWaitsForTheStoppedOne)
 {
-    client.SetReceiveTimeout(2000);
+    session.setTimeout(2000);
     ASSERT_TRUE(startSweep(lab::SilentHost, "198.18.0.4"));
     ASSERT_TRUE(waitForLine("ICMP: Sending:56 bytes to (198.18.0.3)"));
     session.stop();

@@ -40,12 +40,7 @@ SweepThreads::Starter starterFor(const Way &way)
 {
     if (way.rawCapability)
         return SweepThreads::defaultStarter;
-    return [](std::function<void()> task) {
-        return std::thread([task = std::move(task)] {
-            EXPECT_TRUE(dropRawSocketCapability());
-            task();
-        });
-    };
+    return startingWithoutRawCapability([] { ADD_FAILURE() << "CAP_NET_RAW stayed"; });
 }
 
 struct Swept
@@ -58,8 +53,8 @@ Swept sweep(const Way &way, const char *first, const char *last, bool showArpOnl
 {
     lab::PingSockets pingSockets(way.pingSockets);
     SweepSession session(starterFor(way));
-    session.client().SetReceiveTimeout(400);
-    session.lookupOptions().showArpOnly = showArpOnly;
+    session.setTimeout(400);
+    session.setShowArpOnly(showArpOnly);
     const auto range = ParseAddressRange(first, last);
     EXPECT_TRUE(range);
     auto progress = std::make_shared<SweepProgress>();

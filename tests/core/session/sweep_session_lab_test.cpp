@@ -19,8 +19,8 @@ protected:
     {
         if (!lab::present())
             GTEST_SKIP() << "needs the network lab";
-        session.lookupOptions().retrieveMac = false;
-        session.lookupOptions().retrieveHostName = false;
+        session.setRetrieveMac(false);
+        session.setRetrieveHostName(false);
     }
 
     SweepSession session;

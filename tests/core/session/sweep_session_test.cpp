@@ -1,6 +1,7 @@
 #include "core/session/sweep_session.h"
 
 #include "tests/core/change_log.h"
+#include "tests/core/held_threads.h"
 
 #include <gtest/gtest.h>
 
@@ -9,25 +10,6 @@
 #include <vector>
 
 namespace {
-
-// Threads held instead of run, so that nothing is sent: a test runs a held worker itself
-// when it likes, or lets every start fail as the real starter does, with a thread that is
-// not joinable.
-struct HeldThreads
-{
-    std::vector<std::function<void()>> workers;
-    bool failToStart = false;
-
-    SweepThreads::Starter starter()
-    {
-        return [this](std::function<void()> worker) {
-            if (failToStart)
-                return std::thread();
-            workers.push_back(std::move(worker));
-            return std::thread([] {});
-        };
-    }
-};
 
 AddressRange rangeOf(const char *first, const char *last)
 {
@@ -106,7 +88,7 @@ TEST(SweepSession, RepliesOfItsClientBecomeRowsAsItsOptionsSay)
                          fixedLookups("02-1A-2B-3C-4D-5E", "echo-host.lab.test"));
     const TReplyStatus reply{76, "198.18.0.2", 0, 3};
     session.client().OnReply(reply);
-    session.lookupOptions().retrieveMac = false;
+    session.setRetrieveMac(false);
     session.client().OnReply(reply);
 
     std::vector<std::string> rows; // the table's part of what was handed over

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -230,11 +231,13 @@ TEST(SweepStatus, RunningEndedAndStoppedLines)
     EXPECT_EQ(status.stopped(reading), "Stopped after 130 of 254 \u00b7 2 answered");
     reading.done = 254;
     reading.lastDoneAt = 50'900ms;
-    EXPECT_EQ(status.ended(reading).whole(), "254 addresses in 50.9 s \u00b7 2 answered");
+    EXPECT_EQ(status.ended(reading, handover::SweepEnd::WentThrough).whole(),
+              "254 addresses in 50.9 s \u00b7 2 answered");
     reading.done = 1;
     reading.answered = 1;
     reading.lastDoneAt = 3ms;
-    EXPECT_EQ(SweepStatus(1).ended(reading).whole(), "1 address in 0.0 s \u00b7 1 answered");
+    EXPECT_EQ(SweepStatus(1).ended(reading, handover::SweepEnd::WentThrough).whole(),
+              "1 address in 0.0 s \u00b7 1 answered");
 
     // Before the worker has done an address there is no estimate yet.
     EXPECT_EQ(SweepStatus(254).running({}).whole(), "0 of 254 \u00b7 0 % \u00b7 0 up");
@@ -263,13 +266,15 @@ TEST(SweepStatus, ASweepThatCouldNotSendSaysWhy)
     progress.begin();
     progress.cannotSend("ICMP: Error: Cannot open an ICMP socket: Operation not permitted (allow "
                         "ICMP with sysctl net.ipv4.ping_group_range or setcap cap_net_raw+ep on "
-                        "the program)");
+                        "the program)",
+                        NoSocketReason{SocketKind::Automatic, EPERM});
     progress.finish();
     const SweepProgress::Reading reading = progress.read();
-    EXPECT_EQ(SweepStatus(5).ended(reading).whole(),
+    EXPECT_EQ(SweepStatus(5).ended(reading, handover::SweepEnd::CouldNotSend).whole(),
               "Could not sweep: no ICMP socket (Operation not permitted)");
     EXPECT_EQ(couldNotStartText("ICMP: Error: Cannot open a raw ICMP socket: Operation not "
-                                "permitted; run as root."),
+                                "permitted; run as root.",
+                                NoSocketReason{SocketKind::RawSocket, EPERM}),
               "Could not sweep: no raw ICMP socket (Operation not permitted)");
     EXPECT_EQ(couldNotStartText("ICMP: Error: ICMP socket unavailable"),
               "Could not sweep: ICMP socket unavailable");
@@ -304,7 +309,7 @@ TEST(SweepStatus, ASweepWithErrorsSaysWhy)
         progress.addressDone(false);
     }
     progress.finish();
-    const StatusLine ended = SweepStatus(3).ended(progress.read());
+    const StatusLine ended = SweepStatus(3).ended(progress.read(), handover::SweepEnd::WentThrough);
     EXPECT_TRUE(
         ended.whole().ends_with(" \u00b7 0 answered \u00b7 3 errors: Network is unreachable"))
         << ended.whole();
@@ -316,17 +321,17 @@ TEST(SweepStatus, ASweepWithErrorsSaysWhy)
 
 TEST(SweepStatus, ThePermissionFixNamesTheProgram)
 {
-    const std::string refused = "ICMP: Error: Cannot open an ICMP socket: Operation not permitted "
-                                "(allow ICMP with sysctl ...)";
+    // "ICMP: Error: Cannot open an ICMP socket: Operation not permitted (allow ICMP with ...)"
+    const NoSocketReason refused{SocketKind::Automatic, EPERM};
     EXPECT_EQ(permissionFixCommand(refused, "/usr/bin/quillet"),
               "sudo setcap cap_net_raw+ep /usr/bin/quillet");
     EXPECT_EQ(permissionFixCommand(refused, "/home/me/my build/quillet"),
               "sudo setcap cap_net_raw+ep '/home/me/my build/quillet'");
     EXPECT_EQ(permissionFixCommand(refused, "/tmp/it's/quillet"),
               "sudo setcap cap_net_raw+ep '/tmp/it'\\''s/quillet'");
-    EXPECT_EQ(permissionFixCommand("ICMP: Error: Cannot open an ICMP socket: Too many open files",
-                                   "/usr/bin/quillet"),
-              "");
+    EXPECT_EQ(
+        permissionFixCommand(NoSocketReason{SocketKind::Automatic, EMFILE}, "/usr/bin/quillet"),
+        "");
 }
 
 // After Stop the line says how many echoes are still out and by when the last of them ends:
@@ -415,7 +420,7 @@ TEST(SweepStatus, TheSummaryTellsWhatArpSaw)
         reading.answeredOnlyArp = c.onlyArp;
         reading.conflicts = c.conflicts;
         reading.mostAddressesOfOneCard = c.mostOfOneCard;
-        EXPECT_EQ(SweepStatus(254).ended(reading).whole(),
+        EXPECT_EQ(SweepStatus(254).ended(reading, handover::SweepEnd::WentThrough).whole(),
                   "254 addresses in 1.1 s \u00b7 20 answered" + c.tail);
     }
 }

@@ -1,7 +1,7 @@
 // What a screen reader hears of each window, asked through Qt's accessibility interface as
 // the reader asks, and where Tab takes the keyboard user.
+#include "tests/core/held_threads.h"
 #include "tests/ui/form_driver.h"
-#include "tests/ui/held_sweeps.h"
 #include "tests/ui/ui_test_main.h"
 #include "ui/dialogs/About.h"
 #include "ui/dialogs/OKCANCL2.h"
@@ -148,7 +148,7 @@ private slots:
     void theStatusLineTellsTheEndOfASweep()
     {
         QFETCH(bool, stop);
-        HeldSweeps sweeps;
+        HeldThreads sweeps;
         TForm1 form(nullptr, sweeps.starter());
         QVERIFY(show(form));
         auto *line = child<QLabel>(form, "SweepStatus");

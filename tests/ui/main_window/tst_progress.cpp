@@ -12,7 +12,7 @@ namespace {
 
 QString statusLine(TForm1 &form)
 {
-    return child<QLabel>(form, "SweepStatus")->text();
+    return statusLabel(form)->text();
 }
 
 QAbstractItemView *resultsTable(TForm1 &form)
@@ -20,32 +20,17 @@ QAbstractItemView *resultsTable(TForm1 &form)
     return child<QAbstractItemView>(form, "ListView1");
 }
 
-bool isIdle(TForm1 &form)
-{
-    return !isEnabled(form, "bStop") && isEnabled(form, "bPing");
-}
-
-void setTimeout(TForm1 &form, int milliseconds)
-{
-    DialogWatcher dialogs;
-    dialogs.answerNext(enterText(QString::number(milliseconds), true));
-    give(form, u"Pingtimeout1"_s);
-}
-
 void sweep(TForm1 &form, const char *start, const char *end)
 {
-    child<QLineEdit>(form, "eSIP")->setText(QLatin1String(start));
-    child<QLineEdit>(form, "eEIP")->setText(QLatin1String(end));
-    give(form, u"bPing"_s);
+    startSweep(form, QLatin1String(start), QLatin1String(end));
 }
 
 // The whole lab segment, 198.18.0.1 to 198.18.0.5: three hosts answer.
 // False when the sweep did not end in time.
 [[nodiscard]] bool sweepTheSegment(TForm1 &form)
 {
-    setTimeout(form, 400);
-    sweep(form, lab::Client, lab::NamelessHost);
-    return QTest::qWaitFor([&] { return isIdle(form); }, 20000);
+    enterTimeout(form, 400);
+    return sweepAndWait(form, QLatin1String(lab::Client), QLatin1String(lab::NamelessHost));
 }
 
 QString exportedCsv(TForm1 &form)
@@ -101,7 +86,7 @@ private slots:
         TForm1 form;
         QVERIFY(show(form));
         QVERIFY(statusLine(form).isEmpty());
-        setTimeout(form, 400);
+        enterTimeout(form, 400);
         // The segment and seven vacant addresses after it, which keep it waiting long enough
         // for an estimate.
         sweep(form, lab::Client, "198.18.0.12");
@@ -133,7 +118,7 @@ private slots:
     {
         TForm1 form;
         QVERIFY(show(form));
-        setTimeout(form, 1500);
+        enterTimeout(form, 1500);
         sweep(form, lab::SilentHost, lab::Vacant);
         QTRY_VERIFY(logLines(form).contains(u"ICMP: Sending:56 bytes to (198.18.0.3)"_s));
         give(form, u"bStop"_s);

@@ -1,9 +1,10 @@
 // The status line's texts at the window's own size, the Parallel Sweep item's description and
 // a network pasted into the address boxes: no network needed.
 #include "core/status/sweep_status.h"
+#include "tests/core/held_threads.h"
 #include "tests/ui/form_driver.h"
-#include "tests/ui/held_sweeps.h"
 #include "tests/ui/ui_test_main.h"
+#include "ui/main_window/SweepStatusLine.h"
 #include "ui/main_window/Unit1.h"
 #include "ui/widgets/ElidedLabel.h"
 
@@ -15,11 +16,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-ElidedLabel *statusLabel(TForm1 &form)
-{
-    return child<ElidedLabel>(form, "SweepStatus");
-}
 
 // A running line of a sweep of total addresses, half through, with an estimate of the time
 // left as a sweep of one address at a time gives it after its first addresses.
@@ -44,7 +40,7 @@ StatusLine endedWith(std::uint64_t total)
     reading.started = reading.finished = true;
     reading.done = reading.answered = total;
     reading.lastDoneAt = 11'545s;
-    return SweepStatus(total).ended(reading);
+    return SweepStatus(total).ended(reading, handover::SweepEnd::WentThrough);
 }
 
 } // namespace
@@ -63,7 +59,7 @@ private slots:
         ElidedLabel *label = statusLabel(form);
         for (const std::uint64_t total : {254ull, 65'024ull, 16'777'216ull}) {
             for (const StatusLine &line : {runningHalfway(total, false), endedWith(total)}) {
-                label->setParts(line.parts, QString::fromStdString(line.tooltip()));
+                showStatusLine(*label, line);
                 QCOMPARE(label->shownText(), QString::fromStdString(line.whole()));
                 QVERIFY2(label->fontMetrics().horizontalAdvance(label->shownText()) <=
                              label->contentsRect().width(),
@@ -82,7 +78,7 @@ private slots:
         const StatusLine line = runningHalfway(16'777'216, true);
         const QString whole = QString::fromStdString(line.whole());
         QVERIFY2(whole.contains(u"Options \u203a Parallel Sweep: about "_s), qPrintable(whole));
-        label->setParts(line.parts, QString::fromStdString(line.tooltip()));
+        showStatusLine(*label, line);
         QStringList wholeParts;
         for (const StatusPart &part : line.parts)
             wholeParts << QString::fromStdString(part.text);
@@ -196,7 +192,7 @@ private slots:
         QFETCH(QString, start);
         QFETCH(QString, end);
         QFETCH(QString, said);
-        HeldSweeps sweeps;
+        HeldThreads sweeps;
         TForm1 form(nullptr, sweeps.starter());
         QVERIFY(show(form));
         typeRange(form, start, end);
@@ -215,7 +211,7 @@ private slots:
     // nothing said of the boxes covers the line of a sweep under way.
     void theBoxesNeverHideTheSweepsLine()
     {
-        HeldSweeps sweeps;
+        HeldThreads sweeps;
         TForm1 form(nullptr, sweeps.starter());
         QVERIFY(show(form));
         auto *start = child<QLineEdit>(form, "eSIP");

@@ -11,11 +11,6 @@
 
 namespace {
 
-ElidedLabel *statusLabel(TForm1 &form)
-{
-    return child<ElidedLabel>(form, "SweepStatus");
-}
-
 // Every text the status line shows while it lives, each once, in order.
 class StatusRecorder : public QObject
 {

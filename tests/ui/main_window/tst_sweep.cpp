@@ -20,37 +20,10 @@ QRegularExpression received(const QString &host)
                                   .arg(QRegularExpression::escape(host)));
 }
 
-bool isIdle(TForm1 &form)
-{
-    return !isEnabled(form, "bStop") && isEnabled(form, "bPing") && isEnabled(form, "bPingHost") &&
-           isEnabled(form, "Options1");
-}
-
-bool isSweeping(TForm1 &form)
-{
-    return isEnabled(form, "bStop") && !isEnabled(form, "bPing") && !isEnabled(form, "bPingHost") &&
-           !isEnabled(form, "Options1");
-}
-
 void turnLookupsOff(TForm1 &form)
 {
     child<QAction>(form, "RetrieveMAC1")->trigger();
     child<QAction>(form, "RetrieveHOST")->trigger();
-}
-
-void startSweep(TForm1 &form, const QString &start, const QString &end)
-{
-    typeRange(form, start, end);
-    give(form, QStringLiteral("bPing"));
-}
-
-// Sweeps the range and waits for its end: false when the window did not turn to sweeping at
-// once or did not return to idle in time.
-[[nodiscard]] bool sweepAndWait(TForm1 &form, const QString &start, const QString &end,
-                                int timeoutMs = 20000)
-{
-    startSweep(form, start, end);
-    return isSweeping(form) && QTest::qWaitFor([&] { return isIdle(form); }, timeoutMs);
 }
 
 } // namespace

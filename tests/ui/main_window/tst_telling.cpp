@@ -13,21 +13,10 @@
 
 namespace {
 
-ElidedLabel *statusLabel(TForm1 &form)
-{
-    return child<ElidedLabel>(form, "SweepStatus");
-}
-
-bool isIdle(TForm1 &form)
-{
-    return !isEnabled(form, "bStop") && isEnabled(form, "bPing");
-}
-
 void sweep(TForm1 &form, const QString &start, const QString &end, bool parallel)
 {
     child<QAction>(form, "ParallelSweep1")->setChecked(parallel);
-    typeRange(form, start, end);
-    give(form, u"bPing"_s);
+    startSweep(form, start, end);
 }
 
 // Gives the client's own network card one more address, or takes one away.
@@ -43,12 +32,7 @@ SweepThreads::Starter threadsWith(bool rawCapability)
 {
     if (rawCapability)
         return SweepThreads::defaultStarter;
-    return [](std::function<void()> task) {
-        return std::thread([task = std::move(task)] {
-            if (dropRawSocketCapability())
-                task();
-        });
-    };
+    return startingWithoutRawCapability();
 }
 
 // Moves the lab's mover to another address of the segment, and back when it goes.

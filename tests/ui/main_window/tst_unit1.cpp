@@ -1,5 +1,5 @@
+#include "tests/core/held_threads.h"
 #include "tests/ui/form_driver.h"
-#include "tests/ui/held_sweeps.h"
 #include "tests/ui/ui_test_main.h"
 #include "tests/ui/url_recorder.h"
 #include "ui/face/MakerWebAddress.h"
@@ -310,7 +310,7 @@ private slots:
         QFETCH(QString, command);
         QFETCH(QString, start);
         QFETCH(QString, end);
-        HeldSweeps sweeps;
+        HeldThreads sweeps;
         TForm1 form(nullptr, sweeps.starter());
         QVERIFY(show(form));
         typeRange(form, start, end);
@@ -356,7 +356,7 @@ private slots:
         QFETCH(QString, start);
         QFETCH(QString, end);
         QFETCH(QStringList, wizardLines);
-        HeldSweeps sweeps;
+        HeldThreads sweeps;
         TForm1 form(nullptr, sweeps.starter());
         QVERIFY(show(form));
         typeRange(form, start, end);
@@ -379,7 +379,7 @@ private slots:
 
     void pastedRangeIsCheckedAsItStands()
     {
-        HeldSweeps sweeps;
+        HeldThreads sweeps;
         TForm1 form(nullptr, sweeps.starter());
         QVERIFY(show(form));
         auto *start = child<QLineEdit>(form, "eSIP");
@@ -470,7 +470,7 @@ private slots:
         QFETCH(QString, item);
         QFETCH(QString, other);
         QFETCH(QString, rowWithout);
-        HeldSweeps sweeps;
+        HeldThreads sweeps;
         TForm1 form(nullptr, sweeps.starter());
         QVERIFY(show(form));
         auto *toggle = child<QAction>(form, item.toLatin1().constData());
@@ -534,7 +534,7 @@ private slots:
     void sweepingStateSwitchesOnlyItsFourCommands()
     {
         QFETCH(bool, sweeping);
-        HeldSweeps sweeps;
+        HeldThreads sweeps;
         TForm1 form(nullptr, sweeps.starter());
         QVERIFY(show(form));
         typeRange(form, QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.9"));
@@ -569,7 +569,7 @@ private slots:
         QFETCH(QString, box);
         QFETCH(int, key);
         QFETCH(QString, escFrom);
-        HeldSweeps sweeps;
+        HeldThreads sweeps;
         TForm1 form(nullptr, sweeps.starter());
         QVERIFY(show(form));
         form.activateWindow();
@@ -597,7 +597,7 @@ private slots:
     // A refused range by Enter warns as the button does.
     void enterOnARefusedRangeWarns()
     {
-        HeldSweeps sweeps;
+        HeldThreads sweeps;
         TForm1 form(nullptr, sweeps.starter());
         QVERIFY(show(form));
         typeRange(form, u"10.0.0.250"_s, u"10.0.1.5"_s);
@@ -612,7 +612,7 @@ private slots:
     // to the next control in the Tab order (the table).
     void theFocusStaysOnTheCommands()
     {
-        HeldSweeps sweeps;
+        HeldThreads sweeps;
         TForm1 form(nullptr, sweeps.starter());
         QVERIFY(show(form));
         form.activateWindow();
@@ -677,7 +677,7 @@ private slots:
     void exitAndCloseBoxCloseAtOnceWithoutAQuestion()
     {
         QFETCH(bool, byExit);
-        HeldSweeps sweeps;
+        HeldThreads sweeps;
         TForm1 form(nullptr, sweeps.starter());
         QVERIFY(show(form));
         typeRange(form, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"));
@@ -701,7 +701,7 @@ private slots:
     // shows the system's reason, and the window takes the next commands as before.
     void errorInACommandShowsTheErrorBoxAndTheWindowGoesOn()
     {
-        HeldSweeps sweeps;
+        HeldThreads sweeps;
         TForm1 form(nullptr, sweeps.starter());
         QVERIFY(show(form));
         sweeps.failToStart = true;

@@ -125,7 +125,7 @@ private slots:
         std::thread worker([&] {
             for (int n = 0; n < Count; ++n)
                 handOverAnswer(window.queue, n);
-            window.queue.push(handover::SweepEnded{1});
+            window.queue.push(handover::SweepEnded{});
         });
         QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 60'000);
         worker.join();
@@ -144,7 +144,7 @@ private slots:
         });
         for (int n = 0; n < 3000; ++n)
             handOverAnswer(window.queue, n);
-        window.queue.push(handover::SweepEnded{1});
+        window.queue.push(handover::SweepEnded{});
         handOverAnswer(window.queue, 3000); // a sweep started right after
         QTRY_COMPARE_WITH_TIMEOUT(tableRows(window.table).size(), 3001, 30'000);
         QCOMPARE(linesAtEnd, expectedLines(0, 3000));

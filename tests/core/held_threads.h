@@ -6,10 +6,11 @@
 #include <thread>
 #include <vector>
 
-// The threads of a window under test: held instead of run, so that nothing is sent and
-// the window stays sweeping until "Stop". A test counts them, runs one itself, or lets the
-// start of a thread fail as the real starter does: with a thread that is not joinable.
-struct HeldSweeps
+// The threads of a session or a window under test: held instead of run, so that nothing is
+// sent and a window stays sweeping until "Stop". A test counts them, runs one itself when it
+// likes, or lets the start of a thread fail as the real starter does: with a thread that is
+// not joinable.
+struct HeldThreads
 {
     int starts = 0;
     std::vector<std::function<void()>> workers;
