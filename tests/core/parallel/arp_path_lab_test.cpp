@@ -296,13 +296,20 @@ TEST(LossyLink, EveryLiveHostIsFoundAskedByArp)
 
 // Where the link loses nine tenths, a host is found only by luck either way; asked by ARP, its
 // echo depends on its own request and echo getting through, as the kernel's path depends on
-// the kernel's request and the echo, so the sweep finds at least what the kernel finds.
+// the kernel's request and the echo, so the sweep finds at least what the kernel finds. One
+// sweep each way varies by a score or so at this loss: two each, taken in turns, keep luck out
+// of the comparison.
 TEST(LossyLink, AskedByArpFindsWhatTheKernelFindsWhenMostIsLost)
 {
     if (!lab::present())
         GTEST_SKIP() << "needs the network lab";
     const LossyLinkQueue lossy(90);
     ASSERT_TRUE(lossy.made());
-    const std::size_t byKernel = liveHostsFound(false);
-    EXPECT_GE(liveHostsFound(true), byKernel);
+    std::size_t byKernel = 0;
+    std::size_t askedByArp = 0;
+    for (int round = 0; round < 2; ++round) {
+        byKernel += liveHostsFound(false);
+        askedByArp += liveHostsFound(true);
+    }
+    EXPECT_GE(askedByArp, byKernel);
 }
