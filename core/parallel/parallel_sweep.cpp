@@ -485,9 +485,10 @@ void ParallelSweep::echoTimedOut(const EchoInFlight &echo)
     SweepBlock &block = blocks_.at(echo.block);
     const int mostResends = block.linkMac ? sweep_tuning::MostResendsAfterDropsOfAHostThatAnswered
                                           : sweep_tuning::MostResendsAfterDrops;
-    // A host that answered ARP lives: when the kernel's own requests for it were dropped and it
-    // gave up, it throws away the echo it held without a drop to be seen, so a drop on the
-    // link within a retransmission time before the echo went counts too.
+    // A host that answered ARP lives, so a drop on the link within a retransmission time before
+    // its echo went counts too: where the echo could not go straight to the card and went the
+    // kernel's way, the kernel's own requests for it may have been dropped, and a kernel that
+    // gave up throws away the echo it held without a drop to be seen.
     const auto lastDrops = lastDropsSeen_.find(echo.interfaceIndex);
     const bool dropsBefore = block.linkMac && lastDrops != lastDropsSeen_.end() &&
                              lastDrops->second + limits_.retransmitTime >= echo.sent;
