@@ -17,7 +17,7 @@ layers=(
     "core/output core/probe"
     "core/lookup"
     "core/sweep"
-    "core/sequential core/parallel core/status core/probe_link"
+    "core/sequential core/parallel core/status core/probe_link core/devices"
     "core/session"
     "core/probe_service"
     "ui/face ui/widgets"
