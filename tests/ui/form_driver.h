@@ -92,6 +92,22 @@ inline void startSweep(TForm1 &form, const QString &start, const QString &end)
     return isSweeping(form) && QTest::qWaitFor([&] { return isIdle(form); }, timeoutMs);
 }
 
+// The minutes ("14:05") the clock showed from one reading to a later one: a time of day
+// that the window stamped in between is one of them, also where the work crossed a minute's
+// end (or midnight).
+inline QStringList minutesSpanned(const QTime &from, const QTime &to)
+{
+    QStringList minutes;
+    const QTime last(to.hour(), to.minute());
+    QTime minute(from.hour(), from.minute());
+    for (int step = 0; step < 24 * 60; ++step, minute = minute.addSecs(60)) {
+        minutes << minute.toString(u"HH:mm"_s);
+        if (minute == last)
+            break;
+    }
+    return minutes;
+}
+
 // The sweep's status line in the status bar.
 inline ElidedLabel *statusLabel(TForm1 &form)
 {

@@ -274,17 +274,21 @@ private slots:
         enterTimeout(form, 300);
         const QString first = u"198.18.0.76"_s;
         const QString last = QLatin1String(lab::MovedTo);
+        const QTime firstStarted = QTime::currentTime();
         sweep(form, first, last, parallel);
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
-        const QString madeAt = QTime::currentTime().toString(u"HH:mm"_s);
+        const QStringList firstSpanned = minutesSpanned(firstStarted, QTime::currentTime());
         QCOMPARE(tableRows(form).size(), 1);
 
         const MovedHost moved;
         QVERIFY(moved.moved());
+        const QTime secondStarted = QTime::currentTime();
         sweep(form, first, last, parallel);
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
-        const QString sweptAt = QTime::currentTime().toString(u"HH:mm"_s);
+        const QStringList secondSpanned = minutesSpanned(secondStarted, QTime::currentTime());
         auto *label = statusLabel(form);
+        const QString madeAt = label->text().right(5);
+        QVERIFY2(firstSpanned.contains(madeAt), qPrintable(label->text()));
         QVERIFY2(label->text().endsWith(u" \u00b7 0 new, 0 gone, 1 moved since "_s + madeAt),
                  qPrintable(label->text()));
         QCOMPARE(label->toolTip(),
@@ -297,8 +301,10 @@ private slots:
         QAbstractItemModel *table = child<QAbstractItemView>(form, "ListView1")->model();
         const QModelIndex before = table->index(0, 0);
         QVERIFY(before.data(Qt::FontRole).value<QFont>().strikeOut());
-        QCOMPARE(before.data(Qt::AccessibleDescriptionRole).toString(),
-                 u"Gone from the sweep of this range at "_s + sweptAt);
+        const QString gone = before.data(Qt::AccessibleDescriptionRole).toString();
+        QVERIFY2(gone.startsWith(u"Gone from the sweep of this range at "_s) &&
+                     secondSpanned.contains(gone.right(5)),
+                 qPrintable(gone));
         QVERIFY(!table->index(1, 0).data(Qt::FontRole).value<QFont>().strikeOut());
     }
 
@@ -350,9 +356,10 @@ private slots:
         QVERIFY(show(form));
         enterTimeout(form, 300);
         QVERIFY(clientAddress("add", "198.18.0.8"));
+        const QTime firstStarted = QTime::currentTime();
         sweep(form, QLatin1String(lab::Client), u"198.18.0.9"_s, false);
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
-        const QString madeAt = QTime::currentTime().toString(u"HH:mm"_s);
+        const QStringList firstSpanned = minutesSpanned(firstStarted, QTime::currentTime());
         QVERIFY(!statusLabel(form)->text().contains(u" new, "_s));
 
         QVERIFY(clientAddress("del", "198.18.0.8"));
@@ -363,6 +370,8 @@ private slots:
         QVERIFY(clientAddress("del", "198.18.0.9"));
 
         auto *label = statusLabel(form);
+        const QString madeAt = label->text().right(5);
+        QVERIFY2(firstSpanned.contains(madeAt), qPrintable(label->text()));
         QVERIFY2(label->text().endsWith(u" \u00b7 1 new, 1 gone since "_s + madeAt),
                  qPrintable(label->text()));
         QVERIFY2(label->shownText().endsWith(u" \u00b7 1 new, 1 gone since "_s + madeAt),
