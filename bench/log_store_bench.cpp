@@ -9,19 +9,27 @@
 // over the range FIRST to LAST. Prints key=value lines: the addresses,
 // lines and records, the seconds to make and store them, the peak resident memory before
 // and after (kB), the microseconds to make the last line (what scrolling to the end needs),
-// and two checksums of the text as Export TXT writes it (lines ended by CR LF): streamed
-// from the store, and made again line by line by a reference loop; they must be equal.
+// and two checksums of the text as Export TXT writes it (lines ended by CR LF): of the bytes
+// that writeLogFile writes from the store into a named pipe, and of the lines made again
+// one by one by a reference loop; they must be equal.
 
 #include "bench/peak_memory.h"
 #include "bench/stopwatch.h"
+#include "core/activity_log/log_file.h"
 #include "core/activity_log/log_store.h"
 #include "core/parallel/ordered_blocks.h"
 #include "core/range/address_range.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace {
 
@@ -102,14 +110,31 @@ int main(int argc, char **argv)
     const std::string last = store.line(store.lineCount() - 1);
     const double lastLineUs = lastLine.seconds() * 1e6;
 
+    // The export goes through a named pipe into the checksum: a /8's text is more than a
+    // gigabyte, which need not land on a disk.
+    const std::filesystem::path pipe =
+        std::filesystem::temp_directory_path() / ("bench_log_store_" + std::to_string(getpid()));
+    if (::mkfifo(pipe.c_str(), 0600) != 0) {
+        std::cerr << "bench_log_store: cannot make " << pipe << '\n';
+        return 2;
+    }
+    // Open for reading before the export looks for a reader, then read on another thread.
+    const int fd = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd >= 0)
+        ::fcntl(fd, F_SETFL, 0);
     Checksum fromStore;
-    const Stopwatch exporting;
-    store.forEachLine(0, [&](std::string_view line) {
-        fromStore.add(line);
-        fromStore.add("\r\n");
-        return true;
+    std::thread reader([&] {
+        char buffer[1 << 16];
+        for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+            fromStore.add({buffer, static_cast<std::size_t>(n)});
+        if (fd >= 0)
+            ::close(fd);
     });
+    const Stopwatch exporting;
+    writeLogFile(pipe.string(), store);
+    reader.join();
     const double exportSeconds = exporting.seconds();
+    std::filesystem::remove(pipe);
     Checksum reference;
     sweepLines(*range, silent, [&](const std::string &line) {
         reference.add(line);

@@ -14,8 +14,8 @@ cd "$(dirname "$0")/.."
 # ui/ stands above every folder of core/, so the core never includes a window.
 layers=(
     "core/range"
-    "core/output core/probe core/activity_log"
-    "core/lookup"
+    "core/output core/probe"
+    "core/lookup core/activity_log"
     "core/sweep"
     "core/sequential core/parallel core/status core/probe_link core/devices"
     "core/session"
