@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 layers=(
     "core/range"
     "core/output core/probe"
-    "core/lookup"
+    "core/lookup core/activity_log"
     "core/sweep"
     "core/sequential core/parallel core/status core/probe_link core/devices"
     "core/session"
