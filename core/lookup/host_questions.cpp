@@ -2,15 +2,22 @@
 
 #include "core/lookup/dns_ptr.h"
 #include "core/lookup/netbios_status.h"
+#include "core/lookup/own_interfaces.h"
 #include "core/lookup/route_to_host.h"
 #include "core/probe/host_address.h"
 
 #include <arpa/inet.h>
+#include <linux/errqueue.h>
+#include <netinet/ip_icmp.h>
 #include <poll.h>
+#include <sys/epoll.h>
+#include <sys/random.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <span>
 
 namespace {
@@ -65,49 +72,88 @@ std::optional<FoundName> HostQuestions::Question::best() const
     return std::nullopt;
 }
 
-HostQuestions::HostQuestions()
-    : socket_(socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)),
-      ids_(std::random_device{}())
-{}
+HostQuestions::HostQuestions() : events_(epoll_create1(EPOLL_CLOEXEC)) {}
 
 HostQuestions::~HostQuestions()
 {
-    if (socket_ >= 0)
-        close(socket_);
+    for (const std::unique_ptr<Question> &question : open_)
+        if (question->socket >= 0)
+            close(question->socket);
+    if (events_ >= 0)
+        close(events_);
 }
 
 void HostQuestions::ask(std::uint64_t key, const in_addr &host, bool onLink, Clock::time_point now)
 {
-    Question question{key, host, now + host_questions::AnswerWait, {}, {}};
-    for (std::size_t p = 0; p < ProtocolCount && socket_ >= 0; ++p) {
-        if (Protocols[p].onLinkOnly && !onLink)
+    Question question{key, host, onLink, now, -1, {}, {}};
+    if (events_ < 0 || isOwnAddress(host))
+        open_.push_back(std::make_unique<Question>(std::move(question))); // settles at once
+    else if (open_.size() < MostHostsAtOnce && waiting_.empty())
+        start(std::move(question), now);
+    else
+        waiting_.push_back(std::move(question));
+}
+
+void HostQuestions::start(Question &&question, Clock::time_point now)
+{
+    send(question, now);
+    open_.push_back(std::make_unique<Question>(std::move(question)));
+    Question &started = *open_.back();
+    if (started.socket < 0)
+        return;
+    epoll_event watch{};
+    watch.events = EPOLLIN;
+    watch.data.ptr = &started;
+    if (epoll_ctl(events_, EPOLL_CTL_ADD, started.socket, &watch) != 0)
+        started.ids = {}; // no answer could be seen: nothing to wait for
+}
+
+void HostQuestions::send(Question &question, Clock::time_point now)
+{
+    question.deadline = now + host_questions::AnswerWait;
+    // Unconnected, so that one socket reaches every port of the host; the kernel queues
+    // each ICMP error for it with the port it came back from.
+    question.socket = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    if (question.socket < 0)
+        return;
+    if (setsockopt(question.socket, IPPROTO_IP, IP_RECVERR, &on, sizeof on) != 0) {
+        close(question.socket);
+        question.socket = -1;
+        return;
+    }
+    for (std::size_t p = 0; p < ProtocolCount; ++p) {
+        if (Protocols[p].onLinkOnly && !question.onLink)
             continue;
-        const auto id = static_cast<std::uint16_t>(ids_());
-        const Bytes bytes = Protocols[p].question(host, id);
+        std::uint16_t id = 0;
+        if (getrandom(&id, sizeof id, 0) != sizeof id)
+            continue;
+        const Bytes bytes = Protocols[p].question(question.host, id);
         sockaddr_in to{};
         to.sin_family = AF_INET;
         to.sin_port = htons(Protocols[p].port);
-        to.sin_addr = host;
-        if (!bytes.empty() &&
-            sendto(socket_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr *>(&to),
-                   sizeof to) == static_cast<ssize_t>(bytes.size()))
+        to.sin_addr = question.host;
+        if (!bytes.empty() && sendto(question.socket, bytes.data(), bytes.size(), 0,
+                                     reinterpret_cast<const sockaddr *>(&to),
+                                     sizeof to) == static_cast<ssize_t>(bytes.size()))
             question.ids[p] = id;
     }
-    open_.push_back(std::move(question));
 }
 
-void HostQuestions::readAnswers()
+void HostQuestions::readAnswers(Question &question)
 {
     std::array<std::uint8_t, LargestAnswer> buffer{};
-    for (int read = 0; read < MostAnswersAtOnce && socket_ >= 0; ++read) {
+    for (int read = 0; read < MostAnswersAtOnce; ++read) {
         sockaddr_in from{};
         socklen_t fromSize = sizeof from;
-        const ssize_t size = recvfrom(socket_, buffer.data(), buffer.size(), MSG_TRUNC,
+        const ssize_t size = recvfrom(question.socket, buffer.data(), buffer.size(), MSG_TRUNC,
                                       reinterpret_cast<sockaddr *>(&from), &fromSize);
+        if (size < 0 && errno == ECONNREFUSED)
+            continue; // a refusal, which the error queue tells in full
         if (size < 0)
             return; // nothing more waiting
         if (static_cast<std::size_t>(size) > buffer.size() || fromSize != sizeof from ||
-            from.sin_family != AF_INET)
+            from.sin_family != AF_INET || from.sin_addr.s_addr != question.host.s_addr)
             continue;
         const auto protocol =
             std::find_if(Protocols.begin(), Protocols.end(),
@@ -115,38 +161,89 @@ void HostQuestions::readAnswers()
         if (protocol == Protocols.end())
             continue;
         const auto p = static_cast<std::size_t>(protocol - Protocols.begin());
+        if (!question.ids[p] || question.names[p])
+            continue;
         const std::span<const std::uint8_t> datagram(buffer.data(), static_cast<std::size_t>(size));
-        for (Question &question : open_) {
-            if (question.host.s_addr != from.sin_addr.s_addr || !question.ids[p] ||
-                question.names[p])
+        question.names[p] = protocol->answer(datagram, question.host, *question.ids[p]);
+    }
+}
+
+void HostQuestions::readRefusals(Question &question)
+{
+    for (int read = 0; read < MostAnswersAtOnce; ++read) {
+        sockaddr_in to{};
+        std::array<std::uint8_t, 512> returned{};
+        iovec data{returned.data(), returned.size()};
+        alignas(cmsghdr)
+            std::array<char, CMSG_SPACE(sizeof(sock_extended_err) + sizeof(sockaddr_in))>
+                control{};
+        msghdr message{};
+        message.msg_name = &to;
+        message.msg_namelen = sizeof to;
+        message.msg_iov = &data;
+        message.msg_iovlen = 1;
+        message.msg_control = control.data();
+        message.msg_controllen = control.size();
+        if (recvmsg(question.socket, &message, MSG_ERRQUEUE) < 0)
+            return;
+        if (message.msg_namelen != sizeof to || to.sin_addr.s_addr != question.host.s_addr)
+            continue;
+        for (cmsghdr *header = CMSG_FIRSTHDR(&message); header;
+             header = CMSG_NXTHDR(&message, header)) {
+            if (header->cmsg_level != IPPROTO_IP || header->cmsg_type != IP_RECVERR)
                 continue;
-            question.names[p] = protocol->answer(datagram, question.host, *question.ids[p]);
-            if (question.names[p])
-                break;
+            sock_extended_err error{};
+            std::memcpy(&error, CMSG_DATA(header), sizeof error);
+            sockaddr_in offender{};
+            if (header->cmsg_len >= CMSG_LEN(sizeof error + sizeof offender))
+                std::memcpy(&offender, CMSG_DATA(header) + sizeof error, sizeof offender);
+            // Only the host itself says that nothing listens there.
+            if (error.ee_origin != SO_EE_ORIGIN_ICMP || error.ee_type != ICMP_DEST_UNREACH ||
+                error.ee_code != ICMP_PORT_UNREACH || offender.sin_family != AF_INET ||
+                offender.sin_addr.s_addr != question.host.s_addr)
+                continue;
+            for (std::size_t p = 0; p < ProtocolCount; ++p)
+                if (htons(Protocols[p].port) == to.sin_port && !question.names[p])
+                    question.ids[p].reset();
         }
     }
 }
 
 std::vector<HostQuestions::Settled> HostQuestions::settle(Clock::time_point now)
 {
-    if (!open_.empty())
-        readAnswers();
+    std::array<epoll_event, 64> ready{};
+    for (int round = 0; round < 16 && events_ >= 0 && !open_.empty(); ++round) {
+        const int count = epoll_wait(events_, ready.data(), static_cast<int>(ready.size()), 0);
+        for (int i = 0; i < count; ++i) {
+            auto *question = static_cast<Question *>(ready[static_cast<std::size_t>(i)].data.ptr);
+            readAnswers(*question);
+            readRefusals(*question);
+        }
+        if (count < static_cast<int>(ready.size()))
+            break;
+    }
     std::vector<Settled> settled;
-    std::erase_if(open_, [&](const Question &question) {
-        if (!question.answeredForGood() && now < question.deadline)
+    std::erase_if(open_, [&](const std::unique_ptr<Question> &question) {
+        if (!question->answeredForGood() && now < question->deadline)
             return false;
-        settled.push_back({question.key, question.best()});
+        settled.push_back({question->key, question->best()});
+        if (question->socket >= 0)
+            close(question->socket);
         return true;
     });
+    while (!waiting_.empty() && open_.size() < MostHostsAtOnce) {
+        start(std::move(waiting_.front()), now);
+        waiting_.pop_front();
+    }
     return settled;
 }
 
 std::optional<Clock::time_point> HostQuestions::nextDeadline() const
 {
     std::optional<Clock::time_point> next;
-    for (const Question &question : open_)
-        if (!next || question.deadline < *next)
-            next = question.deadline;
+    for (const std::unique_ptr<Question> &question : open_)
+        if (!next || question->deadline < *next)
+            next = question->deadline;
     return next;
 }
 
@@ -162,7 +259,7 @@ std::optional<FoundName> AskHostForName(const std::string &address)
         const std::optional<in_addr> host = parseDottedAddress(address);
         if (!host || addressText(*host) != address)
             return std::nullopt;
-        thread_local HostQuestions questions;
+        HostQuestions questions;
         questions.ask(0, *host, isOnLinkHost(*host), Clock::now());
         for (;;) {
             const Clock::time_point now = Clock::now();

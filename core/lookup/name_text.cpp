@@ -46,10 +46,37 @@ bool isControl(char32_t c)
     return c < 0x20 || (c >= 0x7F && c <= 0x9F);
 }
 
-bool turnsDirection(char32_t c)
+bool separatesLines(char32_t c)
 {
-    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
-           (c >= 0x2066 && c <= 0x2069);
+    return c == 0x2028 || c == 0x2029;
+}
+
+// The format characters (general category Cf) of Unicode 15.
+bool isFormatCharacter(char32_t c)
+{
+    struct Span
+    {
+        char32_t first;
+        char32_t last;
+    };
+    static constexpr Span Format[] = {
+        {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},
+        {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},
+        {0x200B, 0x200F},   {0x202A, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},
+        {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD},
+        {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+        {0xE0020, 0xE007F},
+    };
+    for (const Span &span : Format)
+        if (c >= span.first && c <= span.last)
+            return true;
+    return false;
+}
+
+// What a spreadsheet takes for the start of a formula when a cell begins with it.
+bool startsFormula(char32_t c)
+{
+    return c == U'=' || c == U'+' || c == U'-' || c == U'@';
 }
 
 } // namespace
@@ -58,19 +85,13 @@ bool isShowableName(std::string_view name)
 {
     if (name.empty() || name.size() > LongestName)
         return false;
-    switch (name.front()) {
-    case '=':
-    case '+':
-    case '-':
-    case '@':
-        return false;
-    default:
-        break;
-    }
+    bool cellStarts = true; // the next character begins what a spreadsheet reads as a cell
     for (std::size_t at = 0; at < name.size();) {
         const std::optional<char32_t> c = nextCodePoint(name, at);
-        if (!c || isControl(*c) || turnsDirection(*c) || *c == U',' || *c == U'"')
+        if (!c || isControl(*c) || separatesLines(*c) || isFormatCharacter(*c) || *c == U',' ||
+            *c == U'"' || (cellStarts && startsFormula(*c)))
             return false;
+        cellStarts = *c == U';';
     }
     return true;
 }

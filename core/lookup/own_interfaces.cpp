@@ -2,6 +2,7 @@
 
 #include "core/lookup/route_netlink.h"
 
+#include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <linux/if_addr.h>
 #include <linux/rtnetlink.h>
@@ -38,6 +39,11 @@ std::optional<std::uint32_t> interfaceIndexOf(const in_addr &address)
 }
 
 } // namespace
+
+bool isOwnAddress(const in_addr &address)
+{
+    return (ntohl(address.s_addr) >> 24) == IN_LOOPBACKNET || interfaceIndexOf(address);
+}
 
 std::optional<std::vector<std::uint8_t>> findOwnHardwareAddress(const in_addr &address)
 {

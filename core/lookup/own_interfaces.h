@@ -14,6 +14,10 @@
 // when the address is not this machine's, or its interface has no hardware address.
 std::optional<std::vector<std::uint8_t>> findOwnHardwareAddress(const in_addr &address);
 
+// Whether address is one of this machine's own: on one of its interfaces, or anywhere in
+// 127.0.0.0/8.
+bool isOwnAddress(const in_addr &address);
+
 // One network interface of this machine, as the kernel lists it.
 struct OwnInterface
 {

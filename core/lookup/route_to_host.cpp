@@ -3,6 +3,7 @@
 #include "core/lookup/route_netlink.h"
 
 #include <linux/rtnetlink.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <vector>
@@ -39,19 +40,36 @@ std::optional<RouteToHost> routeInMessage(std::span<const std::byte> payload)
     return found;
 }
 
+namespace {
+
+// Appends one attribute of a route request to body.
+template <typename Value>
+void appendAttribute(std::vector<std::byte> &body, std::uint16_t type, const Value &value)
+{
+    rtattr header{};
+    header.rta_type = type;
+    header.rta_len = static_cast<std::uint16_t>(RTA_LENGTH(sizeof value));
+    const std::size_t at = body.size();
+    body.resize(at + RTA_SPACE(sizeof value));
+    std::memcpy(body.data() + at, &header, sizeof header);
+    std::memcpy(body.data() + at + RTA_LENGTH(0), &value, sizeof value);
+}
+
+} // namespace
+
 std::optional<RouteToHost> findRouteToHost(const in_addr &address)
 {
-    // The request: a route header for one host address and the address as its RTA_DST.
+    // The request: a route header for one host address, the address as its RTA_DST, and the
+    // flow as an echo of this user's has it: protocol ICMP, this user's uid, no mark. Policy
+    // rules may choose by any of them ("ip rule add ... ipproto icmp lookup 100").
     rtmsg header{};
     header.rtm_family = AF_INET;
     header.rtm_dst_len = 32;
-    rtattr destination{};
-    destination.rta_type = RTA_DST;
-    destination.rta_len = RTA_LENGTH(sizeof address);
-    std::vector<std::byte> body(NLMSG_ALIGN(sizeof header) + RTA_SPACE(sizeof address));
+    std::vector<std::byte> body(NLMSG_ALIGN(sizeof header));
     std::memcpy(body.data(), &header, sizeof header);
-    std::memcpy(body.data() + NLMSG_ALIGN(sizeof header), &destination, sizeof destination);
-    std::memcpy(body.data() + NLMSG_ALIGN(sizeof header) + RTA_LENGTH(0), &address, sizeof address);
+    appendAttribute(body, RTA_DST, address);
+    appendAttribute(body, RTA_IP_PROTO, static_cast<std::uint8_t>(IPPROTO_ICMP));
+    appendAttribute(body, RTA_UID, static_cast<std::uint32_t>(getuid()));
 
     std::optional<RouteToHost> found;
     askRouteTable(RTM_GETROUTE, body, [&](std::uint16_t type, std::span<const std::byte> payload) {

@@ -15,11 +15,12 @@ struct RouteToHost
     std::optional<in_addr> source; // the address of ours that a packet to it leaves from
 };
 
-// Asks the kernel which route a packet to address would take (RTM_GETROUTE), its policy rules
-// and every table included. Nothing when there is none, the route leads nowhere on the network
-// (this machine's own address, a blackhole, an unreachable or prohibited route, a link that is
-// down), or the routing socket cannot be used. Sends nothing to the network; any
-// thread may call it.
+// Asks the kernel which route an ICMP echo of this user's to address would take
+// (RTM_GETROUTE with the protocol and the uid), its policy rules and every table included,
+// so that what is sent by hand (ARP, an echo to a card) leaves where the kernel's echo would.
+// Nothing when there is none, the route leads nowhere on the network (this machine's own address, a
+// blackhole, an unreachable or prohibited route, a link that is down), or the routing socket cannot
+// be used. Sends nothing to the network; any thread may call it.
 std::optional<RouteToHost> findRouteToHost(const in_addr &address);
 
 // The route in one message of the kernel's answer (the bytes after the netlink header of

@@ -3,6 +3,7 @@
 #include "core/output/output_file.h"
 
 #include <cerrno>
+#include <string_view>
 #include <system_error>
 
 namespace {
@@ -40,9 +41,30 @@ std::string resultsFileErrorMessage(int error)
     }
 }
 
+std::string resultsCell(const std::string &text)
+{
+    // A spreadsheet runs a cell that begins so as a formula (a tab or a carriage return
+    // before one counts as blank); an apostrophe in front makes it text, and shows not.
+    const bool formula =
+        !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+    // ";" separates the cells where a comma is the decimal point.
+    const bool quoted = formula || text.find_first_of(",\"\r\n;") != std::string::npos;
+    if (!quoted)
+        return text;
+    std::string cell = formula ? "\"'" : "\"";
+    for (const char c : text) {
+        if (c == '"')
+            cell += '"';
+        cell += c;
+    }
+    cell += '"';
+    return cell;
+}
+
 std::string resultsLine(const ResultRow &row)
 {
-    return row.address + ',' + row.macAddress + ',' + row.hostName;
+    return resultsCell(row.address) + ',' + resultsCell(row.macAddress) + ',' +
+           resultsCell(row.hostName);
 }
 
 void writeResultsFile(const std::string &path, const std::vector<ResultRow> &rows)

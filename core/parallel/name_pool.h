@@ -20,8 +20,8 @@
 // with its socket.
 //
 // With askHosts, an address that the resolver has no name for goes on to one more thread,
-// which asks the hosts themselves (HostQuestions), all at once on one socket for the whole
-// sweep: a nameless host holds up the results after it by one answer wait at most.
+// which asks the hosts themselves (HostQuestions), all at once, each on a socket of its own:
+// a nameless host holds up the results after it by one answer wait at most.
 class NamePool
 {
 public:

@@ -74,7 +74,7 @@ add_named_hosts() {
     local ns="${prefix}d"
     add_segment_host "$switch" "$ns" 198.18.5.1/24 02:1a:00:00:05:01
     ip -n "$client" addr add 198.18.5.254/24 dev lab0
-    for n in $(seq 2 6) $(seq 20 40) $(seq 60 70) $(seq 80 83) 99; do
+    for n in $(seq 2 6) $(seq 20 40) $(seq 60 70) $(seq 80 83) 99 $(seq 100 111) 120 121; do
         echo "addr add 198.18.5.$n/24 dev lab0"
     done | ip -n "$ns" -batch -
     [ -z "${QUILLET_LAB_NAME_RESPONDER:-}" ] || start_responder "$ns" "$QUILLET_LAB_NAME_RESPONDER"

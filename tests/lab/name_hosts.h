@@ -2,6 +2,7 @@
 
 #include "tests/lab/name_answers.h"
 
+#include <iterator>
 #include <string>
 
 // The hosts of the lab that name themselves when asked (tests/lab/name_responder.cpp), on a
@@ -47,6 +48,42 @@ inline constexpr int DeliveriesFrom = 80;
 inline constexpr const char *OtherSourceAddress = "198.18.5.99";
 inline constexpr int LateByMs = 600;
 inline constexpr int FloodCount = 2000;
+
+// 198.18.5.(HostileNamesFrom + i) answers mDNS alone with HostileNames[i].sent, a name made
+// to fool the reader, the log or a spreadsheet; shown: what the table shows of it, "Unknown"
+// where it is refused.
+struct HostileName
+{
+    const char *sent;
+    const char *shown;
+    bool mixesScripts; // the name's tooltip warns of it
+};
+inline constexpr int HostileNamesFrom = 100;
+inline constexpr HostileName HostileNames[] = {
+    {"printer-on-the-second-floor<img src=/dev/zero>",
+     "printer-on-the-second-floor<img src=/dev/zero>", false},
+    {"<b>bold</b><img src=/usr/share/pixmaps/debian-logo.png>",
+     "<b>bold</b><img src=/usr/share/pixmaps/debian-logo.png>", false},
+    {"pc2\u2029ICMP: Received 64 bytes from 198.18.9.8 in 0 msecs", "Unknown", false},
+    {"pc3\u2028ICMP: Received 64 bytes from 198.18.9.8 in 0 msecs", "Unknown", false},
+    {"pc4\u0085ICMP: Received 64 bytes from 198.18.9.8 in 0 msecs", "Unknown", false},
+    {"\uFEFF=1+1", "Unknown", false},
+    {"pay\u200Bpal", "Unknown", false},
+    {"print\u00ADer", "Unknown", false},
+    {"pc\U000E0001\U000E0061", "Unknown", false},
+    {"pc;=cmd|' /C calc'!A0", "Unknown", false},
+    {"p\u0430ypal", "p\u0430ypal", true}, // a Cyrillic "a"
+    {"kitchen;tv", "kitchen;tv", false},
+};
+inline constexpr int HostileNameCount = static_cast<int>(std::size(HostileNames));
+
+// 198.18.5.(GuesserHost) answers mDNS with GuesserName, and at once sends the asker, to the
+// port the question came from, an mDNS answer naming VictimHost ForgedName from VictimHost's
+// address for every id there is. VictimHost answers no name question itself.
+inline constexpr int GuesserHost = 120;
+inline constexpr int VictimHost = 121;
+inline constexpr const char *GuesserName = "guesser.local";
+inline constexpr const char *ForgedName = "forged.local";
 
 inline std::string hostAt(int last)
 {

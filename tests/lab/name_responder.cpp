@@ -7,6 +7,7 @@
 //
 // Creates READY_FILE once it listens, then runs until it is killed.
 
+#include "core/lookup/dns_ptr.h"
 #include "core/lookup/host_questions.h"
 #include "tests/lab/name_answers.h"
 #include "tests/lab/name_hosts.h"
@@ -24,8 +25,10 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -127,6 +130,8 @@ std::optional<Plan> planFor(Kind kind, int last)
     };
     if (hostAt(last) == MdnsHost)
         return only(Kind::Mdns, MdnsHostName);
+    if (last == GuesserHost)
+        return only(Kind::Mdns, GuesserName);
     if (hostAt(last) == NetBiosHost)
         return only(Kind::NetBios, NetBiosHostName);
     if (hostAt(last) == LlmnrHost)
@@ -149,10 +154,30 @@ std::optional<Plan> planFor(Kind kind, int last)
         return Plan{CraftedHostName, DnsCraft::Correct,
                     static_cast<NetBiosCraft>(last - NetBiosCraftsFrom)};
     }
+    if (last >= HostileNamesFrom && last < HostileNamesFrom + HostileNameCount)
+        return only(Kind::Mdns, HostileNames[last - HostileNamesFrom].sent);
     if (last >= DeliveriesFrom && last < DeliveriesFrom + static_cast<int>(Delivery::Count))
         return Plan{CraftedHostName, DnsCraft::Correct, NetBiosCraft::Correct,
                     static_cast<Delivery>(last - DeliveriesFrom)};
     return std::nullopt;
+}
+
+// Knows the asker's port now: answers for the victim with every id, from the victim's
+// address, on a thread of its own so that the responder goes on answering meanwhile.
+void floodForTheVictim(int socket, const sockaddr_in &asker)
+{
+    static std::once_flag made;
+    static std::vector<Bytes> forged;
+    std::thread([socket, asker] {
+        const in_addr victim = addressOf(hostAt(VictimHost));
+        std::call_once(made, [&] {
+            for (std::uint32_t id = 0; id <= 0xFFFF; ++id)
+                forged.push_back(dnsAnswer(ptrQuery(victim, static_cast<std::uint16_t>(id)),
+                                           ForgedName, DnsCraft::Correct));
+        });
+        for (const Bytes &answer : forged)
+            sendFrom(socket, answer, asker, victim);
+    }).detach();
 }
 
 Bytes answerFor(Kind kind, const Bytes &question, const Plan &plan, bool wrongId = false)
@@ -173,6 +198,11 @@ void answer(const Listener &listener, const Bytes &question, const sockaddr_in &
     if (!plan)
         return;
     const Bytes bytes = answerFor(listener.kind, question, *plan);
+    if (static_cast<int>(asked & 0xFF) == GuesserHost) {
+        sendFrom(listener.socket, bytes, from, to);
+        floodForTheVictim(listener.socket, from);
+        return;
+    }
     switch (plan->delivery.value_or(Delivery::Count)) {
     case Delivery::OtherSource:
         sendFrom(listener.socket, bytes, from, addressOf(OtherSourceAddress));

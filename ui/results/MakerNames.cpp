@@ -1,7 +1,5 @@
 #include "ui/results/MakerNames.h"
 
-#include <QTextDocument>
-
 #include <system_error>
 
 MakerNames::MakerNames(std::string folder, QObject *parent)
@@ -50,8 +48,6 @@ QString MakerNames::tipFor(const QString &macText) const
     const auto maker = registry_->maker(text);
     if (!maker)
         return {};
-    // The name is the registry's text, never markup: a tooltip that looks like rich text is
-    // given as the plain text it is.
-    const QString tip = tr("Made by %1").arg(QString::fromStdString(*maker));
-    return Qt::mightBeRichText(tip) ? Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal) : tip;
+    // Plain text: the table's tooltips show it as such, and a screen reader reads it.
+    return tr("Made by %1").arg(QString::fromStdString(*maker));
 }

@@ -1,6 +1,7 @@
 #include "ui/results/ResultsModel.h"
 
 #include "ui/results/MakerNames.h"
+#include "ui/results/MixedScripts.h"
 
 #include <QFont>
 
@@ -50,7 +51,7 @@ QVariant ResultsModel::data(const QModelIndex &index, int role) const
     case Qt::AccessibleDescriptionRole: {
         const QString tip = address                            ? addressTip(row)
                             : index.column() == MacColumn      ? macTip(row, text)
-                            : index.column() == HostNameColumn ? nameTip(row)
+                            : index.column() == HostNameColumn ? nameTip(row, text)
                                                                : QString();
         return tip.isEmpty() ? QVariant() : QVariant(tip);
     }
@@ -59,24 +60,29 @@ QVariant ResultsModel::data(const QModelIndex &index, int role) const
     }
 }
 
-// Where a name that a host gave itself came from; a name from the resolver, like a cell
-// without a name, has no tooltip.
-QString ResultsModel::nameTip(int row) const
+// Where a name that a host gave itself came from (a name from the resolver, like a cell
+// without a name, tells nothing of it), and whether it mixes scripts.
+QString ResultsModel::nameTip(int row, const QString &name) const
 {
-    const auto from = nameSources_.find(row);
-    if (from == nameSources_.end())
-        return {};
-    switch (from->second) {
-    case NameSource::Mdns:
-        return tr("Name given by the host itself, asked by mDNS");
-    case NameSource::NetBios:
-        return tr("Name given by the host itself, asked by NetBIOS");
-    case NameSource::Llmnr:
-        return tr("Name given by the host itself, asked by LLMNR");
-    case NameSource::Resolver:
-        break;
+    QStringList tips;
+    if (const auto from = nameSources_.find(row); from != nameSources_.end()) {
+        switch (from->second) {
+        case NameSource::Mdns:
+            tips << tr("Name given by the host itself, asked by mDNS");
+            break;
+        case NameSource::NetBios:
+            tips << tr("Name given by the host itself, asked by NetBIOS");
+            break;
+        case NameSource::Llmnr:
+            tips << tr("Name given by the host itself, asked by LLMNR");
+            break;
+        case NameSource::Resolver:
+            break;
+        }
     }
-    return {};
+    if (mixesScripts(name))
+        tips << tr("Mixes scripts in one part of the name: it may imitate another name");
+    return tips.join(u'\n');
 }
 
 QString ResultsModel::addressTip(int row) const

@@ -26,7 +26,8 @@ class MakerNames;
 // the echo in italics, each with a tooltip that a screen reader reads as the cell's
 // description; a MAC cell's tooltip names the card's maker, and for an address that more
 // than one card claimed, underlined, every card; a host name's tells which protocol the host
-// was asked by when it named itself. None of it is part of a row's texts.
+// was asked by when it named itself, and warns of a name that mixes scripts. Tooltips are
+// plain text. None of it is part of a row's texts.
 class ResultsModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -80,7 +81,7 @@ public:
     static constexpr int HostNameColumn = 2;
 
 private:
-    QString nameTip(int row) const;
+    QString nameTip(int row, const QString &name) const;
 
     QStringList captions_;
     // A deque grows without moving the rows it holds.

@@ -2,6 +2,7 @@
 
 #include "core/output/export_files.h"
 #include "ui/results/ResultsModel.h"
+#include "ui/widgets/PlainTip.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -15,7 +16,8 @@
 namespace {
 
 // Shows a cell's whole text as a tooltip when the column is too narrow for it, and what the
-// model tells of the cell (a MAC address's maker, a new host).
+// model tells of the cell (a MAC address's maker, a new host), as plain text: a cell holds
+// what a host said of itself.
 class CutOffTextTips : public QObject
 {
 public:
@@ -38,7 +40,8 @@ protected:
         if (const QString more = cell.data(Qt::ToolTipRole).toString(); !more.isEmpty())
             tip << more;
         if (!tip.isEmpty())
-            QToolTip::showText(help->globalPos(), tip.join(u'\n'), table_->viewport(), place);
+            QToolTip::showText(help->globalPos(), plainTip(tip.join(u'\n')), table_->viewport(),
+                               place);
         else
             QToolTip::hideText();
         return true;

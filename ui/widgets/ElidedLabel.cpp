@@ -1,5 +1,7 @@
 #include "ui/widgets/ElidedLabel.h"
 
+#include "ui/widgets/PlainTip.h"
+
 #include <QPainter>
 #include <QStyle>
 
@@ -14,7 +16,7 @@ void ElidedLabel::setTextCutAt(const QString &text, Qt::TextElideMode cutAt, con
     forms_.clear();
     cutAt_ = cutAt;
     setText(text);
-    setToolTip(tooltip.isEmpty() ? text : tooltip);
+    setToolTip(plainTip(tooltip.isEmpty() ? text : tooltip));
     update();
 }
 

@@ -5,8 +5,8 @@
 
 // A one-line label that fits whatever width it gets: a text too long for it is cut at the
 // end that matters least, with "…", or a text given with shorter forms of itself shows the
-// longest form that fits; its tooltip holds the whole. text() and what a screen reader reads stay
-// the whole text.
+// longest form that fits; its tooltip holds the whole, as plain text. text() and what a screen
+// reader reads stay the whole text.
 class ElidedLabel : public QLabel
 {
     Q_OBJECT

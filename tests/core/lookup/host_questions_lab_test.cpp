@@ -87,8 +87,8 @@ TEST_F(HostQuestionsLab, EachHostOneAfterTheOther)
         EXPECT_EQ(describe(AskHostForName(host.address)), describe(host)) << host.address;
 }
 
-// The parallel engine's way: every host at once on one socket.
-TEST_F(HostQuestionsLab, EveryHostAtOnceOnOneSocket)
+// The parallel engine's way: every host at once.
+TEST_F(HostQuestionsLab, EveryHostAtOnce)
 {
     const std::vector<Expected> hosts = everyNamedHost();
     HostQuestions questions;
@@ -114,4 +114,71 @@ TEST_F(HostQuestionsLab, AskedOnlyByNetBiosBehindARouter)
     EXPECT_FALSE(isOnLinkHost(address(lab::FarHost)));
     EXPECT_EQ(AskHostForName(lab::FarHost), std::nullopt);
     EXPECT_EQ(AskHostForName("not an address"), std::nullopt);
+}
+
+namespace {
+
+// Asks the hosts at once, all at the time point asked, and settles them with that same time
+// point, so that no wait is ever over: a question settles only by its answers or refusals.
+// Gives what settled, key by key, after at most a few seconds of nothing more coming.
+std::map<std::uint64_t, std::optional<FoundName>>
+settledWithoutWaiting(const std::vector<std::string> &hosts)
+{
+    HostQuestions questions;
+    const HostQuestions::Clock::time_point asked = HostQuestions::Clock::now();
+    for (std::size_t i = 0; i < hosts.size(); ++i)
+        questions.ask(i, address(hosts[i]), isOnLinkHost(address(hosts[i])), asked);
+    std::map<std::uint64_t, std::optional<FoundName>> settled;
+    for (;;) {
+        for (auto &one : questions.settle(asked))
+            settled[one.key] = std::move(one.name);
+        if (settled.size() == hosts.size())
+            break;
+        pollfd answer{questions.descriptor(), POLLIN, 0};
+        if (poll(&answer, 1, 3000) <= 0)
+            break;
+    }
+    return settled;
+}
+
+} // namespace
+
+// A host where nothing listens refuses each question with an ICMP port unreachable, which
+// settles it; this machine's own addresses and loopback are not asked at all.
+TEST_F(HostQuestionsLab, RefusedOrOwnSettlesWithoutAWait)
+{
+    const std::vector<std::string> hosts = {lab::EchoHost, lab::Client, "127.0.0.5"};
+    const auto settled = settledWithoutWaiting(hosts);
+    ASSERT_EQ(settled.size(), hosts.size());
+    for (const auto &[key, name] : settled)
+        EXPECT_EQ(describe(name), "nothing") << hosts[key];
+}
+
+// A host that is asked learns the port it was asked from and answers for another host from
+// that host's address with every id there is: the other host keeps its own (no) name, asked
+// at once with it, or after it, ten times each way.
+TEST_F(HostQuestionsLab, AGuesserNamesNoOtherHost)
+{
+    const std::string guesser = names::hostAt(names::GuesserHost);
+    const std::string victim = names::hostAt(names::VictimHost);
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        HostQuestions questions;
+        const auto now = HostQuestions::Clock::now();
+        questions.ask(0, address(guesser), true, now);
+        questions.ask(1, address(victim), true, now);
+        std::map<std::uint64_t, std::optional<FoundName>> settled;
+        while (settled.size() < 2) {
+            for (auto &one : questions.settle(HostQuestions::Clock::now()))
+                settled[one.key] = std::move(one.name);
+            pollfd answer{questions.descriptor(), POLLIN, 0};
+            poll(&answer, 1, 5);
+        }
+        EXPECT_EQ(describe(settled[0]), describe(FoundName{names::GuesserName, NameSource::Mdns}));
+        EXPECT_EQ(describe(settled[1]), "nothing");
+
+        EXPECT_EQ(describe(AskHostForName(guesser)),
+                  describe(FoundName{names::GuesserName, NameSource::Mdns}));
+        EXPECT_EQ(describe(AskHostForName(victim)), "nothing");
+    }
 }

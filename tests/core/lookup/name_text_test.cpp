@@ -40,6 +40,27 @@ TEST(IsShowableName, RefusesWhatCouldMisleadTheReaderOrASpreadsheet)
         {"\xF4\x90\x80\x80", false},       // past U+10FFFF
         {"\xE2\x82", false},               // cut off
         {"\xFF", false},
+        {"pc2\xE2\x80\xA9ICMP: Received 64 bytes", false}, // paragraph separator
+        {"pc2\xE2\x80\xA8next", false},                    // line separator
+        {"\xEF\xBB\xBF=1+1", false},   // a byte order mark, which a window drops, before "="
+        {"pc\xEF\xBB\xBF", false},     // the byte order mark anywhere
+        {"pay\xE2\x80\x8Bpal", false}, // zero-width space
+        {"a\xE2\x81\xA0"
+         "b",
+         false}, // word joiner
+        {"a\xE2\x81\xA4"
+         "b",
+         false}, // invisible plus
+        {"print\xC2\xAD"
+         "er",
+         false},                          // soft hyphen
+        {"pc\xF3\xA0\x80\x81", false},    // language tag
+        {"pc\xF3\xA0\x81\xA1", false},    // tag small letter a
+        {"pc;=cmd|' /C calc'!A0", false}, // a formula in the cell after ";"
+        {"pc;-1", false},
+        {"pc;name", true},
+        {"p\xD0\xB0ypal.local", true},         // a Cyrillic "a" in a Latin label: shown, and marked
+        {"\xE6\x9D\xB1\xE4\xBA\xAC-pc", true}, // Han and Latin
     };
     for (const auto &c : cases)
         EXPECT_EQ(isShowableName(c.name), c.showable) << c.name;

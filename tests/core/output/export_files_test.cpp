@@ -9,7 +9,7 @@
 
 using ExportFiles = TempFolderTest;
 
-TEST_F(ExportFiles, ResultsAreOneCrLfLinePerRowWithoutHeaderOrQuoting)
+TEST_F(ExportFiles, ResultsAreOneCrLfLinePerRowWithoutHeaderQuotedOnlyWhereACellNeedsIt)
 {
     const auto path = (dir_ / "results.csv").string();
     writeResultsFile(path, {{"192.168.1.10", "00-1A-2B-3C-4D-5E", "Unknown"},
@@ -17,11 +17,38 @@ TEST_F(ExportFiles, ResultsAreOneCrLfLinePerRowWithoutHeaderOrQuoting)
                             {"10.0.0.1", "Unknown", "a,b host"}});
     EXPECT_EQ(readBytes(path), "192.168.1.10,00-1A-2B-3C-4D-5E,Unknown\r\n"
                                "192.168.1.11,n/a,n/a\r\n"
-                               "10.0.0.1,Unknown,a,b host\r\n");
+                               "10.0.0.1,Unknown,\"a,b host\"\r\n");
 
     writeResultsFile(path, {}); // replaces the file without a question
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(std::filesystem::file_size(path), 0u);
+}
+
+TEST(ResultsCell, QuotesWhatWouldSplitACellAndKeepsASpreadsheetFromRunningOne)
+{
+    const struct
+    {
+        std::string text;
+        std::string cell;
+    } cases[] = {
+        {"printer.local", "printer.local"},
+        {"00-1A-2B-3C-4D-5E", "00-1A-2B-3C-4D-5E"},
+        {"Kim's MacBook", "Kim's MacBook"},
+        {"", ""},
+        {"a,b", "\"a,b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"two\r\nlines", "\"two\r\nlines\""},
+        {"pc;=cmd|' /C calc'!A0", "\"pc;=cmd|' /C calc'!A0\""},
+        {"=1+1", "\"'=1+1\""},
+        {"+1", "\"'+1\""},
+        {"-1", "\"'-1\""},
+        {"@SUM(A1)", "\"'@SUM(A1)\""},
+        {"\t=1", "\"'\t=1\""},
+        {"\r=1", "\"'\r=1\""},
+        {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(resultsCell(c.text), c.cell) << c.text;
 }
 
 TEST_F(ExportFiles, FailuresCarryTheMessagesUsersKnow)

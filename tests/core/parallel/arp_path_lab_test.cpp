@@ -117,9 +117,10 @@ TEST_F(ArpPath, TakesEveryTrueAnswer)
 }
 
 // A route that refuses (a blackhole over half a network) and a policy rule that sends a
-// block out of another card than the main table says: the sweep asks where the kernel would
-// send, and writes what the sequential sweep writes. Asked on the card the rule names, where
-// nobody lives, no host answers, so no echo goes and the kernel holds no entry for them.
+// block out of another card than the main table says, for every packet or for ICMP alone: the sweep
+// asks where the kernel would send, and writes what the sequential sweep writes. Asked on the card
+// the rule names, where nobody lives, no host answers, so no echo goes and the kernel holds no
+// entry for them.
 TEST_F(ArpPath, GoesWhereTheKernelRoutesRulesAndRefusalsIncluded)
 {
     {
@@ -132,17 +133,23 @@ TEST_F(ArpPath, GoesWhereTheKernelRoutesRulesAndRefusalsIncluded)
                                "Invalid argument.");
         EXPECT_EQ(parallel("198.18.0.126", "198.18.0.130"), byKernel);
     }
-    const LabChange rule(
-        "ip route add 198.18.12.0/24 dev lab1 src 198.18.3.1 table 100 && "
-        "ip rule add to 198.18.12.0/29 lookup 100 pref 100",
-        "ip rule del to 198.18.12.0/29 lookup 100 pref 100; ip route flush table 100");
-    ASSERT_TRUE(rule.made());
-    ASSERT_EQ(std::system("ip neigh flush to 198.18.12.0/24"), 0);
-    const auto byArp = parallel("198.18.12.1", "198.18.12.4");
-    EXPECT_EQ(neighbourEntriesIn(12), 0) << "an echo went to a host asked on the wrong card";
-    EXPECT_EQ(byArp, sequential("198.18.12.1", "198.18.12.4"));
-    EXPECT_TRUE(rowsOf(byArp).empty());
-    std::system("ip neigh flush to 198.18.12.0/24");
+    // A rule for every packet to the block, and one for ICMP alone, which the kernel's echo
+    // follows and other traffic does not.
+    for (const std::string selector : {"to 198.18.12.0/29", "to 198.18.12.0/29 ipproto icmp"}) {
+        SCOPED_TRACE(selector);
+        const LabChange rule("ip route add 198.18.12.0/24 dev lab1 src 198.18.3.1 table 100 && "
+                             "ip rule add " +
+                                 selector + " lookup 100 pref 100",
+                             "ip rule del " + selector +
+                                 " lookup 100 pref 100; ip route flush table 100");
+        ASSERT_TRUE(rule.made());
+        ASSERT_EQ(std::system("ip neigh flush to 198.18.12.0/24"), 0);
+        const auto byArp = parallel("198.18.12.1", "198.18.12.4");
+        EXPECT_EQ(neighbourEntriesIn(12), 0) << "an echo went to a host asked on the wrong card";
+        EXPECT_EQ(byArp, sequential("198.18.12.1", "198.18.12.4"));
+        EXPECT_TRUE(rowsOf(byArp).empty());
+        std::system("ip neigh flush to 198.18.12.0/24");
+    }
 }
 
 // The card's hardware address changes while the sweep asks: the requests after carry the new

@@ -3,6 +3,7 @@
 #include "core/status/sweep_status.h"
 #include "tests/core/held_threads.h"
 #include "tests/ui/form_driver.h"
+#include "tests/ui/tooltips.h"
 #include "tests/ui/ui_test_main.h"
 #include "ui/main_window/SweepStatusLine.h"
 #include "ui/main_window/Unit1.h"
@@ -110,6 +111,25 @@ private slots:
             seen.contains(QStringList{wholeParts[0], timeLeft, wholeParts[4]}.join(u" \u00b7 "_s)));
         QVERIFY(seen.contains(QStringList{timeLeft, wholeParts[4]}.join(u" \u00b7 "_s)));
         QVERIFY(seen.contains(timeLeft));
+    }
+
+    // The tooltip may hold text from outside, such as the path the program was started
+    // from: a path that looks like markup reads as the characters it holds.
+    void theTooltipShowsOutsideTextAsPlainText()
+    {
+        TForm1 form;
+        QVERIFY(show(form));
+        ElidedLabel *label = statusLabel(form);
+        StatusLine line = endedWith(254);
+        line.details = "To allow it: sudo setcap cap_net_raw+ep '/opt/<b>x</b><img "
+                       "src=/dev/zero>/quillet-probe'\nA & B";
+        showStatusLine(*label, line);
+        QToolTip::hideText();
+        const QPoint at = label->rect().center();
+        QHelpEvent hover(QEvent::ToolTip, at, label->mapToGlobal(at));
+        QApplication::sendEvent(label, &hover);
+        QVERIFY(QToolTip::isVisible());
+        QCOMPARE(readAsShown(QToolTip::text()), QString::fromStdString(line.details));
     }
 
     // The option says what it does where a user looks: the status bar and its tooltip.

@@ -1,6 +1,10 @@
 #include "tests/lab/lab_hosts.h"
 #include "tests/lab/name_hosts.h"
+#include "tests/ui/dialog_watcher.h"
+#include "tests/ui/export_driver.h"
 #include "tests/ui/form_driver.h"
+#include "tests/ui/temp_folder.h"
+#include "tests/ui/tooltips.h"
 #include "tests/ui/ui_test_main.h"
 #include "ui/main_window/Unit1.h"
 
@@ -18,6 +22,27 @@ QRegularExpression received(const QString &host)
 {
     return QRegularExpression(QStringLiteral("^ICMP: Received 76 bytes from %1 in \\d+ msecs$")
                                   .arg(QRegularExpression::escape(host)));
+}
+
+// The resident memory of this process, in kB; 0 where it cannot be read.
+long residentKb()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// Exports with the command to the file, answering its dialogs.
+[[nodiscard]] bool exportTo(TForm1 &form, const QString &command, const QString &path)
+{
+    DialogWatcher dialogs;
+    dialogs.answerNext(saveAs(path));
+    give(form, command);
+    return exportEnded(form);
 }
 
 void turnLookupsOff(TForm1 &form)
@@ -268,6 +293,70 @@ private slots:
             hosts += last - first + 1;
         }
         QCOMPARE(namesWithTips(form), QStringList(hosts, u"Unknown ()"_s));
+    }
+
+    // Names made to fool the reader, the log or a spreadsheet, through both engines: a name
+    // that breaks a line, hides characters or starts a formula shows as "Unknown"; one with
+    // markup shows its characters, in the cell and its tooltip alike, and loads nothing; one
+    // that mixes scripts says so. The log and the exported files gain no line, and no cell
+    // of the results file begins a formula.
+    void hostileNamesShowAsPlainTextOrNotAtAll()
+    {
+        using namespace lab::names;
+        const QString fromMdns = u"Name given by the host itself, asked by mDNS"_s;
+        const QString mixed =
+            u"Mixes scripts in one part of the name: it may imitate another name"_s;
+        TForm1 form;
+        QVERIFY(show(form));
+        enterTimeout(form, 500);
+        auto *table = child<QTableView>(form, "ListView1");
+        constexpr int NameColumn = 2;
+        TempFolder folder;
+        for (int parallel = 0; parallel < 2; ++parallel) {
+            if (parallel)
+                give(form, QStringLiteral("ParallelSweep1"));
+            QVERIFY(sweepAndWait(
+                form, QString::fromStdString(hostAt(HostileNamesFrom)),
+                QString::fromStdString(hostAt(HostileNamesFrom + HostileNameCount - 1))));
+            QCOMPARE(table->model()->rowCount(), HostileNameCount);
+            table->setColumnWidth(NameColumn, 20); // every name cut off: its tooltip shows it
+            const long before = residentKb();
+            for (int i = 0; i < HostileNameCount; ++i) {
+                const HostileName &hostile = HostileNames[i];
+                const QString shown = QString::fromUtf8(hostile.shown);
+                const QModelIndex cell = table->model()->index(i, NameColumn);
+                QCOMPARE(cell.data().toString(), shown);
+                QStringList tip{shown};
+                if (shown != u"Unknown"_s)
+                    tip << fromMdns;
+                if (hostile.mixesScripts)
+                    tip << mixed;
+                QCOMPARE(readAsShown(tipAt(table, cell)), tip.join(u'\n'));
+            }
+            QVERIFY2(residentKb() - before < 20'000, qPrintable(QString::number(residentKb())));
+
+            const QStringList lines = logLines(form);
+            QVERIFY(!lines.isEmpty());
+            QCOMPARE(lines.filter(u"198.18.9.8"_s), QStringList());
+            const QString csv = u"results%1.csv"_s.arg(parallel);
+            const QString txt = u"log%1.txt"_s.arg(parallel);
+            QVERIFY(exportTo(form, QStringLiteral("bEXcsv"), folder.path(csv)));
+            QVERIFY(exportTo(form, QStringLiteral("bEXtxt"), folder.path(txt)));
+            const QList<QByteArray> rows = folder.read(csv).split('\n');
+            QCOMPARE(rows.size(), HostileNameCount + 1); // every line ends in CR LF
+            for (int i = 0; i < HostileNameCount; ++i) {
+                const QByteArray name = rows[i].chopped(1).split(',').value(2);
+                QVERIFY2(!name.isEmpty() && !QByteArray("=+-@").contains(name.front()),
+                         rows[i].constData());
+            }
+            QVERIFY(rows.contains(
+                QByteArray::fromStdString(hostAt(HostileNamesFrom + HostileNameCount - 1)) +
+                ",02-1A-00-00-05-01,\"kitchen;tv\"\r"));
+            const QByteArray log = folder.read(txt);
+            QCOMPARE(log.count("\r\n"), lines.size());
+            QVERIFY(!log.contains("198.18.9.8"));
+            give(form, QStringLiteral("bClear"));
+        }
     }
 
     void aParallelSweepWritesWhatTheSequentialOneWrites()

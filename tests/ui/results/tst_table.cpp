@@ -2,6 +2,7 @@
 // that is cut off. The rows are put in as replies fill them; no echo is sent.
 #include "tests/ui/form_driver.h"
 #include "tests/ui/temp_folder.h"
+#include "tests/ui/tooltips.h"
 #include "tests/ui/ui_test_main.h"
 #include "ui/main_window/Unit1.h"
 #include "ui/results/MakerNames.h"
@@ -24,26 +25,6 @@ const QStringList Rows{u"198.18.0.1,02-1A-00-00-00-01,client.lab.test"_s,
             return false;
     }
     return true;
-}
-
-// The tooltip the table shows when the pointer rests on the cell; empty for none.
-QString tipAt(QTableView *table, const QModelIndex &cell)
-{
-    QToolTip::hideText();
-    const QPoint at = table->visualRect(cell).center();
-    QHelpEvent hover(QEvent::ToolTip, at, table->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(table->viewport(), &hover);
-    return QToolTip::isVisible() ? QToolTip::text() : QString();
-}
-
-// A tooltip's text as a user reads it: a tip that looks like rich text is shown as such.
-QString readAsShown(const QString &tip)
-{
-    if (!Qt::mightBeRichText(tip))
-        return tip;
-    QTextDocument shown;
-    shown.setHtml(tip);
-    return shown.toPlainText();
 }
 
 // The rows as the results file has them; \n ends each line.
@@ -175,8 +156,8 @@ private slots:
         }
     }
 
-    // A registry is outside text: a name with markup reads as written, and a name of a
-    // megabyte is cut to what a tooltip can show.
+    // A registry is outside text: a name with markup reads as written in the tooltip the
+    // table shows, and a name of a megabyte is cut to what a tooltip can show.
     void aMakersNameIsShownAsPlainTextAndCut()
     {
         TempFolder registries;
@@ -191,10 +172,18 @@ private slots:
         model.appendRows({{u"198.18.0.1"_s, u"00-1A-2B-00-00-01"_s, u"a"_s},
                           {u"198.18.0.2"_s, u"00-1A-2C-00-00-01"_s, u"b"_s}});
         QTRY_COMPARE(ready.size(), 1);
+        QTableView table;
+        table.setModel(&model);
+        addCopyAndTips(&table);
+        table.resizeColumnsToContents(); // no cell cut off: the tips are the makers' alone
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
         const auto shown = [&](int row) {
-            return readAsShown(
-                model.index(row, ResultsModel::MacColumn).data(Qt::ToolTipRole).toString());
+            return readAsShown(tipAt(&table, model.index(row, ResultsModel::MacColumn)));
         };
+        // What a screen reader reads of the cell is the same plain text.
+        QCOMPARE(model.index(0, ResultsModel::MacColumn).data(Qt::AccessibleDescriptionRole),
+                 u"Made by <b>Bold</b> &amp; Co"_s);
         QCOMPARE(shown(0), u"Made by <b>Bold</b> &amp; Co"_s);
         QVERIFY(shown(1).startsWith(u"Made by xxx"_s));
         QVERIFY2(shown(1).size() < 400, qPrintable(QString::number(shown(1).size())));
