@@ -55,3 +55,17 @@ QString MakerNames::tipFor(const QString &macText) const
     const QString tip = tr("Made by %1").arg(QString::fromStdString(*maker));
     return Qt::mightBeRichText(tip) ? Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal) : tip;
 }
+
+QString MakerNames::makerOf(const QString &macText) const
+{
+    const std::string text = macText.toStdString();
+    const auto bits = macBits(text);
+    if (!bits)
+        return {};
+    if (isLocallyAdministered(*bits))
+        return tr("Locally administered");
+    if (!registry_)
+        return {};
+    const auto maker = registry_->maker(text);
+    return maker ? QString::fromStdString(*maker) : QString{};
+}
