@@ -10,6 +10,7 @@
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QUrl>
 
 #include <cstring>
@@ -33,6 +34,8 @@ HostActions::HostActions(QAbstractItemView *view, Commands commands)
     // The menu shows what the row under it allows, however it was opened.
     view_->installEventFilter(this);
     view_->viewport()->installEventFilter(this);
+    if (const QItemSelectionModel *selection = view_->selectionModel())
+        connect(selection, &QItemSelectionModel::currentChanged, this, &HostActions::updateEnabled);
     updateEnabled();
 }
 
