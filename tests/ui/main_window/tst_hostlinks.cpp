@@ -138,6 +138,36 @@ private slots:
                  qPrintable(statusLabel(form)->text()));
     }
 
+    // A real sweep's rows become devices, with their cards and names, and the next sweep
+    // finds the same devices again rather than adding rows.
+    void sweepsFillTheDeviceList()
+    {
+        TForm1 form;
+        QVERIFY(show(form));
+        QVERIFY(sweepAndWait(form, u"198.18.0.1"_s, u"198.18.0.5"_s));
+        const QAbstractItemModel *list = child<QTableView>(form, "DeviceList1")->model();
+        const auto rows = [list] {
+            QStringList found;
+            for (int row = 0; row < list->rowCount(); ++row) {
+                QStringList cells;
+                for (const int column : {0, 1, 3, 5})
+                    cells << list->index(row, column).data().toString();
+                found << cells.join(u'|');
+            }
+            return found;
+        };
+        const QStringList swept{
+            u"198.18.0.1|02-1A-00-00-00-01|client.lab.test|answers ping"_s,
+            u"198.18.0.2|02-1A-2B-3C-4D-5E|echo-host.lab.test|answers ping"_s,
+            u"198.18.0.5|02-1A-00-00-00-05||answers ping"_s,
+        };
+        QTRY_VERIFY2(rows() == swept, qPrintable(rows().join(u" / "_s)));
+        // 198.18.0.5 is not in the second sweep's range: it is not gone.
+        QVERIFY(sweepAndWait(form, u"198.18.0.1"_s, u"198.18.0.4"_s));
+        QVERIFY(child<QTableView>(form, "ListView1")->model()->rowCount() == 5);
+        QTRY_VERIFY2(rows() == swept, qPrintable(rows().join(u" / "_s)));
+    }
+
     void myNetworkOffersEachLinkElseTakesTheDefaultRoutes()
     {
         TForm1 form;
