@@ -168,6 +168,26 @@ private slots:
         QTRY_VERIFY2(rows() == swept, qPrintable(rows().join(u" / "_s)));
     }
 
+    // Ping Again pings the row's address as Ping Host does, without asking for it.
+    void pingAgainGoesThePingHostWay()
+    {
+        TForm1 form;
+        QVERIFY(show(form));
+        QVERIFY(addRow(form, {u"198.18.0.2"_s, u"02-1A-2B-3C-4D-5E"_s, u"echo-host.lab.test"_s}));
+        auto *table = child<QTableView>(form, "ListView1");
+        table->setCurrentIndex(table->model()->index(0, 0));
+        DialogWatcher dialogs;
+        table->findChild<QAction *>(u"PingAgain1"_s)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(table->model()->rowCount() == 2, 10000);
+        QTRY_VERIFY(isEnabled(form, "bPingHost"));
+        QCOMPARE(dialogs.titles, QStringList());
+        QCOMPARE(table->model()->index(1, 0).data().toString(), u"198.18.0.2"_s);
+        const QStringList log = logLines(form);
+        QVERIFY2(log.size() >= 2 && log[0].startsWith(u"ICMP: Sending"_s) &&
+                     log[0].contains(u"198.18.0.2"_s),
+                 qPrintable(log.join(u" / "_s)));
+    }
+
     void myNetworkOffersEachLinkElseTakesTheDefaultRoutes()
     {
         TForm1 form;
