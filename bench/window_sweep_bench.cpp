@@ -7,7 +7,12 @@
 //   startup_peak_kb  peak resident memory right after start-up
 //   peak_kb          peak resident memory at the end of the sweep
 //
-//   bench_window_sweep FIRST LAST
+//   device_rows      (with "devices") the rows of the device list at the end
+//
+//   bench_window_sweep FIRST LAST [devices]
+//
+// With "devices" the device list is open too, sorted by address from the highest down, so
+// that every new device goes in at the top of what it shows, and the user scrolls it as well.
 
 #include "bench/heartbeat.h"
 #include "bench/peak_memory.h"
@@ -19,6 +24,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -80,8 +86,9 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillet 2.0"));
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s FIRST LAST\n", argv[0]);
+    const bool withDevices = argc == 4 && std::strcmp(argv[3], "devices") == 0;
+    if (argc != 3 && !withDevices) {
+        std::fprintf(stderr, "usage: %s FIRST LAST [devices]\n", argv[0]);
         return 2;
     }
     const QString first = QString::fromLocal8Bit(argv[1]);
@@ -107,7 +114,15 @@ int main(int argc, char *argv[])
     auto *bPing = child<QPushButton>(form, "bPing");
     auto *log = child<QPlainTextEdit>(form, "Memo1");
     auto *table = child<QAbstractItemView>(form, "ListView1");
+    auto *devices = child<QTableView>(form, "DeviceList1");
+    if (withDevices) {
+        child<QAction>(form, "ShowDevices1")->trigger();
+        devices->sortByColumn(0, Qt::DescendingOrder);
+    }
     UserScrolling user(table, log);
+    UserScrolling deviceUser(devices, devices);
+    if (withDevices)
+        deviceUser.start();
     QEventLoop untilIdle;
     EnabledWatch idleAgain(bPing, untilIdle);
     Heartbeat heartbeat;
@@ -120,6 +135,7 @@ int main(int argc, char *argv[])
     const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     heartbeat.stop();
     user.stop();
+    deviceUser.stop();
     const std::uint64_t peakKb = peakResidentKb();
 
     // Every address gives its sending line and its reply line, and a row for the answer.
@@ -136,6 +152,10 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    if (withDevices) {
+        QTest::qWait(200); // the list takes its last rows at most this late
+        std::printf("device_rows=%d\n", devices->model()->rowCount());
+    }
     std::printf("seconds=%.6f\nlongest_gap_ms=%.3f\nstartup_peak_kb=%llu\npeak_kb=%llu\n", seconds,
                 heartbeat.longestGapMs(), static_cast<unsigned long long>(startupPeakKb),
                 static_cast<unsigned long long>(peakKb));

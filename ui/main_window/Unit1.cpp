@@ -7,8 +7,10 @@
 #include "ui/dialogs/batchWiz.h"
 #include "ui/face/MakerWebAddress.h"
 #include "ui/main_window/AddressPaste.h"
+#include "ui/main_window/DevicePane.h"
 #include "ui/main_window/SweepStatusLine.h"
 #include "ui/results/ActivityLog.h"
+#include "ui/results/DeviceFeed.h"
 #include "ui/results/ExportJobs.h"
 #include "ui/results/FileExport.h"
 #include "ui/results/HandOverReceiver.h"
@@ -95,6 +97,23 @@ TForm1::TForm1(QWidget *parent, SweepThreads::Starter threadStarter)
         connect(box, &QLineEdit::textEdited, this, &TForm1::previewRange);
     acceptPastedNetworks(eSIP, eEIP,
                          [this](const QString &said) { sweepStatus_->showIdleNote(said); });
+    createDevicePane();
+}
+
+void TForm1::createDevicePane()
+{
+    DevicePane::Window window{this, results_, ListView1, eSIP, eEIP, {}, {}, {}};
+    window.pingHost = [this](const QString &address) {
+        try {
+            sweepStatus_->dropSummary();
+            pingHost(address.toStdString());
+        } catch (const std::exception &error) {
+            showCommandError(this, error);
+        }
+    };
+    window.canPingHost = [this] { return bPingHost->isEnabled() && !session_.isSweeping(); };
+    window.tell = [this](const QString &text) { sweepStatus_->showIdleNote(text); };
+    devicePane_ = new DevicePane(window);
 }
 
 void TForm1::connectCommands()
@@ -245,6 +264,7 @@ void TForm1::bStopClick()
     session_.stop();
     setSweeping(false);
     comparison_->stopped(); // a stopped sweep is no sweep to compare
+    devicePane_->feed()->roundStopped();
     sweepStatus_->stopped(idPing1.ReceiveTimeout());
 }
 
@@ -254,6 +274,11 @@ void TForm1::bPingHostClick()
     const std::string target = askForSingleHost().toStdString();
     if (closing_)
         return; // closed while the input box was open
+    pingHost(target);
+}
+
+void TForm1::pingHost(const std::string &target)
+{
     sweepStatus_->echoWaitsForStoppedSweep();
     const std::string firstLine = sendingLine(idPing1.PacketSize(), target);
 
@@ -382,6 +407,7 @@ void TForm1::startSweep()
     sweepStatus_->addNotesToSummary(broadcastNotes(range, ownBroadcastAddresses()));
     sweepProgress_ = progress;
     comparison_->started(range);
+    devicePane_->feed()->roundBegan(range);
     const auto engine =
         parallel ? SweepSession::Engine::Parallel : SweepSession::Engine::Sequential;
     if (!session_.startSweep(range, engine, progress)) {
@@ -414,6 +440,12 @@ void TForm1::returnToIdleAfterSweep(handover::SweepEnd how)
         // A sweep that reached no host says nothing of which hosts came or went.
         if (sweepProgress_ && !sentItsEchoes(sweepProgress_->read(), how))
             comparison_->cleared();
+        // Only a sweep through its whole range tells which devices are gone.
+        if (how == handover::SweepEnd::WentThrough && sweepProgress_ &&
+            sentItsEchoes(sweepProgress_->read(), how))
+            devicePane_->feed()->roundWentThrough();
+        else
+            devicePane_->feed()->roundStopped();
         sweepStatus_->ended(how, comparison_->ended());
     }
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 class ClickableLabel;
+class DevicePane;
 class FileExport;
 class HandOverReceiver;
 class Panel;
@@ -102,6 +103,10 @@ private:
     // The echo of "Ping Host" ended, in failure if given: its lines and row go in, the
     // window turns idle, and the error shows as one escaping a command would.
     void pingHostEnded(const std::exception_ptr &failure);
+    // Pings the host of target as "Ping Host" does once its box is answered.
+    void pingHost(const std::string &target);
+    // The device list, the Network menu and the lists' context menus.
+    void createDevicePane();
 
     // Idle: "Stop" off; the range button, "Ping Host" and the Options menu on.
     // Sweeping: the reverse. Nothing else changes with the state.
@@ -173,6 +178,8 @@ private:
     QString lastExportFile_;
     // Writes the export files, one at a time, from what the window held when confirmed.
     FileExport *exports_ = nullptr;
+
+    DevicePane *devicePane_ = nullptr;
 
     // Applies what the session's threads hand over to the log and the table.
     std::unique_ptr<HandOverReceiver> receiver_;

@@ -51,3 +51,17 @@ QString MakerNames::tipFor(const QString &macText) const
     // Plain text: the table's tooltips show it as such, and a screen reader reads it.
     return tr("Made by %1").arg(QString::fromStdString(*maker));
 }
+
+QString MakerNames::makerOf(const QString &macText) const
+{
+    const std::string text = macText.toStdString();
+    const auto bits = macBits(text);
+    if (!bits)
+        return {};
+    if (isLocallyAdministered(*bits))
+        return tr("Locally administered");
+    if (!registry_)
+        return {};
+    const auto maker = registry_->maker(text);
+    return maker ? QString::fromStdString(*maker) : QString{};
+}

@@ -26,6 +26,9 @@ public:
     void prepare();
     // The tooltip of a MAC cell: its maker, "Locally administered address", or nothing.
     QString tipFor(const QString &macText) const;
+    // The card's maker as the registry names it, "Locally administered" for an address its
+    // owner chose, or nothing.
+    QString makerOf(const QString &macText) const;
     bool ready() const { return registry_ != nullptr; }
 
 signals:

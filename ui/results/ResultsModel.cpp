@@ -197,6 +197,14 @@ void ResultsModel::setNameSource(int row, NameSource source)
     }
 }
 
+std::optional<NameSource> ResultsModel::nameSource(int row) const
+{
+    const auto found = nameSources_.find(row);
+    if (found == nameSources_.end())
+        return std::nullopt;
+    return found->second;
+}
+
 void ResultsModel::markRow(int row, handover::RowMark mark, const QString &detail)
 {
     if (row < 0)

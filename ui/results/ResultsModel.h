@@ -10,6 +10,7 @@
 
 #include <array>
 #include <deque>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -73,6 +74,12 @@ public:
     void markGone(const std::vector<int> &rows, const QString &since);
     bool isMarkedGone(int row) const { return goneSince_.contains(row); }
     bool answersOnlyArp(int row) const { return answersOnlyArp_.contains(row); }
+    bool hasAddressConflict(int row) const { return claimedBy_.contains(row); }
+    // Where the row's host name came from when the host gave it itself; nothing for the
+    // resolver's.
+    std::optional<NameSource> nameSource(int row) const;
+    // Where the MAC cells' makers come from, if set.
+    MakerNames *makerNames() const { return makers_; }
     // Where the MAC cells' tooltips come from; the registries are read once rows come.
     void setMakerNames(MakerNames *makers);
 

@@ -80,7 +80,13 @@ private slots:
         // The context menu's item does the same.
         QCOMPARE(table->contextMenuPolicy(), Qt::ActionsContextMenu);
         const QList<QAction *> menu = table->actions();
-        QCOMPARE(menu.size(), 1);
+        // Copy first, then the commands on the current row's host.
+        QStringList items;
+        for (const QAction *item : menu)
+            items << (item->isSeparator() ? u"-"_s : item->objectName());
+        QCOMPARE(items, (QStringList{u"CopyRows"_s, u"-"_s, u"PingAgain1"_s, u"CopyAddress1"_s,
+                                     u"CopyMac1"_s, u"CopyName1"_s, u"OpenInBrowser1"_s,
+                                     u"WakeUp1"_s, u"SweepItsNetwork1"_s}));
         QCOMPARE(menu.first()->text(), u"Copy"_s);
         QCOMPARE(clipboardAfter([&] {
                      click(0, Qt::NoModifier);
