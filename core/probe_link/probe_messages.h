@@ -40,7 +40,8 @@ struct SweepJobMessage
     bool retrieveMac = true;
     bool retrieveHostName = true;
     bool showArpOnly = false;
-    // The pace of a parallel sweep when not the engine's own (tests slow it down).
+    // The pace of a parallel sweep when slower than the engine's own (tests slow it down); the
+    // probe never sends faster than the engine's own, whatever this says.
     std::optional<double> pace;
 
     bool operator==(const SweepJobMessage &) const = default;
