@@ -37,6 +37,9 @@ AddressRange rangeOf(const char *first, const char *last)
 // Every job the window writes reads back as the same job, however the bytes arrive.
 TEST(ProbeMessages, JobsReadBackAsTheyWereWritten)
 {
+    std::string longestHost;
+    for (int i = 0; i < 255; ++i)
+        longestHost += "\u20ac"; // the euro sign, three bytes
     const std::vector<Job> jobs = {
         SweepJobMessage{.range = rangeOf("198.18.0.1", "198.18.0.254"),
                         .engine = JobEngine::Parallel,
@@ -56,6 +59,12 @@ TEST(ProbeMessages, JobsReadBackAsTheyWereWritten)
                        .firstLine = "ICMP: Sending:56 bytes to (echo-host.lab.test)",
                        .timeoutMs = 0,
                        .retrieveMac = false,
+                       .retrieveHostName = false},
+        // The longest host the window's box takes: 255 characters of three bytes each.
+        PingJobMessage{.host = longestHost,
+                       .firstLine = "ICMP: Sending:56 bytes to (" + longestHost + ")",
+                       .timeoutMs = 1000,
+                       .retrieveMac = true,
                        .retrieveHostName = false},
         PingJobMessage{.host = "",
                        .firstLine = "",
@@ -193,7 +202,10 @@ TEST(ProbeMessages, RefusesWhatNoSideWrites)
                                        })},
         {"a field missing", withField(1, [](auto &f) { f.u32(1).i32(198); })},
         {"a host too long",
-         withField(2, [](auto &f) { f.u32(1).text(std::string(256, 'a')).text("").i32(1).u8(0); })},
+         withField(2,
+                   [](auto &f) {
+                       f.u32(1).text(std::string(LongestHost + 1, 'a')).text("").i32(1).u8(0);
+                   })},
         {"a host with a NUL",
          withField(2,
                    [](auto &f) { f.u32(1).text(std::string("a\0b", 3)).text("").i32(1).u8(0); })},
@@ -323,7 +335,7 @@ TEST(ProbeMessages, ASweepJobsFieldsAreRefusedOrTakenForTheProbeToBound)
 // A length of nothing or beyond the limit breaks the stream for good.
 TEST(ProbeMessages, AStreamWithAnImpossibleLengthIsBrokenForGood)
 {
-    for (const std::string &bytes : {std::string("\0\0\0\0", 4), std::string("\0\0\x04\x01", 4),
+    for (const std::string &bytes : {std::string("\0\0\0\0", 4), std::string("\0\0\x08\x01", 4),
                                      std::string("hello world\n")}) {
         wire::FrameReader reader(LargestJobFrame);
         reader.feed(bytes);
