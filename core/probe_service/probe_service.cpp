@@ -30,6 +30,10 @@ constexpr int WrittenEveryMs = static_cast<int>(HandOverInterval.count());
 // then is handed over, the echoes still out are not waited for.
 constexpr std::chrono::milliseconds StopHonouredWithin{100};
 
+// What the workers may have handed over and the probe not yet written, at most: a few
+// megabytes of lines.
+constexpr std::size_t MostChangesWaiting = 16384;
+
 constexpr int Refused = 2;
 constexpr int WindowGone = 1;
 
@@ -108,6 +112,8 @@ public:
         session_.setEngineHome({.use = SweepSession::EngineHome::Use::ThisProcess, .probe = {}});
         // Whoever writes the job, the probe sends no faster than the engines' own figures.
         session_.boundSending();
+        // A window that does not read pauses the sweep rather than filling the memory.
+        session_.holdWorkersAt(MostChangesWaiting);
     }
 
     ~ProbeJobRun()

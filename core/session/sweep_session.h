@@ -120,8 +120,18 @@ public:
     // already begun its last address just ends).
     bool switchToParallel();
 
-    // The sweep's worker ends after the echo under way and sends nothing more.
-    void stop() { running_.lower(); }
+    // From now on the workers pause, sends included, while this many changes wait to be
+    // taken through handOver(), and go on once they are taken: for the probe program's
+    // session, whose window may stop reading for a while. Nothing is dropped.
+    void holdWorkersAt(std::size_t changes) { handOver_.holdPushesAt(changes); }
+
+    // The sweep's worker ends after the echo under way and sends nothing more; what it still
+    // hands over never waits to be taken.
+    void stop()
+    {
+        running_.lower();
+        handOver_.releaseHeldPushes();
+    }
 
     // True from startSweep until the sweep's worker has gone through its range or stop().
     bool isSweeping() const { return running_.isRaised(); }
