@@ -2,8 +2,9 @@
 // a sweep or a "Ping Host" that needs raw ICMP or ARP on a link, gives it one job over its
 // standard input and reads what it finds on its standard output. It loads no plugins and
 // reads nothing from its environment, which it clears before anything else; it keeps no
-// capability but CAP_NET_RAW, and gives whoever runs it no more than echoes and ARP requests
-// for the addresses of one job, at the engines' own paces.
+// capability but CAP_NET_RAW, and that only until it has opened the sockets of its job, before
+// it reads a packet. It gives whoever runs it no more than echoes and ARP requests for the
+// addresses of one job, at most at the engines' own paces, whatever the job asks.
 #include "core/probe_service/probe_service.h"
 
 #include <fcntl.h>

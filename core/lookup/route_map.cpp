@@ -4,6 +4,8 @@
 
 #include <linux/rtnetlink.h>
 
+#include <algorithm>
+
 namespace {
 
 std::uint32_t maskOf(int prefixLength)
@@ -79,6 +81,30 @@ bool RouteMap::isOnLink(const in_addr &address) const
 {
     const Route *route = bestRoute(address);
     return !route || !route->viaGateway;
+}
+
+std::vector<int> RouteMap::onLinkInterfacesMeeting(const AddressRange &range) const
+{
+    std::vector<int> interfaces;
+    for (const Route &route : routes_) {
+        if (route.viaGateway || route.interfaceIndex <= 0)
+            continue;
+        // Both are boxes of octet intervals: they meet where every octet's intervals meet.
+        bool meets = true;
+        for (int octet = 0; octet < 4 && meets; ++octet) {
+            const int shift = 24 - 8 * octet;
+            const int fixedBits = std::clamp(route.prefixLength - 8 * octet, 0, 8);
+            const auto mask = static_cast<std::int32_t>((0xFF00U >> fixedBits) & 0xFFU);
+            const auto low = static_cast<std::int32_t>((route.network >> shift) & 0xFFU) & mask;
+            const std::int32_t high = low | (~mask & 0xFF);
+            const auto index = static_cast<std::size_t>(octet);
+            meets = range.StartOctet[index] <= high && range.EndOctet[index] >= low;
+        }
+        if (meets && std::find(interfaces.begin(), interfaces.end(), route.interfaceIndex) ==
+                         interfaces.end())
+            interfaces.push_back(route.interfaceIndex);
+    }
+    return interfaces;
 }
 
 std::optional<OnLinkRoute> RouteMap::onLinkRoute(const in_addr &address) const

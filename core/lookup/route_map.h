@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/range/address_range.h"
+
 #include <netinet/in.h>
 
 #include <cstdint>
@@ -30,6 +32,10 @@ public:
     // The best route to the address when it is a route out of an interface with no gateway;
     // nothing for a routed address, one of this machine's own, or one without a route.
     std::optional<OnLinkRoute> onLinkRoute(const in_addr &address) const;
+
+    // The interfaces of the routes without a gateway whose network meets the range: the local
+    // links a sweep of it may reach, and perhaps a few more.
+    std::vector<int> onLinkInterfacesMeeting(const AddressRange &range) const;
 
 private:
     struct Route

@@ -8,6 +8,7 @@
 #include "core/probe/host_address.h"
 #include "core/sweep/reply_handling.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -23,7 +24,8 @@ ArpLink *ArpPath::linkFor(int interfaceIndex, const in_addr &source)
     if (found == links_.end()) {
         std::unique_ptr<ArpLink> link;
         if (const std::optional<OwnInterface> own = arpInterface(interfaceIndex)) {
-            const double rate = job_.arpRequestsPerSecond.value_or(arpRequestRate(*own));
+            const double rate = std::min(job_.arpRequestsPerSecond.value_or(arpRequestRate(*own)),
+                                         arpRequestRate(*own));
             try {
                 link = std::make_unique<ArpLink>(*own, rate, patience_);
             } catch (const ArpSocketUnavailable &) {

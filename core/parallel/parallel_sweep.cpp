@@ -253,9 +253,9 @@ void ParallelSweep::advance()
     next.target = parseDottedAddress(next.host);
     if (!next.target)
         next.target = resolveHost(next.host); // numbers above 255, as the sequential sweep
-    if (next.target) {
-        // An address the kernel refuses to route goes as an echo and fails as the sequential
-        // sweep's does.
+    // An address the kernel refuses to route, or no echo may go to, goes as an echo and fails
+    // as the sequential sweep's does; it is never asked by ARP.
+    if (next.target && isEchoDestination(*next.target)) {
         next.path = choosePath(*next.target, kernelRoute(*next.target, routes_),
                                [&](int interfaceIndex, const in_addr &source) {
                                    next.source = source;

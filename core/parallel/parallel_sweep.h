@@ -30,8 +30,8 @@ struct ParallelSweepJob
     SocketKind socketKind = SocketKind::Automatic;
     double echoesPerSecond = sweep_tuning::EchoesPerSecond;
     SweepThreads::Starter startThread = SweepThreads::defaultStarter; // for the name lookups
-    // The pace of the ARP requests on a local link that the sweep asks itself, when not the
-    // tuning's figure for the link's kind.
+    // The pace of the ARP requests on a local link that the sweep asks itself, when slower
+    // than the tuning's figure for the link's kind; never faster than that figure.
     std::optional<double> arpRequestsPerSecond = std::nullopt;
 };
 

@@ -11,6 +11,10 @@ namespace sweep_tuning {
 // Echoes. 5,000 a second is about 4 Mbit/s of 98-byte frames, a few per cent of the slowest
 // Ethernet still in use, and sweeps a /24 in 50 ms and a /16 in 13 s.
 inline constexpr double EchoesPerSecond = 5000.0;
+// The same pace for a sweep of one echo at a time where it must hold a bound (the probe
+// program's): the least time from one send to the next, whatever the time-out.
+inline constexpr std::chrono::nanoseconds LeastEchoSpacing{
+    static_cast<std::chrono::nanoseconds::rep>(1e9 / EchoesPerSecond)};
 
 // ARP requests, when the sweep asks a local link itself. Each is a broadcast that every host
 // of the segment takes in, so the pace is set by what the slowest of them bears, not by the

@@ -2,8 +2,10 @@
 
 #include "core/probe/arp_reply_filter.h"
 #include "core/probe/arrival_stamp.h"
+#include "core/probe/held_sockets.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <linux/if_ether.h>
 #include <linux/if_packet.h>
 #include <net/if_arp.h>
@@ -11,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -47,6 +50,15 @@ sockaddr_ll linkAddress(int interfaceIndex)
 ArpSocket::ArpSocket(int interfaceIndex)
     : interfaceIndex_(interfaceIndex), receiver_(KeptFrameBytes, CMSG_SPACE(sizeof(timespec)))
 {
+    // The probe program's own, opened before it gave up its capability: what queued since
+    // then is old.
+    fd_ = held_sockets::packetCopy(interfaceIndex);
+    if (fd_ >= 0) {
+        std::array<std::uint8_t, KeptFrameBytes> old{};
+        while (recv(fd_, old.data(), old.size(), MSG_DONTWAIT | MSG_TRUNC) >= 0) {
+        }
+        return;
+    }
     // Opened for no protocol, so that nothing is queued before the bind narrows it to ARP on
     // the one interface.
     fd_ = socket(AF_PACKET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -62,6 +74,18 @@ ArpSocket::ArpSocket(int interfaceIndex)
         close(fd_);
         throw ArpSocketUnavailable(
             "Cannot bind a packet socket: " + std::system_category().message(error), error);
+    }
+}
+
+bool ArpSocket::hold(int interfaceIndex)
+{
+    try {
+        const ArpSocket socket(interfaceIndex);
+        const int fd = fcntl(socket.fd_, F_DUPFD_CLOEXEC, 0);
+        held_sockets::holdPacket(interfaceIndex, fd);
+        return fd >= 0;
+    } catch (const ArpSocketUnavailable &) {
+        return false;
     }
 }
 

@@ -37,6 +37,10 @@ public:
     // opened or bound (without CAP_NET_RAW: EPERM).
     explicit ArpSocket(int interfaceIndex);
     ~ArpSocket();
+    // Opens a packet socket on the interface and holds it, so that every one opened there
+    // from now on is the same socket, also once this process has given up CAP_NET_RAW (see
+    // held_sockets.h). False when it cannot be opened.
+    static bool hold(int interfaceIndex);
     ArpSocket(const ArpSocket &) = delete;
     ArpSocket &operator=(const ArpSocket &) = delete;
 

@@ -83,3 +83,10 @@ std::string addressText(const in_addr &address)
     }
     return text;
 }
+
+bool isEchoDestination(const in_addr &address)
+{
+    const std::uint32_t host = ntohl(address.s_addr);
+    const bool multicast = (host & 0xF000'0000U) == 0xE000'0000U;
+    return host != 0 && host != 0xFFFF'FFFFU && !multicast;
+}

@@ -1,6 +1,7 @@
 #include "core/probe/icmp_socket.h"
 
 #include "core/probe/arrival_stamp.h"
+#include "core/probe/held_sockets.h"
 #include "core/probe/host_address.h"
 #include "core/probe/icmp_packet.h"
 #include "core/probe/privileges.h"
@@ -43,13 +44,11 @@ bool permissionRefused(int error)
 }
 
 // The path that setcap needs, as the user would type it: the probe program, which alone
-// should hold the capability, where there is one.
+// should hold the capability, where there is one, else where the package installs it; never
+// the window, which must not hold it.
 std::string programPath()
 {
-    if (const auto probe = probeProgramBesideThisOne())
-        return *probe;
-    const std::string self = thisProgramPath();
-    return self.empty() ? "PROGRAM" : self;
+    return probeProgramBesideThisOne().value_or(installedProbeProgram());
 }
 
 std::string pingSocketAdvice()
@@ -98,6 +97,9 @@ std::size_t ipOptionsSize(msghdr &message)
 // routers send never reach us.
 int openRawSocket()
 {
+    // The probe program's own, opened before it gave up its capability.
+    if (const int copy = held_sockets::rawIcmpCopy(); copy >= 0)
+        return copy;
     const int fd = socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
     if (fd < 0)
         return -1;
@@ -195,6 +197,13 @@ IcmpSocket::~IcmpSocket()
         close(fd_);
 }
 
+bool IcmpSocket::holdRawSocket()
+{
+    const int fd = openRawSocket();
+    held_sockets::holdRawIcmp(fd);
+    return fd >= 0;
+}
+
 void IcmpSocket::send(const in_addr &target, std::span<const std::uint8_t> message)
 {
     const int error = sendWith(target, message, 0);
@@ -212,6 +221,9 @@ int IcmpSocket::trySend(const in_addr &target, std::span<const std::uint8_t> mes
 
 int IcmpSocket::sendWith(const in_addr &target, std::span<const std::uint8_t> message, int flags)
 {
+    // Refused as the kernel refuses a broadcast on a socket that did not ask for them.
+    if (!isEchoDestination(target))
+        return EACCES;
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_addr = target;

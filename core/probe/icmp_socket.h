@@ -37,6 +37,10 @@ public:
     // Opens a socket; Automatic tries a ping socket first, then a raw one. Throws
     // IcmpSocketUnavailable telling which permission is missing and how to grant it.
     explicit IcmpSocket(SocketKind wanted);
+    // Opens a raw ICMP socket and holds it, so that every raw one opened from now on is the
+    // same socket, also once this process has given up CAP_NET_RAW (see held_sockets.h).
+    // False when it cannot be opened.
+    static bool holdRawSocket();
     ~IcmpSocket();
     IcmpSocket(const IcmpSocket &) = delete;
     IcmpSocket &operator=(const IcmpSocket &) = delete;

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -68,6 +69,13 @@ std::string thisProgramPath()
     char path[PATH_MAX] = {};
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
     return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
+}
+
+std::string installedProbeProgram()
+{
+    return (std::filesystem::path(folderOf(thisProgramPath())) / QUILLET_PROBE_FROM_BINDIR)
+        .lexically_normal()
+        .string();
 }
 
 std::optional<std::string> probeProgramBesideThisOne()

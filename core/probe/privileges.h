@@ -26,3 +26,7 @@ std::string thisProgramPath();
 // The probe program that belongs to this one: where the package installs it relative to
 // this program, else beside it (a build folder). Nothing when neither exists.
 std::optional<std::string> probeProgramBesideThisOne();
+
+// Where the package installs the probe program, seen from this program, whether or not it is
+// there: /usr/libexec/quillet/quillet-probe for /usr/bin/quillet.
+std::string installedProbeProgram();

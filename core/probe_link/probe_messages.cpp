@@ -88,9 +88,11 @@ std::optional<ToProbe> decodeSweepJob(wire::FieldReader &fields)
     const double pace = fields.f64();
     if (!fields.ok() || engine > 1 || (options & ~KnownOptionBits) != 0 || !isBoolean(hasPace))
         return std::nullopt;
-    // The same range the address boxes accept: every octet's start at most its end.
+    // The same range the address boxes accept: every octet from 0 to 255, its start at most
+    // its end. A number above 255 would make a host name of the address, for the resolver.
     for (std::size_t i = 0; i < 4; ++i)
-        if (job.range.StartOctet[i] > job.range.EndOctet[i])
+        if (job.range.StartOctet[i] < 0 || job.range.StartOctet[i] > job.range.EndOctet[i] ||
+            job.range.EndOctet[i] > 255)
             return std::nullopt;
     job.engine = static_cast<JobEngine>(engine);
     job.retrieveMac = (options & RetrieveMacBit) != 0;

@@ -18,11 +18,13 @@ namespace probe_link {
 // Raised whenever a message changes in a way the other side cannot read.
 inline constexpr std::uint32_t Version = 1;
 
-// A job is small; what comes back carries at most a log line or a name per frame.
-inline constexpr std::size_t LargestJobFrame = 1024;
+// The longest host the window lets a user type for "Ping Host", in bytes: its box takes 255
+// UTF-16 code units, each of which is at most three bytes of UTF-8.
+inline constexpr std::size_t LongestHost = 3 * 255;
+// A job is small (a Ping Host job carries the host twice, in its log line too); what comes
+// back carries at most a log line or a name per frame.
+inline constexpr std::size_t LargestJobFrame = 2048;
 inline constexpr std::size_t LargestReportFrame = 64 * 1024;
-// The longest host name the window lets a user type for "Ping Host", and more.
-inline constexpr std::size_t LongestHost = 255;
 
 // Window to probe --------------------------------------------------------------------------
 
@@ -40,7 +42,8 @@ struct SweepJobMessage
     bool retrieveMac = true;
     bool retrieveHostName = true;
     bool showArpOnly = false;
-    // The pace of a parallel sweep when not the engine's own (tests slow it down).
+    // The pace of a parallel sweep when slower than the engine's own (tests slow it down); the
+    // probe never sends faster than the engine's own, whatever this says.
     std::optional<double> pace;
 
     bool operator==(const SweepJobMessage &) const = default;

@@ -138,19 +138,17 @@ private:
             if (now.addressesPerSecond != seen_.addressesPerSecond ||
                 now.timeoutSeconds != seen_.timeoutSeconds)
                 progress->setPace(now.addressesPerSecond, now.timeoutSeconds);
-            for (auto n = seen_.sent; n < now.sent; ++n)
-                progress->echoSent();
-            for (auto n = seen_.errors; n < now.errors; ++n)
-                progress->addressFailed(now.firstError);
-            for (auto n = seen_.answeredOnlyArp; n < now.answeredOnlyArp; ++n)
-                progress->addressAnsweredOnlyArp();
-            for (auto n = seen_.conflicts; n < now.conflicts; ++n)
-                progress->addressConflict();
+            // What is new, each count in one step, however large: the errors and the answers
+            // before the addresses they belong to, as a worker counts them.
+            if (now.sent > seen_.sent)
+                progress->echoSent(now.sent - seen_.sent);
+            progress->addressFailed(now.firstError, now.errors - seen_.errors);
+            progress->addressAnsweredOnlyArp(now.answeredOnlyArp - seen_.answeredOnlyArp);
+            progress->addressConflict(now.conflicts - seen_.conflicts);
             if (now.mostAddressesOfOneCard > seen_.mostAddressesOfOneCard)
                 progress->cardAnsweredFor(now.mostAddressesOfOneCard);
-            const std::uint64_t newlyAnswered = now.answered - seen_.answered;
-            for (std::uint64_t n = 0; n < now.done - seen_.done; ++n)
-                progress->addressDone(n < newlyAnswered);
+            if (now.done > seen_.done)
+                progress->addressesDone(now.done - seen_.done, now.answered - seen_.answered);
             if (!now.cannotSend.empty() && seen_.cannotSend.empty())
                 progress->cannotSend(now.cannotSend, now.noSocket);
             if (now.finished && !seen_.finished)

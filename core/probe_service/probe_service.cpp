@@ -2,14 +2,17 @@
 
 #include "core/probe_link/probe_messages.h"
 #include "core/probe_link/wire.h"
+#include "core/probe_service/job_sockets.h"
 #include "core/session/sweep_session.h"
 
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -22,6 +25,14 @@ using namespace probe_link;
 
 // How often what the workers handed over is written: as often as the window would take it.
 constexpr int WrittenEveryMs = static_cast<int>(HandOverInterval.count());
+
+// A sweep stopped by the window ends within this, whatever its time-out: what has come back by
+// then is handed over, the echoes still out are not waited for.
+constexpr std::chrono::milliseconds StopHonouredWithin{100};
+
+// What the workers may have handed over and the probe not yet written, at most: a few
+// megabytes of lines.
+constexpr std::size_t MostChangesWaiting = 16384;
 
 constexpr int Refused = 2;
 constexpr int WindowGone = 1;
@@ -99,6 +110,10 @@ public:
         : input_(input), output_(output), session_(markingStarter(workerDone_))
     {
         session_.setEngineHome({.use = SweepSession::EngineHome::Use::ThisProcess, .probe = {}});
+        // Whoever writes the job, the probe sends no faster than the engines' own figures.
+        session_.boundSending();
+        // A window that does not read pauses the sweep rather than filling the memory.
+        session_.holdWorkersAt(MostChangesWaiting);
     }
 
     ~ProbeJobRun()
@@ -120,13 +135,24 @@ public:
                     windowGone();
                 return 0;
             }
-            if (!input_.readMore(WrittenEveryMs))
+            int waitMs = WrittenEveryMs;
+            if (stoppedAt_) {
+                const auto left = StopHonouredWithin - (Clock::now() - *stoppedAt_);
+                if (left <= Clock::duration::zero())
+                    endStopped();
+                waitMs = std::min<int>(
+                    waitMs,
+                    static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+            }
+            if (!input_.readMore(waitMs))
                 windowGone();
             while (std::optional<wire::Frame> frame = input_.frame()) {
                 const std::optional<ToProbe> message = decodeToProbe(frame->kind, frame->fields);
-                if (message && std::holds_alternative<StopMessage>(*message))
+                if (message && std::holds_alternative<StopMessage>(*message)) {
                     session_.stop();
-                else if (message && std::holds_alternative<SwitchToParallelMessage>(*message))
+                    if (!stoppedAt_)
+                        stoppedAt_ = Clock::now();
+                } else if (message && std::holds_alternative<SwitchToParallelMessage>(*message))
                     session_.switchToParallel();
                 else
                     return refuse("only Stop or a switch to the parallel engine may follow a job");
@@ -140,6 +166,18 @@ private:
     // Nobody reads what the echoes in flight would bring: the probe ends at once, without
     // waiting for them, so it never outlives its window by more than a moment.
     [[noreturn]] static void windowGone() { std::_Exit(WindowGone); }
+
+    // Stopped, and the worker still waits for echoes: what has come back is handed over with
+    // the progress finished, and the probe ends without them, so that a long time-out never
+    // holds a stopped sweep up.
+    [[noreturn]] void endStopped()
+    {
+        if (progress_)
+            progress_->finish();
+        if (!writeWhatIsNew() || !write(DoneMessage{}))
+            windowGone();
+        std::_Exit(0);
+    }
 
     bool start(const Job &job)
     {
@@ -210,8 +248,11 @@ private:
         return Refused;
     }
 
+    using Clock = std::chrono::steady_clock;
+
     WindowInput &input_;
     int output_;
+    std::optional<Clock::time_point> stoppedAt_;
     std::atomic<bool> workerDone_{false};
     std::shared_ptr<SweepProgress> progress_;
     ProgressMessage lastProgress_;
@@ -229,6 +270,11 @@ int serveProbeJob(int input, int output)
     if (!job) {
         writeAll(output,
                  encodeFromProbe(RefusedMessage{"the job is malformed, too large or missing"}));
+        return Refused;
+    }
+    // No thread runs yet: the threads of the job start without any capability.
+    if (!holdJobSocketsThenDropCapabilities(*job)) {
+        writeAll(output, encodeFromProbe(RefusedMessage{"cannot give up its capabilities"}));
         return Refused;
     }
     return ProbeJobRun(window, output).run(*job);

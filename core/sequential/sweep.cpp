@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -66,7 +67,10 @@ int SweepThreadProc(SweepJob job)
     ProgressReport report(job);
     RangeWalker walker(job.range, job.firstIndex);
     Octets address;
+    std::optional<std::chrono::steady_clock::time_point> lastSent;
     for (std::uint64_t index = job.firstIndex; walker.next(address); ++index) {
+        if (lastSent && job.leastSpacing.count() > 0)
+            std::this_thread::sleep_until(*lastSent + job.leastSpacing);
         if (!job.running.isRaisedFor(job.token))
             return 0;
         if (job.handOver && job.handOver->load(std::memory_order_acquire) && job.handedOverAt) {
@@ -80,6 +84,7 @@ int SweepThreadProc(SweepJob job)
         report.echoSent();
         try {
             const auto sent = std::chrono::steady_clock::now();
+            lastSent = sent;
             answered = job.client.Ping(host);
             if (!answered)
                 lookForArpAnswer(job, host, std::chrono::steady_clock::now() - sent, report);

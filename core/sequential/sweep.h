@@ -9,6 +9,7 @@
 #include "core/sweep/sweep_progress.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -33,6 +34,10 @@ struct SweepJob
     // gives in handedOverAt how many addresses of the range had been swept by then.
     const std::atomic<bool> *handOver = nullptr;
     std::optional<std::uint64_t> *handedOverAt = nullptr;
+    // The least time from one echo's send to the next one's, whatever the time-out: a
+    // time-out of 0, or a host that answers at once, then sends no faster than this. None
+    // when zero.
+    std::chrono::nanoseconds leastSpacing{0};
 };
 
 // The worker: one echo per address of the range, in range order, checking before each

@@ -100,6 +100,8 @@ bool SweepSession::startSweep(const AddressRange &range, Engine engine,
                          handOver_, progress.get(), &lookupOptions_, lookups_};
             job.handOver = switchFlag.get();
             job.handedOverAt = &handedOverAt;
+            if (bounded_)
+                job.leastSpacing = sweep_tuning::LeastEchoSpacing;
             SweepThreadProc(job);
             // On the same thread, so that its lines follow the sequential worker's last ones.
             if (handedOverAt)
@@ -136,6 +138,8 @@ void SweepSession::runParallel(const AddressRange &range, std::uint64_t token, i
         job.echoesPerSecond = *pace;
         job.arpRequestsPerSecond = *pace;
     }
+    if (bounded_)
+        job.echoesPerSecond = std::min(job.echoesPerSecond, sweep_tuning::EchoesPerSecond);
     ParallelSweepThreadProc(std::move(job));
 }
 

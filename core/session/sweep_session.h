@@ -96,8 +96,16 @@ public:
                     std::shared_ptr<SweepProgress> progress = nullptr);
 
     // The pace of the parallel engine, in echoes and in ARP requests per second alike, for the
-    // sweeps started from now on; by default the engine's own. User-interface thread only.
+    // sweeps started from now on; by default the engine's own. ARP requests never go faster
+    // than their link's figure. User-interface thread only.
     void setParallelPace(double sendsPerSecond) { parallelPace_ = sendsPerSecond; }
+
+    // From the next sweep on, no sweep sends faster than the engines' own figures, whatever
+    // the pace set and whatever the time-out: the parallel engine's echoes at most its pace,
+    // the sequential one's spaced so too. The probe program's session holds this bound, as it
+    // obeys a job that anyone may write; a session of the window's own process does not (run
+    // as root, benchmarks go faster). User-interface thread only.
+    void boundSending() { bounded_ = true; }
 
     // One echo to host on a thread of its own, after the workers started before it, so
     // that its lines follow a stopped sweep's last ones: firstLine, then the echo with its
@@ -112,8 +120,18 @@ public:
     // already begun its last address just ends).
     bool switchToParallel();
 
-    // The sweep's worker ends after the echo under way and sends nothing more.
-    void stop() { running_.lower(); }
+    // From now on the workers pause, sends included, while this many changes wait to be
+    // taken through handOver(), and go on once they are taken: for the probe program's
+    // session, whose window may stop reading for a while. Nothing is dropped.
+    void holdWorkersAt(std::size_t changes) { handOver_.holdPushesAt(changes); }
+
+    // The sweep's worker ends after the echo under way and sends nothing more; what it still
+    // hands over never waits to be taken.
+    void stop()
+    {
+        running_.lower();
+        handOver_.releaseHeldPushes();
+    }
 
     // True from startSweep until the sweep's worker has gone through its range or stop().
     bool isSweeping() const { return running_.isRaised(); }
@@ -137,6 +155,7 @@ private:
     // Bound to the client from construction on; runs on the thread that made the echo.
     const ReplyHandler replyHandler_;
     std::optional<double> parallelPace_;
+    bool bounded_ = false;
     EngineHome home_;
     // Raised to hand the sequential sweep started last to the parallel engine.
     std::shared_ptr<std::atomic<bool>> handOverToParallel_;

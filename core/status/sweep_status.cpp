@@ -142,6 +142,20 @@ std::string permissionFixCommand(const std::optional<NoSocketReason> &noSocket,
     return "sudo setcap cap_net_raw+ep " + path;
 }
 
+std::string permissionAdvice(const std::optional<NoSocketReason> &noSocket,
+                             const std::optional<std::string> &probe,
+                             const std::string &installedProbe)
+{
+    if (probe) {
+        const std::string fix = permissionFixCommand(noSocket, *probe);
+        return fix.empty() ? fix : "To allow it: " + fix;
+    }
+    if (permissionFixCommand(noSocket, installedProbe).empty())
+        return {};
+    return "The probe program that may hold this permission, " + installedProbe +
+           ", is missing: reinstalling the quillet package brings it back.";
+}
+
 std::string couldNotStartText(const std::string &logLine,
                               const std::optional<NoSocketReason> &noSocket)
 {

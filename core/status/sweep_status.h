@@ -89,6 +89,14 @@ std::string errorReason(const std::string &logLine);
 // opened since it was not allowed to; empty otherwise.
 std::string permissionFixCommand(const std::optional<NoSocketReason> &noSocket,
                                  const std::string &programPath);
+// What to do when no socket opened since it was not allowed to, for the status line's tooltip:
+// the command that lets the probe program at probe send (only the probe may hold the
+// capability, never the window), or, with no probe program there, that it is missing from
+// where the package puts it (installedProbe) and that reinstalling the package brings it back.
+// Empty for any other reason.
+std::string permissionAdvice(const std::optional<NoSocketReason> &noSocket,
+                             const std::optional<std::string> &probe,
+                             const std::string &installedProbe);
 // That a sweep ended before its first echo, and why in a few words: the socket that did not
 // open and the system's reason, or else the log's line's first clause, without the
 // "ICMP: Error: " and the advice.

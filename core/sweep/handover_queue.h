@@ -4,8 +4,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -116,6 +118,15 @@ public:
 
     void push(handover::Change change);
 
+    // From now on a push waits while this many changes or more wait to be taken, until
+    // takeAll() makes room or releaseHeldPushes(): for a taker that may stop taking for a while
+    // (the probe program, whose window may not read), so that the worker pauses, sends
+    // included, rather than the queue growing without bound; nothing is dropped. By default a
+    // push never waits.
+    void holdPushesAt(std::size_t changes);
+    // Pushes never wait again, and those waiting go on.
+    void releaseHeldPushes();
+
     // Everything handed over so far, oldest first.
     std::vector<handover::Change> takeAll();
 
@@ -124,6 +135,8 @@ public:
 
 private:
     std::mutex mutex_;
+    std::condition_variable room_;
+    std::size_t heldAt_ = std::numeric_limits<std::size_t>::max();
     std::vector<handover::Change> changes_;
     WakeUp wakeUp_;
     std::atomic<std::uint64_t> nextRowId_{1};

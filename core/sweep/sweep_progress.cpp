@@ -1,5 +1,6 @@
 #include "core/sweep/sweep_progress.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -20,39 +21,46 @@ void SweepProgress::begin()
     startedAt_.compare_exchange_strong(notStarted, ticksNow(), std::memory_order_acq_rel);
 }
 
-void SweepProgress::echoSent()
+void SweepProgress::echoSent(std::uint64_t count)
 {
     const auto since = ticksNow() - startedAt_.load(std::memory_order_relaxed);
     lastSentAt_.store(Duration(Clock::duration(since)).count(), std::memory_order_relaxed);
-    sent_.fetch_add(1, std::memory_order_release);
+    sent_.fetch_add(count, std::memory_order_release);
 }
 
-void SweepProgress::addressFailed(const std::string &line)
+void SweepProgress::addressFailed(const std::string &line, std::uint64_t count)
 {
+    if (count == 0)
+        return;
     if (errors_.load(std::memory_order_relaxed) == 0)
         firstErrorLine_ = line;
-    errors_.fetch_add(1, std::memory_order_release);
+    errors_.fetch_add(count, std::memory_order_release);
 }
 
 void SweepProgress::addressDone(bool answered)
+{
+    addressesDone(1, answered ? 1 : 0);
+}
+
+void SweepProgress::addressesDone(std::uint64_t count, std::uint64_t answered)
 {
     // The time first and the count last, so that a reader that sees a count sees a time at
     // least as new as that count's.
     const auto since = ticksNow() - startedAt_.load(std::memory_order_relaxed);
     lastDoneAt_.store(Duration(Clock::duration(since)).count(), std::memory_order_relaxed);
-    if (answered)
-        answered_.fetch_add(1, std::memory_order_relaxed);
-    done_.fetch_add(1, std::memory_order_release);
+    if (answered > 0)
+        answered_.fetch_add(std::min(answered, count), std::memory_order_relaxed);
+    done_.fetch_add(count, std::memory_order_release);
 }
 
-void SweepProgress::addressAnsweredOnlyArp()
+void SweepProgress::addressAnsweredOnlyArp(std::uint64_t count)
 {
-    answeredOnlyArp_.fetch_add(1, std::memory_order_relaxed);
+    answeredOnlyArp_.fetch_add(count, std::memory_order_relaxed);
 }
 
-void SweepProgress::addressConflict()
+void SweepProgress::addressConflict(std::uint64_t count)
 {
-    conflicts_.fetch_add(1, std::memory_order_relaxed);
+    conflicts_.fetch_add(count, std::memory_order_relaxed);
 }
 
 void SweepProgress::cardAnsweredFor(std::uint64_t addresses)
@@ -95,10 +103,13 @@ SweepProgress::Reading SweepProgress::read() const
     if (!reading.started)
         return reading;
     reading.done = done_.load(std::memory_order_acquire);
-    reading.answered = answered_.load(std::memory_order_relaxed);
-    reading.errors = errors_.load(std::memory_order_acquire);
-    if (reading.errors > 0)
+    // Raised for the address under way before its done count: what is beyond done belongs to
+    // an address that is not done yet, and waits for the next reading.
+    const std::uint64_t errors = errors_.load(std::memory_order_acquire);
+    if (errors > 0)
         reading.firstError = firstErrorLine_;
+    reading.errors = std::min(errors, reading.done);
+    reading.answered = std::min(answered_.load(std::memory_order_relaxed), reading.done);
     reading.sent = sent_.load(std::memory_order_acquire);
     reading.lastSentAt = Duration(lastSentAt_.load(std::memory_order_relaxed));
     reading.lastDoneAt = Duration(lastDoneAt_.load(std::memory_order_relaxed));

@@ -46,12 +46,15 @@ public:
     // keeps its start.
     void begin();
     // Worker: right before an address's echo goes out; sent less done is what is in flight.
-    void echoSent();
+    // The window's side of the probe program counts what the probe reports all at once.
+    void echoSent(std::uint64_t count = 1);
     // Worker: an address's echo ended in an error, as the log's line says; before its
     // addressDone.
-    void addressFailed(const std::string &line);
+    void addressFailed(const std::string &line, std::uint64_t count = 1);
     // Worker: after each address, once its reply handling is over.
     void addressDone(bool answered);
+    // The same for many addresses at once, of which answered answered (at most count).
+    void addressesDone(std::uint64_t count, std::uint64_t answered);
     // Worker: when it returns, whatever the reason.
     void finish();
     // Worker: no echo can be sent at all, as the log line says, and why no socket opened when
@@ -61,13 +64,15 @@ public:
     void setPace(double addressesPerSecond, double timeoutSeconds);
 
     // Worker: an address whose echo found no answer answered ARP; before its addressDone.
-    void addressAnsweredOnlyArp();
+    void addressAnsweredOnlyArp(std::uint64_t count = 1);
     // Worker: more than one card answered ARP for an address.
-    void addressConflict();
+    void addressConflict(std::uint64_t count = 1);
     // Worker: one card has answered ARP for this many addresses of the sweep so far.
     void cardAnsweredFor(std::uint64_t addresses);
 
-    // Any thread.
+    // Any thread. A reading is whole: the workers count an address's answer or error before
+    // the address itself, so a reading taken between the two counts the answer or error with
+    // the address it belongs to, never more answered or errors than done.
     Reading read() const;
 
 private:

@@ -1,9 +1,9 @@
 #include "ui/main_window/SweepStatusLine.h"
 
+#include "core/probe/privileges.h"
 #include "core/status/stopped_sweep.h"
 #include "ui/widgets/ElidedLabel.h"
 
-#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QStatusBar>
 
@@ -198,10 +198,11 @@ void SweepStatusLine::refresh()
         break;
     case Showing::Ended: {
         StatusLine line = status_->ended(reading, end_);
-        const std::string fix = permissionFixCommand(
-            reading.noSocket, QCoreApplication::applicationFilePath().toStdString());
-        if (!fix.empty())
-            line.details += "\nTo allow it: " + fix;
+        // The capability belongs to the probe program, never to this window.
+        const std::string advice = permissionAdvice(reading.noSocket, probeProgramBesideThisOne(),
+                                                    installedProbeProgram());
+        if (!advice.empty())
+            line.details += "\n" + advice;
         if (reading.errors > 0 && !summaryNotes_.empty())
             line.details += (line.details.empty() ? "" : "\n") + summaryNotes_;
         if (changes_) {

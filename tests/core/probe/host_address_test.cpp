@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 // Only four decimal numbers from 0 to 255 are taken as an address without the resolver;
@@ -46,4 +47,18 @@ TEST(ParseDottedAddress, TakesOnlyFourDecimalOctets)
             EXPECT_EQ(addressText(*address), c.expected);
         }
     }
+}
+
+// No echo goes to "any address", the limited broadcast or a multicast group; every other
+// address may get one, the edges of those blocks included.
+TEST(IsEchoDestination, RefusesTheAddressesPingRefusesWithoutBroadcasts)
+{
+    const std::vector<std::pair<const char *, bool>> cases = {
+        {"0.0.0.0", false},        {"255.255.255.255", false}, {"224.0.0.1", false},
+        {"224.0.0.0", false},      {"239.255.255.255", false}, {"0.0.0.1", true},
+        {"223.255.255.255", true}, {"240.0.0.0", true},        {"255.255.255.254", true},
+        {"198.18.0.255", true},    {"127.0.0.1", true},        {"198.18.0.2", true},
+    };
+    for (const auto &[text, sendable] : cases)
+        EXPECT_EQ(isEchoDestination(*parseDottedAddress(text)), sendable) << text;
 }

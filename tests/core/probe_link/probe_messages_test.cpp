@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <limits>
@@ -36,6 +37,9 @@ AddressRange rangeOf(const char *first, const char *last)
 // Every job the window writes reads back as the same job, however the bytes arrive.
 TEST(ProbeMessages, JobsReadBackAsTheyWereWritten)
 {
+    std::string longestHost;
+    for (int i = 0; i < 255; ++i)
+        longestHost += "\u20ac"; // the euro sign, three bytes
     const std::vector<Job> jobs = {
         SweepJobMessage{.range = rangeOf("198.18.0.1", "198.18.0.254"),
                         .engine = JobEngine::Parallel,
@@ -44,7 +48,7 @@ TEST(ProbeMessages, JobsReadBackAsTheyWereWritten)
                         .retrieveHostName = false,
                         .showArpOnly = true,
                         .pace = std::nullopt},
-        SweepJobMessage{.range = AddressRange{{-5, 0, 0, 300}, {7, 0, 0, 400}},
+        SweepJobMessage{.range = AddressRange{{0, 0, 0, 0}, {255, 255, 255, 255}},
                         .engine = JobEngine::Sequential,
                         .timeoutMs = -1,
                         .retrieveMac = false,
@@ -55,6 +59,12 @@ TEST(ProbeMessages, JobsReadBackAsTheyWereWritten)
                        .firstLine = "ICMP: Sending:56 bytes to (echo-host.lab.test)",
                        .timeoutMs = 0,
                        .retrieveMac = false,
+                       .retrieveHostName = false},
+        // The longest host the window's box takes: 255 characters of three bytes each.
+        PingJobMessage{.host = longestHost,
+                       .firstLine = "ICMP: Sending:56 bytes to (" + longestHost + ")",
+                       .timeoutMs = 1000,
+                       .retrieveMac = true,
                        .retrieveHostName = false},
         PingJobMessage{.host = "",
                        .firstLine = "",
@@ -192,7 +202,10 @@ TEST(ProbeMessages, RefusesWhatNoSideWrites)
                                        })},
         {"a field missing", withField(1, [](auto &f) { f.u32(1).i32(198); })},
         {"a host too long",
-         withField(2, [](auto &f) { f.u32(1).text(std::string(256, 'a')).text("").i32(1).u8(0); })},
+         withField(2,
+                   [](auto &f) {
+                       f.u32(1).text(std::string(LongestHost + 1, 'a')).text("").i32(1).u8(0);
+                   })},
         {"a host with a NUL",
          withField(2,
                    [](auto &f) { f.u32(1).text(std::string("a\0b", 3)).text("").i32(1).u8(0); })},
@@ -262,10 +275,67 @@ TEST(ProbeMessages, RefusesWhatNoSideWrites)
         EXPECT_FALSE(decodeFromProbe(c.frame.kind, c.frame.fields)) << c.what;
 }
 
+// Every field of a sweep job that a user or anyone else might set, and what the probe's
+// reader makes of it: refused, or taken as written for the probe to bound (its session never
+// sends faster than the engines' own figures, whatever the pace or the time-out).
+TEST(ProbeMessages, ASweepJobsFieldsAreRefusedOrTakenForTheProbeToBound)
+{
+    struct Case
+    {
+        const char *what;
+        std::array<std::int32_t, 4> start;
+        std::array<std::int32_t, 4> end;
+        std::int32_t timeoutMs;
+        std::optional<double> pace;
+        bool taken;
+    };
+    const std::array<std::int32_t, 4> first{198, 18, 0, 1};
+    const std::array<std::int32_t, 4> last{198, 18, 0, 9};
+    const double infinity = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<Case> cases = {
+        {"the whole address space", {0, 0, 0, 0}, {255, 255, 255, 255}, 1000, {}, true},
+        {"an octet below 0", {198, 18, 0, -1}, last, 1000, {}, false},
+        {"an octet's end above 255", first, {198, 18, 0, 256}, 1000, {}, false},
+        {"an octet far above 255", first, {198, 18, 0, 2147483647}, 1000, {}, false},
+        {"a first octet above 255", {256, 18, 0, 1}, {300, 18, 0, 9}, 1000, {}, false},
+        {"a time-out of 0", first, last, 0, {}, true},
+        {"a negative time-out", first, last, -2147483647 - 1, {}, true},
+        {"the longest time-out", first, last, 2147483647, {}, true},
+        {"a pace far above the engine's", first, last, 1000, 1e300, true},
+        {"a pace below the engine's", first, last, 1000, 20.0, true},
+        {"the largest pace", first, last, 1000, std::numeric_limits<double>::max(), true},
+        {"an infinite pace", first, last, 1000, infinity, false},
+        {"a pace that is no number", first, last, 1000, nan, false},
+        {"a negative pace", first, last, 1000, -5.0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        wire::FrameWriter frame(1);
+        frame.u32(Version);
+        for (const std::int32_t octet : c.start)
+            frame.i32(octet);
+        for (const std::int32_t octet : c.end)
+            frame.i32(octet);
+        frame.u8(1).i32(c.timeoutMs).u8(3).u8(c.pace ? 1 : 0).f64(c.pace.value_or(0));
+        const auto frames = framesOf(frame.finish(), LargestJobFrame);
+        ASSERT_EQ(frames.size(), 1u);
+        const auto read = decodeToProbe(frames[0].kind, frames[0].fields);
+        ASSERT_EQ(read.has_value(), c.taken);
+        if (!read)
+            continue;
+        const auto &job = std::get<SweepJobMessage>(std::get<Job>(*read));
+        EXPECT_EQ(job.range.StartOctet, c.start);
+        EXPECT_EQ(job.range.EndOctet, c.end);
+        EXPECT_EQ(job.timeoutMs, c.timeoutMs);
+        EXPECT_EQ(job.pace, c.pace);
+    }
+}
+
 // A length of nothing or beyond the limit breaks the stream for good.
 TEST(ProbeMessages, AStreamWithAnImpossibleLengthIsBrokenForGood)
 {
-    for (const std::string &bytes : {std::string("\0\0\0\0", 4), std::string("\0\0\x04\x01", 4),
+    for (const std::string &bytes : {std::string("\0\0\0\0", 4), std::string("\0\0\x08\x01", 4),
                                      std::string("hello world\n")}) {
         wire::FrameReader reader(LargestJobFrame);
         reader.feed(bytes);

@@ -1,6 +1,8 @@
 #include "core/probe_link/probe_messages.h"
 #include "core/probe_link/probe_process.h"
+#include "core/probe_link/probe_runner.h"
 #include "core/probe_link/wire.h"
+#include "tests/core/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,9 @@
 
 #include <array>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -104,4 +109,61 @@ TEST(ProbeProgram, StartedByHandItDoesNothing)
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+class StandInProbe : public TempFolderTest
+{};
+
+// A stand-in for the probe that reports counts as large as a count can be: the window's side
+// takes them in one step each and is done, rather than counting up to them one by one.
+TEST_F(StandInProbe, TheWindowTakesTheLargestCountsAtOnce)
+{
+    constexpr std::uint64_t Most = std::numeric_limits<std::uint64_t>::max();
+    const std::filesystem::path reports = dir_ / "reports";
+    std::ofstream(reports, std::ios::binary)
+        << encodeFromProbe(ProgressMessage{.started = true,
+                                           .finished = true,
+                                           .sent = Most,
+                                           .done = Most,
+                                           .answered = Most,
+                                           .errors = 0,
+                                           .answeredOnlyArp = Most,
+                                           .conflicts = Most,
+                                           .mostAddressesOfOneCard = Most,
+                                           .firstError = "",
+                                           .cannotSend = "",
+                                           .noSocket = std::nullopt,
+                                           .addressesPerSecond = 5000,
+                                           .timeoutSeconds = 1})
+        << encodeFromProbe(DoneMessage{});
+    const std::filesystem::path program = dir_ / "stand-in-probe";
+    std::ofstream(program) << "#!/bin/sh\nexec cat '" << reports.string() << "'\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+
+    RunningFlag running;
+    HandOverQueue queue;
+    SweepProgress progress;
+    const std::uint64_t token = running.raise();
+    runInProbe(
+        ProbeRun{.program = program.string(),
+                 .job = SweepJobMessage{.range = *ParseAddressRange("198.18.0.1", "198.18.0.9"),
+                                        .engine = JobEngine::Parallel,
+                                        .timeoutMs = 1000,
+                                        .retrieveMac = false,
+                                        .retrieveHostName = false,
+                                        .showArpOnly = false,
+                                        .pace = std::nullopt},
+                 .running = running,
+                 .token = token,
+                 .queue = queue,
+                 .progress = &progress,
+                 .switchToParallel = nullptr,
+                 .pingEnded = {}});
+    const SweepProgress::Reading reading = progress.read();
+    EXPECT_EQ(reading.sent, Most);
+    EXPECT_EQ(reading.done, Most);
+    EXPECT_EQ(reading.answered, Most);
+    EXPECT_EQ(reading.answeredOnlyArp, Most);
+    EXPECT_TRUE(reading.finished);
+    EXPECT_TRUE(reading.cannotSend.empty()) << reading.cannotSend;
 }

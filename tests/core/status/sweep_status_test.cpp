@@ -334,6 +334,38 @@ TEST(SweepStatus, ThePermissionFixNamesTheProgram)
         "");
 }
 
+// The advice names the probe program, which alone may hold the capability, and never the
+// window; with no probe program there it says so, and how to get it back.
+TEST(SweepStatus, ThePermissionAdviceNamesTheProbeOrSaysItIsMissing)
+{
+    const NoSocketReason refused{SocketKind::RawSocket, EPERM};
+    const std::string installed = "/usr/libexec/quillet/quillet-probe";
+    const std::string missing = "The probe program that may hold this permission, "
+                                "/usr/libexec/quillet/quillet-probe, is missing: reinstalling "
+                                "the quillet package brings it back.";
+    struct Case
+    {
+        const char *what;
+        std::optional<NoSocketReason> noSocket;
+        std::optional<std::string> probe;
+        std::string advice;
+    };
+    const std::vector<Case> cases = {
+        {"installed", refused, installed,
+         "To allow it: sudo setcap cap_net_raw+ep /usr/libexec/quillet/quillet-probe"},
+        {"beside a build's window", NoSocketReason{SocketKind::Automatic, EACCES},
+         "/home/me/my build/quillet-probe",
+         "To allow it: sudo setcap cap_net_raw+ep '/home/me/my build/quillet-probe'"},
+        {"missing", refused, std::nullopt, missing},
+        {"no permission asked for", NoSocketReason{SocketKind::RawSocket, EMFILE}, installed, ""},
+        {"missing, no permission asked for", NoSocketReason{SocketKind::RawSocket, EMFILE},
+         std::nullopt, ""},
+        {"no socket reason", std::nullopt, std::nullopt, ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(permissionAdvice(c.noSocket, c.probe, installed), c.advice) << c.what;
+}
+
 // After Stop the line says how many echoes are still out and by when the last of them ends:
 // a synthetic clock, the last echo sent at 10.2 s with a time-out of 2 s.
 TEST(SweepStatus, StoppingSaysWhatItWaitsFor)

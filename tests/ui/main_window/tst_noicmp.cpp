@@ -1,3 +1,4 @@
+#include "core/probe/privileges.h"
 #include "tests/ui/dialog_watcher.h"
 #include "tests/ui/form_driver.h"
 #include "tests/ui/ui_test_main.h"
@@ -38,13 +39,17 @@ private slots:
         QTest::qWait(200); // room for any further line to show
         QCOMPARE(logLines(form), (QStringList{u"ICMP: Sending:56 bytes to (127.0.0.1)"_s,
                                               u"ICMP: Error: "_s + noSocket}));
-        // The status bar says the sweep could not start and why, with the log's line and the
-        // command that allows this very program to send as its tooltip.
+        // The status bar says the sweep could not start and why, with the log's line as its
+        // tooltip and the advice, which never names this window: no probe program is beside
+        // it, so it says where the probe belongs and how to get it back.
         auto *status = child<QLabel>(form, "SweepStatus");
         QCOMPARE(status->text(), u"Could not sweep: no ICMP socket (Operation not permitted)"_s);
-        QCOMPARE(status->toolTip(), u"ICMP: Error: "_s + noSocket +
-                                        u"\nTo allow it: sudo setcap cap_net_raw+ep "_s +
-                                        QCoreApplication::applicationFilePath());
+        QCOMPARE(status->toolTip(),
+                 u"ICMP: Error: "_s + noSocket +
+                     u"\nThe probe program that may hold this permission, "_s +
+                     QString::fromStdString(installedProbeProgram()) +
+                     u", is missing: reinstalling the quillet package brings it back."_s);
+        QVERIFY(!status->toolTip().contains(QCoreApplication::applicationFilePath()));
         // Whole at the window's own width.
         QVERIFY(status->fontMetrics().horizontalAdvance(status->text()) <=
                 status->contentsRect().width());
