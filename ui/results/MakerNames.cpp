@@ -55,3 +55,11 @@ QString MakerNames::tipFor(const QString &macText) const
     const QString tip = tr("Made by %1").arg(QString::fromStdString(*maker));
     return Qt::mightBeRichText(tip) ? Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal) : tip;
 }
+
+QString MakerNames::makerOf(const QString &macText) const
+{
+    if (!registry_)
+        return {};
+    const auto maker = registry_->maker(macText.toStdString());
+    return maker ? QString::fromStdString(*maker) : QString();
+}

@@ -26,6 +26,8 @@ public:
     void prepare();
     // The tooltip of a MAC cell: its maker, "Locally administered address", or nothing.
     QString tipFor(const QString &macText) const;
+    // The maker's name as the registry gives it, as plain text; empty when none is known.
+    QString makerOf(const QString &macText) const;
     bool ready() const { return registry_ != nullptr; }
 
 signals:

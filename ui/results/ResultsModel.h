@@ -72,6 +72,10 @@ public:
     void markGone(const std::vector<int> &rows, const QString &since);
     bool isMarkedGone(int row) const { return goneSince_.contains(row); }
     bool answersOnlyArp(int row) const { return answersOnlyArp_.contains(row); }
+    // The cards that claimed the row's address when more than one did; empty otherwise.
+    QString conflictCards(int row) const;
+    // The maker of the row's card, as far as the registries are read; empty when not known.
+    QString maker(int row) const;
     // Where the MAC cells' tooltips come from; the registries are read once rows come.
     void setMakerNames(MakerNames *makers);
 
