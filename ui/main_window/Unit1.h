@@ -207,7 +207,7 @@ private:
     // The rounds of a watched range, and the desktop's notices of what they found.
     WatchRounds *watch_ = nullptr;
     DesktopNotices *notices_ = nullptr;
-    QFileDialog *SweepDialog1 = nullptr;
+    QString sweepFolder_; // where the sweep file chosen last is
 
     // Set once the window has been closed.
     bool closing_ = false;

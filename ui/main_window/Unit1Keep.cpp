@@ -80,19 +80,19 @@ SavedSweep TForm1::sweepToSave() const
 
 QString TForm1::askForSweepFile(bool saving)
 {
-    if (!SweepDialog1) {
-        SweepDialog1 = new QFileDialog(this);
-        SweepDialog1->setObjectName(QStringLiteral("SweepDialog1"));
-        SweepDialog1->setOptions(QFileDialog::DontUseNativeDialog);
-        SweepDialog1->setNameFilter(tr("Quillet sweeps (*.sqlite)"));
-        SweepDialog1->setDefaultSuffix(QStringLiteral("sqlite"));
-    }
-    SweepDialog1->setWindowTitle(saving ? tr("Save Sweep As") : tr("Open Sweep"));
-    SweepDialog1->setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    SweepDialog1->setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (SweepDialog1->exec() != QDialog::Accepted || SweepDialog1->selectedFiles().isEmpty())
+    // A fresh dialog each time, in the folder of the sweep file chosen last.
+    QFileDialog dialog(this, saving ? tr("Save Sweep As") : tr("Open Sweep"), sweepFolder_);
+    dialog.setObjectName(QStringLiteral("SweepDialog1"));
+    dialog.setOptions(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilter(tr("Quillet sweeps (*.sqlite)"));
+    dialog.setDefaultSuffix(QStringLiteral("sqlite"));
+    dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return SweepDialog1->selectedFiles().constFirst();
+    const QString chosen = dialog.selectedFiles().constFirst();
+    sweepFolder_ = QFileInfo(chosen).absolutePath();
+    return chosen;
 }
 
 void TForm1::SaveSweep1Click()
@@ -123,8 +123,9 @@ void TForm1::OpenSweep1Click()
     const QString savedAt =
         QDateTime::fromSecsSinceEpoch(sweep.savedAt).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     comparison_->compareNextWith(std::move(hosts), savedAt.toStdString());
-    sweepStatus_->showIdleNote(tr("Opened %1: %n device(s) saved %2; the next sweep of their "
-                                  "range is compared with it",
-                                  nullptr, static_cast<int>(sweep.devices.size()))
-                                   .arg(QFileInfo(path).fileName(), savedAt));
+    const QString count =
+        sweep.devices.size() == 1 ? tr("1 device") : tr("%1 devices").arg(sweep.devices.size());
+    sweepStatus_->showIdleNote(
+        tr("Opened %1: %2 saved %3; the next sweep of their range is compared with it")
+            .arg(QFileInfo(path).fileName(), count, savedAt));
 }

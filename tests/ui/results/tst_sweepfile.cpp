@@ -1,6 +1,7 @@
 // Saved sweeps: what is saved opens as it was, a save replaces a file whole or not at all,
 // and a file that is not a sweep Quillet saved is refused with a message that says why,
 // never shown raw and never changed by the opening.
+#include "tests/ui/form_driver.h"
 #include "tests/ui/temp_folder.h"
 #include "tests/ui/ui_test_main.h"
 #include "ui/results/SweepFile.h"
@@ -12,8 +13,6 @@
 #include <QtTest>
 
 #include <sys/mount.h>
-
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -233,6 +232,47 @@ private slots:
         QCOMPARE(refusal(opened), path + u' ' + message);
         QCOMPARE(digest(folder, u"bad.sqlite"_s), before);
         QCOMPARE(folder.files(), files);
+    }
+
+    // Through the window: File › Save Sweep As keeps the table's hosts; File › Open Sweep of
+    // a file that is no sweep shows why in a box, its name as plain text; of a good one, the
+    // status line says what it holds and that the next sweep is compared with it.
+    void saveAndOpenFromTheFileMenu()
+    {
+        TempFolder folder;
+        TForm1 form;
+        QVERIFY(show(form));
+        QVERIFY(addRow(form, {u"198.18.0.2"_s, u"02-1A-2B-3C-4D-5E"_s, u"echo-host.lab.test"_s}));
+        QVERIFY(addRow(form, {u"198.18.0.5"_s, u"n/a"_s, u"Unknown"_s}));
+        DialogWatcher dialogs;
+        dialogs.answerNext(saveAs(folder.path(u"lan"_s)));
+        give(form, u"SaveSweep1"_s);
+        QCOMPARE(dialogs.boxes.size(), 0);
+        const auto saved = openSweepFile(folder.path(u"lan.sqlite"_s));
+        QVERIFY2(std::holds_alternative<SavedSweep>(saved), qPrintable(refusal(saved)));
+        const std::vector<DeviceRecord> &devices = std::get<SavedSweep>(saved).devices;
+        QCOMPARE(devices.size(), std::size_t{2});
+        QCOMPARE(devices[0].address, 0xC6120002U);
+        QCOMPARE(devices[0].mac, std::string("02-1A-2B-3C-4D-5E"));
+        QCOMPARE(devices[0].name, std::string("echo-host.lab.test"));
+        QVERIFY(devices[1].mac.empty() && devices[1].name.empty());
+
+        const QString bad = folder.path(u"<b>bad<i>.sqlite"_s);
+        folder.write(u"<b>bad<i>.sqlite"_s, "not a sweep\n");
+        dialogs.answerNext(saveAs(bad));
+        give(form, u"OpenSweep1"_s);
+        QCOMPARE(dialogs.boxes.size(), 1);
+        QCOMPARE(dialogs.boxes[0].text, bad + u" is not a Quillet sweep."_s);
+        QCOMPARE(dialogs.boxes[0].icon, QMessageBox::Warning);
+
+        dialogs.answerNext(saveAs(folder.path(u"lan.sqlite"_s)));
+        give(form, u"OpenSweep1"_s);
+        QVERIFY2(dialogs.boxes.size() == 1, qPrintable(dialogs.boxes.last().text));
+        QVERIFY2(statusLabel(form)->text().startsWith(u"Opened lan.sqlite: 2 devices saved "_s),
+                 qPrintable(statusLabel(form)->text()));
+        // The table and the log are the user's: opening leaves them as they were.
+        QCOMPARE(tableRows(form).size(), 2);
+        QCOMPARE(logLines(form), QStringList{});
     }
 
     // A file the user may not read, or a folder that is not a file.
