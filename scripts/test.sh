@@ -8,7 +8,7 @@
 # show as skipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh cmake g++ make qt6-base-dev libldns-dev libgl-dev qt6-qpa-plugins \
+scripts/install-deps.sh cmake g++ make qt6-base-dev libldns-dev libgl-dev qt6-qpa-plugins libqt6sql6-sqlite \
     libgtest-dev libgmock-dev iproute2 iputils-ping procps fping clang libclang-rt-14-dev \
     qt6-svg-dev lintian desktop-file-utils appstream libcap2-bin ieee-data dpkg-dev file clang-format
 

@@ -95,3 +95,15 @@ bool isShowableName(std::string_view name)
     }
     return true;
 }
+
+bool isShowableText(std::string_view text, std::size_t longest)
+{
+    if (text.size() > longest)
+        return false;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::optional<char32_t> c = nextCodePoint(text, at);
+        if (!c || isControl(*c) || turnsDirection(*c))
+            return false;
+    }
+    return true;
+}

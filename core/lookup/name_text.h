@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,3 +19,8 @@
 // spreadsheet would take for a formula (";" separates the cells where a comma is a decimal
 // point).
 bool isShowableName(std::string_view name);
+
+// Whether a text of a file or a host may be shown as plain text: at most longest bytes of
+// valid UTF-8 without a control character or a character that turns the direction of text,
+// as for a name; commas, quotes and leading signs are allowed.
+bool isShowableText(std::string_view text, std::size_t longest);

@@ -3,6 +3,9 @@
 #include "core/status/sweep_status.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -69,6 +72,23 @@ SweepChanges compare(const std::vector<SweptHost> &earlier, const std::vector<Sw
     return changes;
 }
 
+// Whether the dotted address lies within the range, octet by octet.
+bool inRange(const AddressRange &range, const std::string &address)
+{
+    const char *at = address.data();
+    const char *end = address.data() + address.size();
+    for (std::size_t i = 0; i < 4; ++i) {
+        std::int32_t octet = 0;
+        const auto [next, error] = std::from_chars(at, end, octet);
+        if (error != std::errc() || octet < range.StartOctet[i] || octet > range.EndOctet[i])
+            return false;
+        at = next;
+        if (i < 3 && (at == end || *at++ != '.'))
+            return false;
+    }
+    return at == end;
+}
+
 void list(std::string &text, const std::string &heading, const std::vector<std::string> &hosts)
 {
     if (hosts.empty())
@@ -117,16 +137,32 @@ std::optional<SweepChanges> SweepHistory::record(const AddressRange &range,
                                                  const std::string &madeAt)
 {
     std::optional<SweepChanges> changes;
+    if (compareNext_) {
+        std::vector<SweptHost> within;
+        for (const SweptHost &host : compareNext_->hosts)
+            if (inRange(range, host.address))
+                within.push_back(host);
+        if (!within.empty()) {
+            changes = compare(within, hosts, compareNext_->since);
+            compareNext_.reset();
+        }
+    }
     const auto earlier = std::find_if(sweeps_.begin(), sweeps_.end(),
                                       [&](const Sweep &sweep) { return sweep.range == range; });
     if (earlier != sweeps_.end()) {
-        changes = compare(earlier->hosts, hosts, earlier->madeAt);
+        if (!changes)
+            changes = compare(earlier->hosts, hosts, earlier->madeAt);
         sweeps_.erase(earlier);
     }
     sweeps_.push_front({range, std::move(hosts), madeAt});
     if (sweeps_.size() > RangesKept)
         sweeps_.pop_back();
     return changes;
+}
+
+void SweepHistory::compareNextWith(std::vector<SweptHost> hosts, const std::string &since)
+{
+    compareNext_ = Earlier{std::move(hosts), since};
 }
 
 std::optional<SweepChanges> SweepHistory::record(const AddressRange &range,

@@ -65,6 +65,11 @@ public:
                                        const std::vector<std::string> &addresses,
                                        const std::string &madeAt);
 
+    // The hosts of a sweep made earlier, such as a saved one, made at since: the next whole
+    // sweep of a range that holds any of them is compared with those it holds, rather than
+    // with the last sweep of the same range.
+    void compareNextWith(std::vector<SweptHost> hosts, const std::string &since);
+
 private:
     struct Sweep
     {
@@ -73,4 +78,10 @@ private:
         std::string madeAt;
     };
     std::deque<Sweep> sweeps_; // the latest first
+    struct Earlier
+    {
+        std::vector<SweptHost> hosts;
+        std::string since;
+    };
+    std::optional<Earlier> compareNext_;
 };

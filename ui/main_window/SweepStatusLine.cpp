@@ -248,7 +248,26 @@ void SweepStatusLine::show(const std::string &text)
     label_->setTextCutAt(QString::fromStdString(text), Qt::ElideRight);
 }
 
+void SweepStatusLine::setRound(int round, const QString &nextStart)
+{
+    round_ = round;
+    nextRound_ = nextStart;
+    if (showing_ == Showing::Summary && summary_)
+        show(*summary_);
+}
+
 void SweepStatusLine::show(const StatusLine &line)
 {
-    showStatusLine(*label_, line);
+    summary_ = line;
+    if (round_ == 0) {
+        showStatusLine(*label_, line);
+        return;
+    }
+    StatusLine watched = line;
+    watched.parts.insert(watched.parts.begin(),
+                         {tr("Round %1").arg(round_).toStdString(), StatusPart::Always});
+    if (!nextRound_.isEmpty())
+        watched.parts.push_back(
+            {tr("next round at %1").arg(nextRound_).toStdString(), StatusPart::Always});
+    showStatusLine(*label_, watched);
 }

@@ -58,6 +58,10 @@ public:
     void showIdleNote(const QString &text);
     // The sweep under way goes on in parallel: the hint at it goes.
     void switchedToParallel();
+    // While a range is watched: every line begins with the round's number, and once the round
+    // has ended, its summary says when the next one starts (nextStart, such as "12:10:31";
+    // empty while it runs or once watching has stopped). Round 0: no range is watched.
+    void setRound(int round, const QString &nextStart);
     // Whether the running line offers the switch to a parallel sweep.
     bool offersParallel() const { return offersParallel_; }
 
@@ -101,6 +105,9 @@ private:
     std::string summaryNotes_;
     bool offersParallel_ = false;
     std::function<void()> catchUp_;
+    int round_ = 0;
+    QString nextRound_;
+    std::optional<StatusLine> summary_; // the last summary shown, for the round's parts
     Showing showing_ = Showing::Nothing;
     // The sweep stopped last, while its worker has not returned, and its echo's time-out.
     std::shared_ptr<const SweepProgress> stoppedProgress_;

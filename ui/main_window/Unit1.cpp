@@ -9,6 +9,7 @@
 #include "ui/main_window/AddressPaste.h"
 #include "ui/main_window/DevicePane.h"
 #include "ui/main_window/SweepStatusLine.h"
+#include "ui/main_window/WatchRounds.h"
 #include "ui/results/ActivityLog.h"
 #include "ui/results/DeviceFeed.h"
 #include "ui/results/ExportJobs.h"
@@ -97,6 +98,7 @@ TForm1::TForm1(QWidget *parent, SweepThreads::Starter threadStarter)
         connect(box, &QLineEdit::textEdited, this, &TForm1::previewRange);
     acceptPastedNetworks(eSIP, eEIP,
                          [this](const QString &said) { sweepStatus_->showIdleNote(said); });
+    connectWatchAndKeep();
     createDevicePane();
 }
 
@@ -184,7 +186,7 @@ bool TForm1::acceptRange()
 void TForm1::ibPingClick()
 {
     if (acceptRange())
-        startSweep();
+        startSweepOrWatch();
 }
 
 void TForm1::startFromAddressBox()
@@ -260,6 +262,7 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 void TForm1::bStopClick()
 {
+    stopWatching();
     // The worker finishes the echo under way and then ends at its next address.
     session_.stop();
     setSweeping(false);
@@ -434,6 +437,10 @@ void TForm1::appendToLog(const QString &line)
 
 void TForm1::returnToIdleAfterSweep(handover::SweepEnd how)
 {
+    if (watch_->watching()) {
+        watchRoundEnded(how);
+        return;
+    }
     // A sweep that was started after this one ended keeps the window sweeping.
     if (!session_.isSweeping()) {
         setSweeping(false);

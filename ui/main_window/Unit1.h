@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/devices/saved_sweep.h"
 #include "core/range/address_range.h"
 #include "core/session/sweep_session.h"
 
@@ -9,6 +10,7 @@
 #include <memory>
 
 class ClickableLabel;
+class DesktopNotices;
 class DevicePane;
 class FileExport;
 class HandOverReceiver;
@@ -21,11 +23,13 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QSpinBox;
 class QSplitter;
 class QTableView;
 class ResultsModel;
 class SweepComparison;
 class SweepStatusLine;
+class WatchRounds;
 
 // The main window: the address boxes and the commands at the top, the results table and
 // the activity log below. Every command is one of its handlers; it keeps the last accepted
@@ -67,6 +71,8 @@ private slots:
     void Exit1Click();
     void Help2Click();
     void About1Click();
+    void SaveSweep1Click();
+    void OpenSweep1Click();
     void Image1Click();
     // The handed-over end of a sweep has been applied to the log and the table.
     void returnToIdleAfterSweep(handover::SweepEnd how);
@@ -115,6 +121,23 @@ private:
     void startSweep();
     void openBatchWizard();
 
+    // Options › Watch This Range and the saved sweeps of File (Unit1Watch.cpp, Unit1Keep.cpp).
+    void createWatchAndKeepItems();
+    void connectWatchAndKeep();
+    // The range command: one sweep, or with Watch This Range ticked, rounds until Stop.
+    void startSweepOrWatch();
+    // A watched round starts on an empty table.
+    void startWatchRound();
+    // A watched round ended: its changes go to the log (and to the desktop while the window
+    // is in the background), and the next round is due one period after this one started.
+    void watchRoundEnded(handover::SweepEnd how);
+    // Stop: no round follows.
+    void stopWatching();
+    // The devices of the last sweep, as a saved sweep keeps them.
+    SavedSweep sweepToSave() const;
+    // Runs the file dialog of Save Sweep As or Open Sweep; the chosen file, or nothing.
+    QString askForSweepFile(bool saving);
+
     // The window's one way to the engines: it starts, stops and asks about sweeps and pings
     // only through it. First, so that it goes last: the receiver and the view below use it.
     SweepSession session_;
@@ -138,6 +161,11 @@ private:
     QAction *ShowArpOnly1 = nullptr;
     QAction *N3 = nullptr;
     QAction *ParallelSweep1 = nullptr; // read when a sweep starts
+    QAction *N4 = nullptr;
+    QAction *WatchRange1 = nullptr;   // read when a sweep starts
+    QSpinBox *WatchPeriod1 = nullptr; // seconds from a round's start to the next one's
+    QAction *SaveSweep1 = nullptr;
+    QAction *OpenSweep1 = nullptr;
     QMenu *Help1 = nullptr;
     QAction *Help2 = nullptr;
     QAction *About1 = nullptr;
@@ -183,6 +211,11 @@ private:
 
     // Applies what the session's threads hand over to the log and the table.
     std::unique_ptr<HandOverReceiver> receiver_;
+    // The rounds of a watched range, and the desktop's notices of what they found.
+    WatchRounds *watch_ = nullptr;
+    DesktopNotices *notices_ = nullptr;
+    QString sweepFolder_; // where the sweep file chosen last is
+
     // Set once the window has been closed.
     bool closing_ = false;
 };

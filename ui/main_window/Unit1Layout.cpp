@@ -144,6 +144,7 @@ void TForm1::createMenus()
     ParallelSweep1->setStatusTip(parallelTip);
     ParallelSweep1->setToolTip(parallelTip);
     Options1->setToolTipsVisible(true);
+    createWatchAndKeepItems();
 
     Help1 = named(menuBar()->addMenu(tr("&Help")), "Help1");
     Help2 = item(Help1, "Help2", tr("Help"));

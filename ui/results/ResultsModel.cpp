@@ -247,3 +247,14 @@ ResultRow ResultsModel::resultRow(const Row &row)
 {
     return {row[0].toStdString(), row[1].toStdString(), row[2].toStdString()};
 }
+
+QString ResultsModel::conflictCards(int row) const
+{
+    const auto claimed = claimedBy_.find(row);
+    return claimed == claimedBy_.end() ? QString() : claimed->second;
+}
+
+QString ResultsModel::maker(int row) const
+{
+    return makers_ ? makers_->makerOf(this->row(row)[MacColumn]) : QString();
+}

@@ -80,6 +80,10 @@ public:
     std::optional<NameSource> nameSource(int row) const;
     // Where the MAC cells' makers come from, if set.
     MakerNames *makerNames() const { return makers_; }
+    // The cards that claimed the row's address when more than one did; empty otherwise.
+    QString conflictCards(int row) const;
+    // The maker of the row's card, as far as the registries are read; empty when not known.
+    QString maker(int row) const;
     // Where the MAC cells' tooltips come from; the registries are read once rows come.
     void setMakerNames(MakerNames *makers);
 

@@ -55,6 +55,11 @@ std::optional<SweepChanges> SweepComparison::ended()
     return changes;
 }
 
+void SweepComparison::compareNextWith(std::vector<SweptHost> hosts, const std::string &since)
+{
+    history_.compareNextWith(std::move(hosts), since);
+}
+
 // The earlier sweep's rows whose address no row of this sweep has.
 void SweepComparison::markGone(const Sweep &sweep)
 {

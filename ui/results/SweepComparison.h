@@ -28,6 +28,9 @@ public:
     // The sweep went through its whole range: what changed, if it is not the first of its
     // range, with the new hosts' rows marked.
     std::optional<SweepChanges> ended();
+    // A sweep opened from a file, saved at since: the next whole sweep of a range that holds
+    // any of its hosts is compared with them.
+    void compareNextWith(std::vector<SweptHost> hosts, const std::string &since);
 
 private:
     struct Sweep

@@ -129,3 +129,40 @@ TEST(SweepChanges, FollowsCardsWhereTheyAreKnown)
         EXPECT_EQ(changes->details(), c.details);
     }
 }
+
+// A sweep opened from a file: the next whole sweep of a range that overlaps it is compared
+// with its hosts in that range, whatever range it was made of; a range apart from it is not.
+TEST(SweepChanges, TheNextOverlappingSweepComparesWithAnEarlierOne)
+{
+    SweepHistory history;
+    history.compareNextWith({{"198.18.0.2", "02-1A-00-00-00-02"},
+                             {"198.18.0.77", "02-1A-00-00-00-77"},
+                             {"198.18.0.5", "02-1A-00-00-00-05"},
+                             {"198.18.0.9", ""},
+                             {"198.18.1.1", ""}},
+                            "2026-12-18 14:05");
+    EXPECT_FALSE(history.record(AddressRange{{198, 18, 2, 1}, {198, 18, 2, 9}},
+                                std::vector<std::string>{"198.18.2.1"}, "14:06"));
+
+    const auto changes = history.record(AddressRange{{198, 18, 0, 1}, {198, 18, 0, 100}},
+                                        std::vector<SweptHost>{{"198.18.0.2", "02-1A-00-00-00-02"},
+                                                               {"198.18.0.78", "02-1A-00-00-00-77"},
+                                                               {"198.18.0.5", "02-1A-00-00-00-06"},
+                                                               {"198.18.0.30", ""}},
+                                        "14:10");
+    ASSERT_TRUE(changes);
+    EXPECT_EQ(changes->added, std::vector<std::string>{"198.18.0.30"});
+    EXPECT_EQ(changes->gone, std::vector<std::string>{"198.18.0.9"}); // not 198.18.1.1
+    ASSERT_EQ(changes->moved.size(), 1U);
+    EXPECT_EQ(changes->moved[0].from, "198.18.0.77");
+    EXPECT_EQ(changes->moved[0].to, "198.18.0.78");
+    ASSERT_EQ(changes->otherCard.size(), 1U);
+    EXPECT_EQ(changes->otherCard[0].address, "198.18.0.5");
+    EXPECT_EQ(changes->part().text, "1 new, 1 gone, 1 moved, 1 other card since 2026-12-18 14:05");
+
+    // Only the next one: after it, sweeps compare with each other again.
+    const auto again = history.record(AddressRange{{198, 18, 0, 1}, {198, 18, 0, 100}},
+                                      std::vector<std::string>{"198.18.0.2"}, "14:11");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->since, "14:10");
+}

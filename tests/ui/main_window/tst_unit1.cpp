@@ -124,10 +124,11 @@ private slots:
         TForm1 form;
         const QList<std::pair<const char *, QStringList>> menus{
             {"File1",
-             {u"ExportResults1"_s, u"ExportActivity1"_s, u"BatchWizard1"_s, u"N2"_s, u"Exit1"_s}},
+             {u"ExportResults1"_s, u"ExportActivity1"_s, u"SaveSweep1"_s, u"OpenSweep1"_s,
+              u"BatchWizard1"_s, u"N2"_s, u"Exit1"_s}},
             {"Options1",
              {u"Pingtimeout1"_s, u"N1"_s, u"RetrieveMAC1"_s, u"RetrieveHOST"_s, u"ShowArpOnly1"_s,
-              u"N3"_s, u"ParallelSweep1"_s}},
+              u"N3"_s, u"ParallelSweep1"_s, u"N4"_s, u"WatchRange1"_s, u"WatchPeriodItem1"_s}},
             {"Help1", {u"Help2"_s, u"About1"_s}},
         };
         for (const auto &[menu, items] : menus) {
