@@ -14,7 +14,9 @@
 ArpPath::ArpPath(const ParallelSweepJob &job, OrderedBlocks &blocks, Clock::duration timeout,
                  Clock::duration patience)
     : job_(job), blocks_(blocks), timeout_(timeout), patience_(patience),
-      asks_(sweep_tuning::MostArpRequests, sweep_tuning::MostArpRequestsAfterDrops)
+      asks_(sweep_tuning::ArpRequestsOnALossyLink,
+            sweep_tuning::mostArpRequestsAfterDrops(
+                std::chrono::ceil<std::chrono::milliseconds>(timeout)))
 {}
 
 ArpLink *ArpPath::linkFor(int interfaceIndex, const in_addr &source)
@@ -26,6 +28,8 @@ ArpLink *ArpPath::linkFor(int interfaceIndex, const in_addr &source)
             const double rate = job_.arpRequestsPerSecond.value_or(arpRequestRate(*own));
             try {
                 link = std::make_unique<ArpLink>(*own, rate, patience_);
+                if (own->isWireless())
+                    asks_.lossSeenOn(interfaceIndex, Clock::now()); // loses broadcasts often
             } catch (const ArpSocketUnavailable &) {
                 // Without CAP_NET_RAW: the kernel resolves, within the neighbour budget.
             }
@@ -193,6 +197,11 @@ void ArpPath::dropsSeenOn(int interfaceIndex, Clock::time_point now)
     if (const auto link = links_.find(interfaceIndex); link != links_.end() && link->second)
         link->second->pacing.backOff(now);
     asks_.dropsSeenOn(interfaceIndex, now);
+}
+
+void ArpPath::lossSeenOn(int interfaceIndex, Clock::time_point now)
+{
+    asks_.lossSeenOn(interfaceIndex, now);
 }
 
 ArpPath::Clock::time_point ArpPath::nextRequestAt()

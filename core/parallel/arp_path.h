@@ -131,6 +131,10 @@ public:
     // asked again.
     void dropsSeenOn(int interfaceIndex, Clock::time_point now);
 
+    // The link showed loss some other way (a host that answered ARP answered only a later
+    // echo): its addresses are asked as on a lossy link from now on.
+    void lossSeenOn(int interfaceIndex, Clock::time_point now);
+
     // Whether an address still waits for its reply or its deadline.
     bool waiting() const { return asks_.waiting(); }
     // When the next further request may go, at the earliest; the end of time when none waits.
