@@ -227,6 +227,8 @@ void ParallelSweep::run()
         showCompleteBlocks();
         if (!stopped_ && !job_.running.isRaisedFor(job_.token))
             stopped_ = true; // Stop: nothing more goes out
+        if (stopped_)
+            arp_.settleHeld(); // nor is anything asked again
         if (stoppedAtAName())
             return; // what follows would show only once the name came
         const Clock::time_point now = Clock::now();
@@ -393,6 +395,8 @@ ParallelSweep::Sent ParallelSweep::sendEcho(const EchoToSend &order)
     if (error != 0) {
         shown.errorLine = errorLine(IcmpSocket::sendFailure(order.target, error));
         shown.echoSettled = true;
+        if (shown.linkMac)
+            arp_.echoSettled(order.interfaceIndex);
         return Sent::Failed;
     }
     EchoInFlight echo;
@@ -459,8 +463,11 @@ void ParallelSweep::settleAnswer(EchoInFlight &echo, const IcmpSocket::Datagram 
         slots_.release(*echo.neighbourSlot);
     SweepBlock &block = blocks_.at(echo.block);
     block.echoSettled = true;
-    if (block.linkMac && block.resends > 0)
-        arp_.lossSeenOn(echo.interfaceIndex, Clock::now()); // an earlier echo or reply was lost
+    if (block.linkMac) {
+        if (block.resends > 0)
+            arp_.lossSeenOn(echo.interfaceIndex, Clock::now()); // an earlier echo or reply was lost
+        arp_.echoSettled(echo.interfaceIndex);
+    }
     block.reply = answeredReply(datagram.source, datagram.bytes, echo.sent, datagram.arrived);
     // Asked by ARP, the MAC is the one the reply gave; else the neighbour entry's, which is
     // fresh now and under pressure may age out within seconds.
@@ -512,6 +519,8 @@ void ParallelSweep::echoTimedOut(const EchoInFlight &echo)
         return;
     }
     block.echoSettled = true;
+    if (block.linkMac)
+        arp_.echoSettled(echo.interfaceIndex);
     lookForArpAnswer(echo, block);
 }
 

@@ -61,16 +61,18 @@ inline constexpr int ResendsOfAHostThatAnsweredWithoutDrops = 1;
 
 // ARP requests sent again. Most links lose nothing (a wired LAN's loss is near zero), and there
 // a vacant address, most of a range, costs one broadcast: an address is asked once. A link
-// shows that it loses when its drop counts rise (drop_watch.h), when an address answers only a
-// request after its first, or when a host that answered ARP answers only an echo after its
-// first; a wireless link, which loses broadcasts often, is taken as lossy from the start. From
-// then on, every address on it is asked twice, the second request a few of the link's round
-// trips after the first, within the time-out; the addresses asked before it and still waiting
-// get their second request at once, as a second pass over what was asked so far. Where the
-// link is seen to drop frames while an address waits, the address may be asked ten times a
-// second of its time-out, at least ten (the kernel asks an unknown neighbour again every
-// second): a longer time-out gives room for more tries. Before the first answer gives a round
-// trip, the wait is one that a busy host meets.
+// shows that it loses when its drop counts rise (drop_watch.h) or when a host that answered ARP
+// answers only an echo after its first (a second request goes out only once a link is lossy,
+// so an answer to it tells nothing new); a wireless link, which loses broadcasts often, is
+// taken as lossy from the start. From then on, every address on it is asked twice, the second
+// request a few of the link's round trips after the first, within the time-out. The addresses
+// asked before and still waiting get their second request at once, as a second pass over what
+// was asked so far, and so do those whose time-out ended while a host that answered ARP still
+// waited for its echo (they are held until it settles, as its answer may show the loss), with
+// a time-out of their own from then. Where the link is seen to drop frames while an address
+// waits, the address may be asked ten times a second of its time-out, at least ten (the kernel
+// asks an unknown neighbour again every second): a longer time-out gives room for more tries.
+// Before the first answer gives a round trip, the wait is one that a busy host meets.
 inline constexpr int ArpRequestsWithoutLoss = 1;
 inline constexpr int ArpRequestsOnALossyLink = 2;
 inline constexpr int ArpRequestsAfterDropsPerSecond = 10;
