@@ -52,8 +52,9 @@ inline constexpr std::chrono::seconds ShortestPatience{1};
 inline constexpr std::chrono::milliseconds DropsLookedAtEvery{25};
 inline constexpr int MostResendsAfterDrops = 3;
 // An address that answered the sweep's ARP request lives: its echo may go again more often,
-// as long as the drops go on, for the kernel must still resolve it through the same link.
-inline constexpr int MostResendsAfterDropsOfAHostThatAnswered = 8;
+// as long as the drops go on. Where half is lost, nine echoes in all leave one such host in
+// 500 unfound, a sweep of 250 hosts missing one every other time; thirteen, one in 8,000.
+inline constexpr int MostResendsAfterDropsOfAHostThatAnswered = 12;
 // A host that answered ARP and not its echo gets one echo more even where no drop was seen: the
 // echo or its reply may have been lost where no count tells of it, and an answer to the later
 // echo shows that the link loses. A host that ignores ping answers neither.
