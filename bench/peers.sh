@@ -13,6 +13,13 @@
 # live sets beside fping's. Needs root, fping, nmap and arp-scan (Debian packages).
 #
 #   bench/peers.sh [QUILLET_PARALLEL_SWEEP] [--runs N] [--overflow-peer] [--flat16]
+#                  [--before OTHER_PARALLEL_SWEEP]
+#
+# Every Quillet sweep of the client's own network with lookups off (the /20, the flat /16) also
+# prints how many ARP requests the client sent per vacant address: the frames it sent on its
+# link, less one per live host. --before runs another build's sweep (of an earlier commit, say)
+# on those ranges too, run for run in turns with this one, and prints its time, its requests
+# and the ratio.
 #
 # --flat16 last widens the client's prefix to /16 and sweeps all 65,534 addresses, once,
 # beside arp-scan (about four and a half minutes); nmap takes more than 20 minutes there and
@@ -27,11 +34,13 @@ sweep=build/bench/quillet_parallel_sweep
 runs=3
 overflow_peer=0
 flat16=0
+before_sweep=""
 while [ "$#" -gt 0 ]; do
     case "$1" in
     --runs) runs="$2"; shift ;;
     --overflow-peer) overflow_peer=1 ;;
     --flat16) flat16=1 ;;
+    --before) before_sweep="$(realpath "$2")"; shift ;;
     *) sweep="$1" ;;
     esac
     shift
@@ -82,6 +91,11 @@ for _ in $(seq 1 50); do
 done
 
 in_client() { ip netns exec "$client" "$@"; }
+# The frames the client sent, counted on its link: with lookups off, the ARP requests and one
+# echo per live host (more where the sweep sent some again).
+tx_packets() { ip netns exec "$client" cat /sys/class/net/lab0/statistics/tx_packets; }
+arp_count_start() { tx_base=$(tx_packets); }
+arp_requests_sent() { echo $(($(tx_packets) - tx_base)); }
 live_file=$(mktemp)
 # Runs a command in the client, prints its seconds; its live set goes to $live_file.
 timed() { # PARSER COMMAND...
@@ -94,6 +108,14 @@ timed() { # PARSER COMMAND...
     in_client "$@" 2>/dev/null | $parser | sort -V >"$live_file"
     end=$(date +%s.%N)
     echo "$end - $start" | bc
+}
+to_number() { local IFS=.; set -- $1; echo $(((($1 * 256 + $2) * 256 + $3) * 256 + $4)); }
+# The requests beyond one per live host, per vacant address, of every run: VACANT LIVE COUNTS...
+per_vacant() {
+    local vacant="$1" live="$2" out="" n
+    shift 2
+    for n in "$@"; do out+="$(printf '%.2f' "$(echo "scale=4; ($n - $live) / $vacant" | bc)") "; done
+    echo "${out% }"
 }
 quillet_live() { sed -n '/^live:/,$p' | tail -n +2; }
 fping_live() { cat; }
@@ -109,13 +131,40 @@ arp_only=0
 row() {
     local name="$1" lookups="$2" first="$3" last="$4"
     shift 4
-    local times=() t fping_set="" arpscan_set="" quillet_set=""
+    local times=() t fping_set="" arpscan_set="" quillet_set="" requests=() before_times=()
+    local before_requests=() before_live=0 asked_by_arp=0
+    [ "$lookups" = 0 ] && [ "${first%.*.*}" = 198.19 ] && asked_by_arp=1
     for _ in $(seq 1 "$runs"); do
+        arp_count_start
         times+=("$(timed quillet_live "$sweep" "$first" "$last" 1000 "$lookups" "$arp_only")")
+        requests+=("$(arp_requests_sent)")
+        quillet_set=$(cat "$live_file")
+        if [ -n "$before_sweep" ] && [ "$asked_by_arp" = 1 ]; then
+            arp_count_start
+            before_times+=("$(timed quillet_live "$before_sweep" "$first" "$last" 1000 0 "$arp_only")")
+            before_requests+=("$(arp_requests_sent)")
+            before_live=$(wc -l <"$live_file")
+        fi
     done
-    quillet_set=$(cat "$live_file")
+    printf '%s\n' "$quillet_set" >"$live_file"
     seconds["$name|Quillet"]=$(printf '%s\n' "${times[@]}" | median)
     printf '%-34s %-44s %8.2f s  %3d live\n' "$name" "Quillet parallel" "${seconds["$name|Quillet"]}" "$(wc -l <"$live_file")"
+    local addresses vacant
+    addresses=$(($(to_number "$last") - $(to_number "$first") + 1))
+    vacant=$((addresses - $(wc -l <"$live_file")))
+    if [ "$asked_by_arp" = 1 ] && [ "$vacant" -gt 0 ]; then
+        printf '%-34s %-44s %8s    %s\n' "" "ARP requests per vacant address" \
+            "$(per_vacant "$vacant" "$(wc -l <"$live_file")" "${requests[@]}")" "($addresses addresses, runs in order)"
+    fi
+    if [ "${#before_times[@]}" -gt 0 ]; then
+        local before_median
+        before_median=$(printf '%s\n' "${before_times[@]}" | median)
+        printf '%-34s %-44s %8.2f s  %3d live\n' "" "the build before (--before)" "$before_median" "$before_live"
+        printf '%-34s %-44s %8s\n' "" "its ARP requests per vacant address" \
+            "$(per_vacant "$vacant" "$before_live" "${before_requests[@]}")"
+        printf '%-34s %-44s %8.3f   (runs: %s / %s)\n' "" "ratio to the build before" \
+            "$(echo "scale=3; ${seconds["$name|Quillet"]} / $before_median" | bc)" "${times[*]}" "${before_times[*]}"
+    fi
     local best=""
     for peer in "$@"; do
         local label="${peer%%|*}" rest="${peer#*|}"

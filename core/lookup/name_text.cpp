@@ -102,7 +102,7 @@ bool isShowableText(std::string_view text, std::size_t longest)
         return false;
     for (std::size_t at = 0; at < text.size();) {
         const std::optional<char32_t> c = nextCodePoint(text, at);
-        if (!c || isControl(*c) || turnsDirection(*c))
+        if (!c || isControl(*c) || separatesLines(*c) || isFormatCharacter(*c))
             return false;
     }
     return true;

@@ -21,6 +21,7 @@
 bool isShowableName(std::string_view name);
 
 // Whether a text of a file or a host may be shown as plain text: at most longest bytes of
-// valid UTF-8 without a control character or a character that turns the direction of text,
-// as for a name; commas, quotes and leading signs are allowed.
+// valid UTF-8 without a control character, a line or paragraph separator or a format
+// character (those that turn the direction of text among them), as for a name; commas,
+// quotes and leading signs are allowed.
 bool isShowableText(std::string_view text, std::size_t longest);

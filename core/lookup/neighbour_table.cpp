@@ -117,3 +117,13 @@ findNeighbourAnsweredWithin(const in_addr &address, std::chrono::milliseconds wi
                *entry.sinceConfirmed <= within;
     });
 }
+
+bool holdsNeighbourUnconfirmedWithin(const in_addr &address, std::chrono::milliseconds within)
+{
+    return findEntryOnRoute(address,
+                            [within](const NeighbourEntry &entry) {
+                                return entry.trusted() && (entry.state & NUD_PERMANENT) == 0 &&
+                                       !(entry.sinceConfirmed && *entry.sinceConfirmed <= within);
+                            })
+        .has_value();
+}

@@ -68,8 +68,18 @@ void ArpAsks::requestSent(ArpAsk &ask, Clock::time_point now, Clock::duration re
     scheduleNext(ask, now + retryAfter);
 }
 
+void ArpAsks::lossSeenOn(int link, Clock::time_point now)
+{
+    if (!lossyLinks_.insert(link).second)
+        return;
+    for (ArpAsk &ask : asks_)
+        if (ask.link == link && !ask.answered && !dueOf_.contains(ask.id))
+            scheduleNext(ask, now); // had asked all it may without loss
+}
+
 void ArpAsks::dropsSeenOn(int link, Clock::time_point now)
 {
+    lossSeenOn(link, now);
     for (ArpAsk &ask : asks_) {
         if (ask.link != link || ask.answered)
             continue;
@@ -81,8 +91,9 @@ void ArpAsks::dropsSeenOn(int link, Clock::time_point now)
 
 int ArpAsks::allowance(const ArpAsk &ask) const
 {
-    return ask.mayHaveBeenDropped ? std::max(mostRequests_, mostRequestsAfterDrops_)
-                                  : mostRequests_;
+    if (ask.mayHaveBeenDropped)
+        return std::max(mostRequests_, mostRequestsAfterDrops_);
+    return lossy(ask.link) ? mostRequests_ : 1;
 }
 
 void ArpAsks::scheduleNext(ArpAsk &ask, Clock::time_point at)

@@ -7,6 +7,7 @@
 #include <deque>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 // One address that a parallel sweep asks by ARP itself, from its first request until its
@@ -28,18 +29,20 @@ struct ArpAsk
 };
 
 // The addresses asked by ARP and not yet past their deadline, in the order first asked; all
-// share one time-out, so their deadlines come in that order. Another request for an address
-// goes out a retry time after the last (a few of its link's round trips), as long as it still
-// falls before the deadline, up to mostRequests in all; at least one always goes. Where its
-// link dropped frames while it was asked, its requests may have been among them: it may ask
-// up to mostRequestsAfterDrops in all, at once if it had asked all it could before.
+// share one time-out, so their deadlines come in that order. On a link that has shown no loss
+// an address is asked once. Once a link shows loss, each address on it may be asked up to
+// mostRequestsOnALossyLink times: another request goes out a retry time after the last (a few
+// of its link's round trips), as long as it still falls before the deadline, and an address
+// that had asked all it could before goes again at once. Where its link dropped frames while
+// it was asked, its requests may have been among them: it may ask up to
+// mostRequestsAfterDrops in all. At least one request always goes.
 class ArpAsks
 {
 public:
     using Clock = ArpAsk::Clock;
 
-    ArpAsks(int mostRequests, int mostRequestsAfterDrops)
-        : mostRequests_(mostRequests), mostRequestsAfterDrops_(mostRequestsAfterDrops)
+    ArpAsks(int mostRequestsOnALossyLink, int mostRequestsAfterDrops)
+        : mostRequests_(mostRequestsOnALossyLink), mostRequestsAfterDrops_(mostRequestsAfterDrops)
     {}
 
     // An address whose first request went out at ask.firstSent; the next may go retryAfter
@@ -62,8 +65,14 @@ public:
     // Another request for the ask went out now; the next may go retryAfter later.
     void requestSent(ArpAsk &ask, Clock::time_point now, Clock::duration retryAfter);
 
-    // The link dropped frames that may have been requests: every ask on it still waiting may
-    // ask as often as after drops.
+    // The link lost something, or is taken as lossy from the start: from now on its addresses
+    // are asked as on a lossy link, and those still waiting that asked all a link without loss
+    // allows are asked again at once.
+    void lossSeenOn(int link, Clock::time_point now);
+    bool lossy(int link) const { return lossyLinks_.contains(link); }
+
+    // The link dropped frames that may have been requests: it is lossy, and every ask on it
+    // still waiting may ask as often as after drops.
     void dropsSeenOn(int link, Clock::time_point now);
 
     // Drops every ask whose deadline has passed before now, handing each unanswered one to
@@ -106,4 +115,5 @@ private:
     // When each further request is due, by ask, in the order due.
     std::set<std::pair<Clock::time_point, std::uint64_t>> requests_;
     std::unordered_map<std::uint64_t, Clock::time_point> dueOf_; // the entry of each ask above
+    std::unordered_set<int> lossyLinks_;
 };

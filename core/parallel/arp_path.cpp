@@ -15,7 +15,9 @@
 ArpPath::ArpPath(const ParallelSweepJob &job, OrderedBlocks &blocks, Clock::duration timeout,
                  Clock::duration patience)
     : job_(job), blocks_(blocks), timeout_(timeout), patience_(patience),
-      asks_(sweep_tuning::MostArpRequests, sweep_tuning::MostArpRequestsAfterDrops)
+      asks_(sweep_tuning::ArpRequestsOnALossyLink,
+            sweep_tuning::mostArpRequestsAfterDrops(
+                std::chrono::ceil<std::chrono::milliseconds>(timeout)))
 {}
 
 ArpLink *ArpPath::linkFor(int interfaceIndex, const in_addr &source)
@@ -28,6 +30,8 @@ ArpLink *ArpPath::linkFor(int interfaceIndex, const in_addr &source)
                                          arpRequestRate(*own));
             try {
                 link = std::make_unique<ArpLink>(*own, rate, patience_);
+                if (own->isWireless())
+                    asks_.lossSeenOn(interfaceIndex, Clock::now()); // loses broadcasts often
             } catch (const ArpSocketUnavailable &) {
                 // Without CAP_NET_RAW: the kernel resolves, within the neighbour budget.
             }
@@ -134,6 +138,7 @@ void ArpPath::takeReply(ArpLink &link, const ArpSocket::Frame &frame, const Answ
     if (ask->requestsSent == 1)
         link.roundTrips.add(frame.arrived - ask->firstSent);
     asks_.answer(*ask);
+    ++echoesAwaited_[ask->link];
     SweepBlock &block = blocks_.at(ask->block);
     block.linkMac = macText(reply->senderHardware).value_or("");
     if (!block.linkMac->empty()) {
@@ -177,10 +182,55 @@ void ArpPath::takeAnotherClaim(const ArpReply &reply)
     }
 }
 
+// An address asked once on a link that has shown no loss is silent, unless a host there that
+// answered ARP still waits for its echo: an answer to its later echo would show loss, and then
+// the address is asked again. Till then its block waits.
 void ArpPath::expire(Clock::time_point now)
 {
-    asks_.expire(now, [this](ArpAsk &ask) { blocks_.at(ask.block).echoSettled = true; });
+    asks_.expire(now, [this](ArpAsk &ask) {
+        const auto awaited = echoesAwaited_.find(ask.link);
+        if (ask.requestsSent == 1 && !asks_.lossy(ask.link) && awaited != echoesAwaited_.end() &&
+            awaited->second > 0) {
+            held_.push_back(ask);
+            return;
+        }
+        blocks_.at(ask.block).echoSettled = true;
+    });
     claims_.forget(now);
+}
+
+void ArpPath::echoSettled(int interfaceIndex)
+{
+    const auto awaited = echoesAwaited_.find(interfaceIndex);
+    if (awaited == echoesAwaited_.end() || awaited->second == 0)
+        return;
+    if (--awaited->second == 0)
+        settleHeld(interfaceIndex); // no loss shown: they are silent
+}
+
+void ArpPath::settleHeld(std::optional<int> interfaceIndex)
+{
+    std::erase_if(held_, [&](const ArpAsk &ask) {
+        if (interfaceIndex && ask.link != *interfaceIndex)
+            return false;
+        blocks_.at(ask.block).echoSettled = true;
+        return true;
+    });
+}
+
+// The addresses held on the link are asked again now, as on a lossy link, with a time-out of
+// their own from now.
+void ArpPath::askHeldAgain(int interfaceIndex, Clock::time_point now)
+{
+    std::erase_if(held_, [&](ArpAsk &ask) {
+        if (ask.link != interfaceIndex)
+            return false;
+        ask.firstSent = now;
+        ask.deadline = now + timeout_;
+        ask.mayHaveBeenDropped = false;
+        asks_.add(ask, Clock::duration::zero());
+        return true;
+    });
 }
 
 void ArpPath::refill(Clock::time_point now)
@@ -195,6 +245,13 @@ void ArpPath::dropsSeenOn(int interfaceIndex, Clock::time_point now)
     if (const auto link = links_.find(interfaceIndex); link != links_.end() && link->second)
         link->second->pacing.backOff(now);
     asks_.dropsSeenOn(interfaceIndex, now);
+    askHeldAgain(interfaceIndex, now);
+}
+
+void ArpPath::lossSeenOn(int interfaceIndex, Clock::time_point now)
+{
+    asks_.lossSeenOn(interfaceIndex, now);
+    askHeldAgain(interfaceIndex, now);
 }
 
 ArpPath::Clock::time_point ArpPath::nextRequestAt()

@@ -131,8 +131,18 @@ public:
     // asked again.
     void dropsSeenOn(int interfaceIndex, Clock::time_point now);
 
-    // Whether an address still waits for its reply or its deadline.
-    bool waiting() const { return asks_.waiting(); }
+    // The link showed loss some other way (a host that answered ARP answered only a later
+    // echo): its addresses are asked as on a lossy link from now on.
+    void lossSeenOn(int interfaceIndex, Clock::time_point now);
+
+    // The echo of a host that answered on the link had its answer, or went unanswered for the
+    // last time.
+    void echoSettled(int interfaceIndex);
+    // The addresses held for a sign of loss, on one link or on all, are silent after all.
+    void settleHeld(std::optional<int> interfaceIndex = std::nullopt);
+
+    // Whether an address still waits for its reply, its deadline, or a sign of loss.
+    bool waiting() const { return asks_.waiting() || !held_.empty(); }
     // When the next further request may go, at the earliest; the end of time when none waits.
     Clock::time_point nextRequestAt();
     // When something is next due: a deadline or another request.
@@ -143,6 +153,7 @@ public:
 private:
     void takeReply(ArpLink &link, const ArpSocket::Frame &frame, const Answered &echoMayGo);
     void takeAnotherClaim(const ArpReply &reply);
+    void askHeldAgain(int interfaceIndex, Clock::time_point now);
 
     const ParallelSweepJob &job_;
     OrderedBlocks &blocks_;
@@ -152,4 +163,9 @@ private:
     std::map<int, std::unique_ptr<ArpLink>> links_;
     ArpAsks asks_;
     ArpClaimBook claims_;
+    // By link, the hosts that answered ARP whose echoes have not settled yet: an answer to a later
+    // echo of theirs would show loss.
+    std::map<int, int> echoesAwaited_;
+    // Addresses asked once that found no answer by their deadline while such echoes were out.
+    std::vector<ArpAsk> held_;
 };

@@ -1,14 +1,5 @@
 #include "core/parallel/arp_reply_rules.h"
 
-#include <algorithm>
-
-bool couldBeAHostsCard(const HardwareAddress &hardware, const HardwareAddress &ours)
-{
-    const bool multicast = (hardware[0] & 0x01) != 0; // broadcast among them
-    const bool zero = std::ranges::all_of(hardware, [](std::uint8_t byte) { return byte == 0; });
-    return !multicast && !zero && hardware != ours;
-}
-
 bool answersAsk(const ArpSocket::Frame &frame, const ArpReply &reply, const ArpAsk &ask,
                 const HardwareAddress &ours)
 {

@@ -4,10 +4,6 @@
 #include "core/probe/arp_frame.h"
 #include "core/probe/arp_socket.h"
 
-// Whether a hardware address can be a host's card: not broadcast, not multicast, not all
-// zeros, and not ours (a frame that names our card as its sender is our own, or forged).
-bool couldBeAHostsCard(const HardwareAddress &hardware, const HardwareAddress &ours);
-
 // Whether a received ARP reply answers the ask, as the kernel's own ARP would take it: it came
 // on the link asked, to this machine (to our card, or broadcast as RFC 5227 allows), between
 // the first request and the deadline, naming the address asked as its sender, the address we

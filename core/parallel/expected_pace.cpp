@@ -78,10 +78,11 @@ double expectedParallelPace(const AddressRange &range, bool probeAsks)
         if (!route.onLink || limits.resolved.contains(target->s_addr))
             continue;
         std::optional<OwnInterface> own;
-        // A vacant address, most of a range, is asked more than once before it counts as
-        // silent.
+        // A vacant address, most of a range, costs as many requests as its link is expected to
+        // need before it counts as silent.
         pace = std::min(pace, expectedPath(*target, route, probeAsks, own).askedByArp
-                                  ? arpRequestRate(*own) / sweep_tuning::MostArpRequests
+                                  ? arpRequestRate(*own) /
+                                        sweep_tuning::expectedArpRequests(own->isWireless())
                                   : parallelPace(SendPacing::DefaultRate, true, limits));
     }
     return pace;

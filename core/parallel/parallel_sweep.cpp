@@ -37,8 +37,9 @@
 //     (address_path.h): asked by ARP when it is on a local link that this sweep can ask
 //     itself, else echoed at once.
 //  2. Asked by ARP (askNext, sendWhatMayGo, the ARP path of arp_path.h): a broadcast request
-//     goes out when its link's bucket lets it, another a few of the link's round trips later
-//     while its deadline allows, more where the link dropped frames; the first true reply
+//     goes out when its link's bucket lets it; on a link that has shown loss another a few of
+//     the link's round trips later while its deadline allows, more where the link dropped
+//     frames (sweep_tuning.h); the first true reply
 //     gives its MAC and lets its echo go. No reply by the deadline: it timed out, as the
 //     kernel's own resolution would have.
 //  3. Sent (sendWhatMayGo): the echo goes out when the echo bucket, and for an address whose
@@ -226,6 +227,8 @@ void ParallelSweep::run()
         showCompleteBlocks();
         if (!stopped_ && !job_.running.isRaisedFor(job_.token))
             stopped_ = true; // Stop: nothing more goes out
+        if (stopped_)
+            arp_.settleHeld(); // nor is anything asked again
         if (stoppedAtAName())
             return; // what follows would show only once the name came
         const Clock::time_point now = Clock::now();
@@ -392,6 +395,8 @@ ParallelSweep::Sent ParallelSweep::sendEcho(const EchoToSend &order)
     if (error != 0) {
         shown.errorLine = errorLine(IcmpSocket::sendFailure(order.target, error));
         shown.echoSettled = true;
+        if (shown.linkMac)
+            arp_.echoSettled(order.interfaceIndex);
         return Sent::Failed;
     }
     EchoInFlight echo;
@@ -458,6 +463,11 @@ void ParallelSweep::settleAnswer(EchoInFlight &echo, const IcmpSocket::Datagram 
         slots_.release(*echo.neighbourSlot);
     SweepBlock &block = blocks_.at(echo.block);
     block.echoSettled = true;
+    if (block.linkMac) {
+        if (block.resends > 0)
+            arp_.lossSeenOn(echo.interfaceIndex, Clock::now()); // an earlier echo or reply was lost
+        arp_.echoSettled(echo.interfaceIndex);
+    }
     block.reply = answeredReply(datagram.source, datagram.bytes, echo.sent, datagram.arrived);
     // Asked by ARP, the MAC is the one the reply gave; else the neighbour entry's, which is
     // fresh now and under pressure may age out within seconds.
@@ -477,7 +487,8 @@ void ParallelSweep::settleAnswer(EchoInFlight &echo, const IcmpSocket::Datagram 
 
 // An echo without an answer by its deadline is silent, unless its link dropped packets while
 // it was in flight: then it goes again, a few times at most (more for a host that answered
-// ARP, which is known to live), at the slower pace the drops set.
+// ARP, which is known to live), at the slower pace the drops set. A host that answered ARP
+// gets one echo more without drops too: an answer to it shows a link that loses unseen.
 // The kernel asks for an unknown neighbour a few times a second apart, so a later echo is
 // sent while it still asks, or makes it ask anew once it gave up.
 void ParallelSweep::echoTimedOut(const EchoInFlight &echo)
@@ -492,7 +503,11 @@ void ParallelSweep::echoTimedOut(const EchoInFlight &echo)
     const auto lastDrops = lastDropsSeen_.find(echo.interfaceIndex);
     const bool dropsBefore = block.linkMac && lastDrops != lastDropsSeen_.end() &&
                              lastDrops->second + limits_.retransmitTime >= echo.sent;
-    if ((echo.mayHaveBeenDropped || dropsBefore) && !stopped_ && block.resends < mostResends) {
+    const bool mayGoAgain =
+        echo.mayHaveBeenDropped || dropsBefore
+            ? block.resends < mostResends
+            : block.linkMac && block.resends < sweep_tuning::ResendsOfAHostThatAnsweredWithoutDrops;
+    if (mayGoAgain && !stopped_) {
         ++block.resends;
         block.echoToSend = true;
         echoesToSend_.push_back(EchoToSend{echo.target,
@@ -504,6 +519,8 @@ void ParallelSweep::echoTimedOut(const EchoInFlight &echo)
         return;
     }
     block.echoSettled = true;
+    if (block.linkMac)
+        arp_.echoSettled(echo.interfaceIndex);
     lookForArpAnswer(echo, block);
 }
 

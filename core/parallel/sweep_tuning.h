@@ -2,6 +2,7 @@
 
 #include "core/lookup/host_questions.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 
@@ -55,19 +56,51 @@ inline constexpr std::chrono::seconds ShortestPatience{1};
 inline constexpr std::chrono::milliseconds DropsLookedAtEvery{25};
 inline constexpr int MostResendsAfterDrops = 3;
 // An address that answered the sweep's ARP request lives: its echo may go again more often,
-// as long as the drops go on, for the kernel must still resolve it through the same link.
-inline constexpr int MostResendsAfterDropsOfAHostThatAnswered = 8;
+// as long as the drops go on. Where half is lost, nine echoes in all leave one such host in
+// 500 unfound, a sweep of 250 hosts missing one every other time; thirteen, one in 8,000.
+inline constexpr int MostResendsAfterDropsOfAHostThatAnswered = 12;
+// A host that answered ARP and not its echo gets one echo more even where no drop was seen: the
+// echo or its reply may have been lost where no count tells of it, and an answer to the later
+// echo shows that the link loses. A host that ignores ping answers neither.
+inline constexpr int ResendsOfAHostThatAnsweredWithoutDrops = 1;
 
-// ARP requests sent again. An address asked by the sweep itself gets a second request a few
-// of its link's round trips after the first, within the time-out, as a request or its answer
-// may be lost on any link; where the link is seen to drop frames, up to ten in all. Before the
-// first answer gives a round trip, the wait is one that a busy host meets.
-inline constexpr int MostArpRequests = 2;
-inline constexpr int MostArpRequestsAfterDrops = 10;
+// ARP requests sent again. Most links lose nothing (a wired LAN's loss is near zero), and there
+// a vacant address, most of a range, costs one broadcast: an address is asked once. A link
+// shows that it loses when its drop counts rise (drop_watch.h) or when a host that answered ARP
+// answers only an echo after its first (a second request goes out only once a link is lossy,
+// so an answer to it tells nothing new); a wireless link, which loses broadcasts often, is
+// taken as lossy from the start. From then on, every address on it is asked twice, the second
+// request a few of the link's round trips after the first, within the time-out. The addresses
+// asked before and still waiting get their second request at once, as a second pass over what
+// was asked so far, and so do those whose time-out ended while a host that answered ARP still
+// waited for its echo (they are held until it settles, as its answer may show the loss), with
+// a time-out of their own from then. Where the link is seen to drop frames while an address
+// waits, the address may be asked ten times a second of its time-out, at least ten (the kernel
+// asks an unknown neighbour again every second): a longer time-out gives room for more tries.
+// Before the first answer gives a round trip, the wait is one that a busy host meets.
+inline constexpr int ArpRequestsWithoutLoss = 1;
+inline constexpr int ArpRequestsOnALossyLink = 2;
+inline constexpr int ArpRequestsAfterDropsPerSecond = 10;
 inline constexpr int ArpRetryAfterRoundTrips = 4;
 inline constexpr std::chrono::milliseconds ShortestArpRetry{20};
 inline constexpr std::chrono::milliseconds LongestArpRetry{250};
 inline constexpr std::chrono::milliseconds FirstArpRetry{100};
+
+// The most requests for one address on a link that dropped frames while it waited, for the
+// time-out: ten for a second or less, ten more for every further second begun.
+constexpr int mostArpRequestsAfterDrops(std::chrono::milliseconds timeout)
+{
+    const auto seconds = std::chrono::ceil<std::chrono::seconds>(timeout).count();
+    return ArpRequestsAfterDropsPerSecond *
+           static_cast<int>(std::max<decltype(seconds)>(seconds, 1));
+}
+
+// The broadcasts a vacant address costs where nothing has been lost yet: once on a wired link,
+// twice on a wireless one.
+constexpr int expectedArpRequests(bool wireless)
+{
+    return wireless ? ArpRequestsOnALossyLink : ArpRequestsWithoutLoss;
+}
 
 // The echo socket's receive buffer: holds a burst of thousands of replies.
 inline constexpr int EchoReceiveBuffer = 1 << 20;

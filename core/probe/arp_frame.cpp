@@ -54,3 +54,10 @@ std::optional<ArpReply> readArpReply(std::span<const std::uint8_t> frame)
     std::memcpy(&reply.target.s_addr, frame.data() + TargetAddressAt, ProtocolLength);
     return reply;
 }
+
+bool couldBeAHostsCard(const HardwareAddress &hardware, const HardwareAddress &ours)
+{
+    const bool multicast = (hardware[0] & 0x01) != 0; // broadcast among them
+    const bool zero = std::ranges::all_of(hardware, [](std::uint8_t byte) { return byte == 0; });
+    return !multicast && !zero && hardware != ours;
+}

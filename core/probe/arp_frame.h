@@ -36,3 +36,7 @@ struct ArpReply
 // the address lengths 6 and 4, at least 28 bytes long. Nothing for anything else (a request,
 // another hardware or protocol, a frame cut short). Reads only the first 28 bytes.
 std::optional<ArpReply> readArpReply(std::span<const std::uint8_t> frame);
+
+// Whether a hardware address can be a host's card: not broadcast, not multicast, not all
+// zeros, and not ours (a frame that names our card as its sender is our own, or forged).
+bool couldBeAHostsCard(const HardwareAddress &hardware, const HardwareAddress &ours);

@@ -1,5 +1,8 @@
 #include "core/sequential/sweep.h"
 
+#include "core/lookup/neighbour_table.h"
+#include "core/probe/host_address.h"
+#include "core/sequential/arp_check.h"
 #include "core/sweep/reply_handling.h"
 #include "core/sweep/worker_span.h"
 
@@ -41,14 +44,24 @@ private:
 };
 
 // After an echo that found no answer: whether the host answered the kernel's ARP request
-// while the echo was out, which only an on-link host can; nothing goes to the network for it.
+// while the echo was out, which only an on-link host can. An entry the kernel held from before
+// tells nothing of now, and the kernel does not ask again within the echo's time-out: where the
+// sweep may, it asks the host by ARP itself, for as long as an echo waits.
 void lookForArpAnswer(const SweepJob &job, const std::string &host,
                       std::chrono::steady_clock::duration echoTook, ProgressReport &report)
 {
     if (!job.options || !job.lookups.arpAnswer)
         return;
-    const auto mac =
-        job.lookups.arpAnswer(host, std::chrono::ceil<std::chrono::milliseconds>(echoTook));
+    const auto took = std::chrono::ceil<std::chrono::milliseconds>(echoTook);
+    std::optional<std::string> mac;
+    const std::optional<in_addr> target = parseDottedAddress(host);
+    ArpCheck check;
+    if (target && holdsNeighbourUnconfirmedWithin(*target, took))
+        check = checkByArp(*target, std::chrono::milliseconds(job.client.ReceiveTimeout()));
+    if (check.asked)
+        mac = check.mac;
+    else
+        mac = job.lookups.arpAnswer(host, took);
     if (!mac)
         return;
     report.answeredOnlyArp();

@@ -28,13 +28,19 @@ ArpAsk askedAt(Clock::time_point sent, milliseconds timeout, const char *target 
 }
 
 // How many requests go out for one unanswered address, each as soon as it is due, each due a
-// retry time after the last; the link drops frames at dropsAtMs when that is not negative.
-int requestsFor(milliseconds timeout, milliseconds retryAfter, int mostRequests, int dropsAtMs)
+// retry time after the last; the link shows loss at lossAtMs (0: before the first request) and
+// drops frames at dropsAtMs when those are not negative.
+int requestsFor(milliseconds timeout, milliseconds retryAfter, int mostRequests, int lossAtMs,
+                int dropsAtMs)
 {
     const Clock::time_point start{};
     ArpAsks asks(mostRequests, 10);
+    if (lossAtMs == 0)
+        asks.lossSeenOn(0, start); // lossy from the start
     asks.add(askedAt(start, timeout), retryAfter);
     for (Clock::time_point now = start; now <= start + timeout; now += milliseconds(10)) {
+        if (lossAtMs > 0 && now == start + milliseconds(lossAtMs))
+            asks.lossSeenOn(0, now);
         if (dropsAtMs >= 0 && now == start + milliseconds(dropsAtMs))
             asks.dropsSeenOn(0, now);
         if (ArpAsk *due = asks.dueForRequest(now))
@@ -45,32 +51,38 @@ int requestsFor(milliseconds timeout, milliseconds retryAfter, int mostRequests,
 
 } // namespace
 
-// Within the time-out, a request goes out again a retry time after the last, never more than
-// allowed, always the first; after drops on its link up to ten, at once if it had sent all it
-// could.
-TEST(ArpAsks, AsksAgainWithinTheTimeOutMoreAfterDrops)
+// A link that has shown no loss asks once. Once it shows loss, a request goes out again a
+// retry time after the last within the time-out, never more than allowed, always the first,
+// at once for an address that had asked all it could; after drops on its link up to ten.
+TEST(ArpAsks, AsksAgainWithinTheTimeOutOnceTheLinkShowsLoss)
 {
     struct Case
     {
         int timeoutMs;
         int retryAfterMs;
         int mostRequests;
+        int lossAtMs;
         int dropsAtMs;
         int requests;
     };
     for (const Case &c : {
-             Case{1000, 100, 2, -1, 2},  // the default time-out asks twice
-             Case{150, 200, 2, -1, 1},   // a retry after the deadline does not go
-             Case{10000, 20, 1, -1, 1},  // one allowed
-             Case{1000, 20, 2, 0, 10},   // drops from the start: ten
-             Case{1000, 250, 2, 0, 4},   // as many as fit
-             Case{1000, 100, 2, 500, 7}, // asked twice, then drops: again at once
-             Case{1000, 100, 2, 990, 3}, // once more before the deadline
+             Case{1000, 100, 2, -1, -1, 1},   // no loss seen: once
+             Case{1000, 100, 2, 0, -1, 2},    // lossy from the start: twice
+             Case{1000, 100, 2, 500, -1, 2},  // loss shows later: the second at once
+             Case{1000, 100, 2, 1000, -1, 1}, // loss shows at the deadline
+             Case{150, 200, 2, 0, -1, 1},     // a retry after the deadline does not go
+             Case{10000, 20, 1, 0, -1, 1},    // one allowed
+             Case{1000, 20, 2, -1, 0, 10},    // drops from the start: ten
+             Case{1000, 250, 2, -1, 0, 5},    // again at once, then as many as fit
+             Case{1000, 100, 2, 0, 500, 7},   // asked twice, then drops: again at once
+             Case{1000, 100, 2, -1, 500, 6},  // asked once, then drops: again at once
+             Case{1000, 100, 2, 0, 990, 3},   // once more before the deadline
          }) {
-        SCOPED_TRACE(testing::Message() << c.timeoutMs << " ms, retry " << c.retryAfterMs
-                                        << " ms, drops at " << c.dropsAtMs << " ms");
+        SCOPED_TRACE(testing::Message()
+                     << c.timeoutMs << " ms, retry " << c.retryAfterMs << " ms, loss at "
+                     << c.lossAtMs << " ms, drops at " << c.dropsAtMs << " ms");
         EXPECT_EQ(requestsFor(milliseconds(c.timeoutMs), milliseconds(c.retryAfterMs),
-                              c.mostRequests, c.dropsAtMs),
+                              c.mostRequests, c.lossAtMs, c.dropsAtMs),
                   c.requests);
     }
 }
@@ -82,6 +94,7 @@ TEST(ArpAsks, OnlyUnansweredAddressesTimeOutAtTheirDeadline)
     const Clock::time_point start{};
     const milliseconds retryAfter(1000);
     ArpAsks asks(3, 10);
+    asks.lossSeenOn(0, start);
     asks.add(askedAt(start, milliseconds(2000), "198.18.0.2"), retryAfter);
     asks.add(askedAt(start + milliseconds(1), milliseconds(2000), "198.18.0.3"), retryAfter);
     asks.add(askedAt(start + milliseconds(2), milliseconds(2000), "198.18.0.4"), retryAfter);

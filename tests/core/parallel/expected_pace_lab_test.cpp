@@ -18,7 +18,7 @@ TEST(ExpectedParallelPace, IsThePaceOfThePathTheAddressesWouldTake)
         double pace;
     } cases[] = {
         {lab::WideFirst, lab::WideLast,
-         sweep_tuning::ArpRequestsPerSecond / sweep_tuning::MostArpRequests},
+         sweep_tuning::ArpRequestsPerSecond / sweep_tuning::ArpRequestsWithoutLoss},
         {"198.18.1.1", "198.18.1.200", sweep_tuning::EchoesPerSecond},
     };
     for (const auto &c : cases) {

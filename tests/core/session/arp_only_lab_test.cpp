@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -120,6 +122,45 @@ TEST_F(ArpOnlyHosts, GetARowWithTheOptionOnAndACountEitherWay)
                   (std::vector<std::string>{"log:ICMP: Cannot ping host: Status = 0"}));
         EXPECT_FALSE(has(off.seen, "row:" + silent));
         EXPECT_EQ(off.reading.answeredOnlyArp, 1u);
+    }
+}
+
+// A neighbour entry left from an earlier sweep tells nothing of now: a host that ignores ping
+// is counted only once this sweep has heard it answer ARP, and a host that left is not counted
+// from the entry it left. Each entry is made a while before the sweep, stale (as the kernel
+// leaves one after its reachable time) or reachable (as right after an earlier sweep), with the
+// card the host has or had. Both engines ask by ARP where they may (CAP_NET_RAW).
+TEST_F(ArpOnlyHosts, AnEntryLeftFromAnEarlierSweepCountsOnlyWhenTheHostAnswersNow)
+{
+    struct Case
+    {
+        const char *host;
+        const char *card;
+        bool answers;
+    };
+    const Case cases[] = {
+        {lab::SilentHost, "02:1a:00:00:00:03", true}, // ignores ping, still there
+        {lab::Vacant, "02:1a:00:00:00:99", false},    // left
+    };
+    for (const Way &way : Ways) {
+        if (!way.rawCapability || !way.pingSockets)
+            continue;
+        for (const char *state : {"stale", "reachable"}) {
+            for (const Case &c : cases) {
+                SCOPED_TRACE(std::string(way.name) + ", " + state + " entry for " + c.host);
+                const std::string entry = std::string(c.host) + " dev lab0";
+                ASSERT_EQ(std::system(
+                              ("ip neigh replace " + entry + " lladdr " + c.card + " nud " + state)
+                                  .c_str()),
+                          0);
+                // Older than the sweep's echo: from before it.
+                std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+                const Swept swept = sweep(way, c.host, c.host, true);
+                std::system(("ip neigh del " + entry).c_str());
+                EXPECT_EQ(has(swept.seen, "row:" + std::string(c.host)), c.answers);
+                EXPECT_EQ(swept.reading.answeredOnlyArp, c.answers ? 1u : 0u);
+            }
+        }
     }
 }
 
