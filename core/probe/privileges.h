@@ -10,6 +10,14 @@
 
 inline constexpr const char *ProbeProgramName = "quillet-probe";
 
+// Why a parallel sweep cannot ask a local link by ARP itself, as it would with CAP_NET_RAW:
+// neither this process nor a probe program may open the packet socket.
+enum class NoArpReason
+{
+    ProbeMissing,
+    ProbeLacksCapability,
+};
+
 // Whether the calling thread may open raw and packet sockets (root, or CAP_NET_RAW given).
 bool thisThreadHoldsRawCapability();
 

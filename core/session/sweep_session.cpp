@@ -48,6 +48,18 @@ bool SweepSession::sweepRunsInProbe(const AddressRange &range, Engine engine) co
     return jobNeedsProbe([&range] { return wouldAskByArp(range); });
 }
 
+std::optional<NoArpReason> SweepSession::whyNotAskingByArp(const AddressRange &range,
+                                                           Engine engine) const
+{
+    // The probe program's own session asks as far as its job's capability lets it.
+    if (engine != Engine::Parallel || home_.use == EngineHome::Use::ThisProcess)
+        return std::nullopt;
+    if (sweepRunsInProbe(range, engine) || thisThreadHoldsRawCapability() || !pingSocketOpens() ||
+        !wouldAskByArp(range))
+        return std::nullopt;
+    return home_.probe ? NoArpReason::ProbeLacksCapability : NoArpReason::ProbeMissing;
+}
+
 double SweepSession::expectedParallelPace(const AddressRange &range) const
 {
     const double expected = ::expectedParallelPace(range, probeHoldsRawCapability());

@@ -83,6 +83,11 @@ public:
     // Whether a sweep with this engine over this range would run in the probe program.
     bool sweepRunsInProbe(const AddressRange &range, Engine engine) const;
 
+    // Why a sweep with this engine over this range, which would ask a local link by ARP, will
+    // not: with ping sockets open, neither this process nor the probe program may. Nothing
+    // where it asks, where ARP is not its way, or where it cannot send at all.
+    std::optional<NoArpReason> whyNotAskingByArp(const AddressRange &range, Engine engine) const;
+
     // The pace a parallel sweep of the range would keep, in addresses per second, asking a
     // local link by ARP where this process or its probe program may; never faster than a pace
     // set with setParallelPace.

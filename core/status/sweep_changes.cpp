@@ -134,7 +134,7 @@ std::string SweepChanges::details() const
 
 std::optional<SweepChanges> SweepHistory::record(const AddressRange &range,
                                                  std::vector<SweptHost> hosts,
-                                                 const std::string &madeAt)
+                                                 const std::string &madeAt, bool askedByArp)
 {
     std::optional<SweepChanges> changes;
     if (compareNext_) {
@@ -150,6 +150,16 @@ std::optional<SweepChanges> SweepHistory::record(const AddressRange &range,
     const auto earlier = std::find_if(sweeps_.begin(), sweeps_.end(),
                                       [&](const Sweep &sweep) { return sweep.range == range; });
     if (earlier != sweeps_.end()) {
+        if (!askedByArp) {
+            // What this sweep could not look for stays as the earlier one found it: neither
+            // gone now nor new when a later sweep looks again.
+            std::unordered_set<std::string> now;
+            for (const SweptHost &host : hosts)
+                now.insert(host.address);
+            for (const SweptHost &host : earlier->hosts)
+                if (host.answeredOnlyArp && !now.contains(host.address))
+                    hosts.push_back(host);
+        }
         if (!changes)
             changes = compare(earlier->hosts, hosts, earlier->madeAt);
         sweeps_.erase(earlier);

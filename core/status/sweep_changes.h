@@ -13,7 +13,8 @@
 struct SweptHost
 {
     std::string address;
-    std::string mac; // empty when not known
+    std::string mac;              // empty when not known
+    bool answeredOnlyArp = false; // answered an ARP request, not the echo
 };
 
 // Which hosts are new and which are gone since the last whole sweep of the same range, within
@@ -58,8 +59,11 @@ public:
     // A sweep of range went through every address, made at the time madeAt ("14:05"), and
     // these hosts answered. Gives what changed since the last whole sweep of the same range,
     // nothing when this is the first; then keeps this sweep as the one to compare with.
+    // askedByArp: whether the sweep asked by ARP, and so could find the hosts that answer
+    // only that; where it could not, the earlier sweep's such hosts are not gone but kept,
+    // so that a later sweep that asks again does not call them new.
     std::optional<SweepChanges> record(const AddressRange &range, std::vector<SweptHost> hosts,
-                                       const std::string &madeAt);
+                                       const std::string &madeAt, bool askedByArp = true);
     // The same, for hosts whose cards are not known.
     std::optional<SweepChanges> record(const AddressRange &range,
                                        const std::vector<std::string> &addresses,

@@ -156,6 +156,20 @@ std::string permissionAdvice(const std::optional<NoSocketReason> &noSocket,
            ", is missing: reinstalling the quillet package brings it back.";
 }
 
+std::string notLookedForText(NoArpReason why)
+{
+    return std::string("Hosts that ignore ping and address conflicts were not looked for: ") +
+           (why == NoArpReason::ProbeMissing ? "the probe program is missing"
+                                             : "the probe program lacks its capability");
+}
+
+std::string notLookedForAdvice(const std::optional<std::string> &probe,
+                               const std::string &installedProbe)
+{
+    // A packet socket on the link is refused as a raw ICMP socket is.
+    return permissionAdvice(NoSocketReason{SocketKind::RawSocket, EPERM}, probe, installedProbe);
+}
+
 std::string couldNotStartText(const std::string &logLine,
                               const std::optional<NoSocketReason> &noSocket)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/probe/privileges.h"
 #include "core/status/count_text.h"
 #include "core/status/status_parts.h"
 #include "core/status/time_left.h"
@@ -97,6 +98,14 @@ std::string permissionFixCommand(const std::optional<NoSocketReason> &noSocket,
 std::string permissionAdvice(const std::optional<NoSocketReason> &noSocket,
                              const std::optional<std::string> &probe,
                              const std::string &installedProbe);
+// That a sweep did not look for the hosts that answer only ARP, nor for address conflicts,
+// and why, for the log and the status line: "Hosts that ignore ping and address conflicts
+// were not looked for: the probe program is missing".
+std::string notLookedForText(NoArpReason why);
+// What to do about it, for the status line's tooltip: the same advice as for a socket that
+// the system refused to open.
+std::string notLookedForAdvice(const std::optional<std::string> &probe,
+                               const std::string &installedProbe);
 // That a sweep ended before its first echo, and why in a few words: the socket that did not
 // open and the system's reason, or else the log's line's first clause, without the
 // "ICMP: Error: " and the advice.

@@ -19,6 +19,17 @@ inline bool dropRawSocketCapability()
     return syscall(SYS_capset, &header, data) == 0;
 }
 
+// Gives the calling thread CAP_NET_RAW back, where it is still permitted to it.
+inline bool raiseRawSocketCapability()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return false;
+    data[CAP_TO_INDEX(CAP_NET_RAW)].effective |= CAP_TO_MASK(CAP_NET_RAW);
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
 // Starts each task on a thread of its own that first drops CAP_NET_RAW, as a session's
 // starter: a sweep as a user without the capability makes it. Where the capability cannot
 // be dropped the task does not run and cantDrop runs in its place.

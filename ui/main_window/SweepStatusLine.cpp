@@ -69,6 +69,7 @@ void SweepStatusLine::started(std::shared_ptr<const SweepProgress> progress,
     status_->setParallelPace(parallelPace, timeoutSeconds);
     changes_.reset();
     summaryNotes_.clear();
+    notLookedFor_.clear();
     showing_ = Showing::Running;
     announce({}); // no summary of the sweep before
     refresh();
@@ -145,6 +146,11 @@ void SweepStatusLine::addNotesToSummary(const std::string &notes)
     summaryNotes_ = notes;
 }
 
+void SweepStatusLine::tellNotLookedFor(const std::string &text)
+{
+    notLookedFor_ = text;
+}
+
 void SweepStatusLine::refresh()
 {
     if (showing_ != Showing::Running)
@@ -205,6 +211,18 @@ void SweepStatusLine::refresh()
             line.details += "\n" + advice;
         if (reading.errors > 0 && !summaryNotes_.empty())
             line.details += (line.details.empty() ? "" : "\n") + summaryNotes_;
+        if (!notLookedFor_.empty()) {
+            // The first to go where the window is narrow; the tooltip keeps it with its advice.
+            line.parts.push_back({notLookedFor_, StatusPart::First});
+            if (line.details.empty())
+                line.details = line.whole();
+            else
+                line.details += "\n" + notLookedFor_;
+            const std::string fix =
+                notLookedForAdvice(probeProgramBesideThisOne(), installedProbeProgram());
+            if (!fix.empty())
+                line.details += "\n" + fix;
+        }
         if (changes_) {
             line.parts.push_back(changes_->part());
             const std::string listed = changes_->details();

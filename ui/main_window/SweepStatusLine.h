@@ -73,6 +73,9 @@ public:
     // When the sweep under way ends with errors, its summary's tooltip adds these lines, such
     // as which of its addresses the system refuses to send to.
     void addNotesToSummary(const std::string &notes);
+    // The sweep under way does not look for what text says (said once, in its summary), with
+    // the advice that would let it in the tooltip.
+    void tellNotLookedFor(const std::string &text);
 
 private:
     enum class Showing
@@ -103,6 +106,7 @@ private:
     std::optional<SweepStatus> status_;
     std::optional<SweepChanges> changes_;
     std::string summaryNotes_;
+    std::string notLookedFor_;
     bool offersParallel_ = false;
     std::function<void()> catchUp_;
     int round_ = 0;

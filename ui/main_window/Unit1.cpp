@@ -2,6 +2,7 @@
 
 #include "core/lookup/own_interfaces.h"
 #include "core/status/range_texts.h"
+#include "core/status/sweep_status.h"
 #include "ui/dialogs/About.h"
 #include "ui/dialogs/OKCANCL2.h"
 #include "ui/dialogs/batchWiz.h"
@@ -409,10 +410,17 @@ void TForm1::startSweep()
                           std::max(idPing1.ReceiveTimeout(), 0) / 1000.0);
     sweepStatus_->addNotesToSummary(broadcastNotes(range, ownBroadcastAddresses()));
     sweepProgress_ = progress;
-    comparison_->started(range);
-    devicePane_->feed()->roundBegan(range);
     const auto engine =
         parallel ? SweepSession::Engine::Parallel : SweepSession::Engine::Sequential;
+    // Said once, before the sweep's own lines: what it cannot look for is not compared.
+    const std::optional<NoArpReason> noArp = session_.whyNotAskingByArp(range, engine);
+    if (noArp) {
+        const std::string text = notLookedForText(*noArp);
+        appendToLog(QString::fromStdString(text));
+        sweepStatus_->tellNotLookedFor(text);
+    }
+    comparison_->started(range, !noArp);
+    devicePane_->feed()->roundBegan(range);
     if (!session_.startSweep(range, engine, progress)) {
         // Stays in the sweeping state with no worker behind it until "Stop".
         appendToLog(QStringLiteral("ERROR: Ping Thread Failed"));

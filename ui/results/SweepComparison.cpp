@@ -11,10 +11,11 @@
 
 SweepComparison::SweepComparison(ResultsModel *table) : table_(table) {}
 
-void SweepComparison::started(const AddressRange &range)
+void SweepComparison::started(const AddressRange &range, bool askedByArp)
 {
-    underWay_ = Sweep{range, table_->rowCount(),
-                      QTime::currentTime().toString(QStringLiteral("HH:mm")).toStdString()};
+    underWay_ =
+        Sweep{range, table_->rowCount(),
+              QTime::currentTime().toString(QStringLiteral("HH:mm")).toStdString(), askedByArp};
 }
 
 void SweepComparison::cleared()
@@ -40,9 +41,10 @@ std::optional<SweepChanges> SweepComparison::ended()
         std::string mac = texts[ResultsModel::MacColumn].toStdString();
         if (!isMacText(mac))
             mac.clear();
-        hosts.push_back({texts[ResultsModel::AddressColumn].toStdString(), std::move(mac)});
+        hosts.push_back({texts[ResultsModel::AddressColumn].toStdString(), std::move(mac),
+                         table_->answersOnlyArp(row)});
     }
-    auto changes = history_.record(sweep.range, hosts, sweep.madeAt);
+    auto changes = history_.record(sweep.range, hosts, sweep.madeAt, sweep.askedByArp);
     if (changes) {
         const std::unordered_set<std::string> added(changes->added.begin(), changes->added.end());
         std::vector<int> rows;
@@ -60,7 +62,8 @@ void SweepComparison::compareNextWith(std::vector<SweptHost> hosts, const std::s
     history_.compareNextWith(std::move(hosts), since);
 }
 
-// The earlier sweep's rows whose address no row of this sweep has.
+// The earlier sweep's rows whose address no row of this sweep has, but those of hosts that
+// answered only ARP where this sweep did not ask by ARP.
 void SweepComparison::markGone(const Sweep &sweep)
 {
     const int endRow = table_->rowCount();
@@ -72,7 +75,8 @@ void SweepComparison::markGone(const Sweep &sweep)
             now.insert(table_->row(row)[ResultsModel::AddressColumn]);
         std::vector<int> gone;
         for (int row = earlier->firstRow; row < earlier->endRow; ++row)
-            if (!now.contains(table_->row(row)[ResultsModel::AddressColumn]))
+            if (!now.contains(table_->row(row)[ResultsModel::AddressColumn]) &&
+                (sweep.askedByArp || !table_->answersOnlyArp(row)))
                 gone.push_back(row);
         table_->markGone(gone, QString::fromStdString(sweep.madeAt));
         rowsOfRanges_.erase(earlier);

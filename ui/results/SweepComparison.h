@@ -18,8 +18,10 @@ class SweepComparison
 public:
     explicit SweepComparison(ResultsModel *table);
 
-    // A sweep of range starts now; its rows follow the table's present ones.
-    void started(const AddressRange &range);
+    // A sweep of range starts now; its rows follow the table's present ones. askedByArp:
+    // whether it looks for the hosts that answer only ARP; where it does not, the earlier
+    // sweep's such hosts are neither gone now nor new when a later sweep looks again.
+    void started(const AddressRange &range, bool askedByArp = true);
     // The table was emptied: the sweep under way has no rows to compare, and the earlier
     // sweeps' rows are gone.
     void cleared();
@@ -38,6 +40,7 @@ private:
         AddressRange range;
         int firstRow = 0;
         std::string madeAt; // "14:05"
+        bool askedByArp = true;
     };
 
     // The rows of the last whole sweep of a range, while the table holds them.

@@ -63,6 +63,52 @@ private:
     bool moved_ = false;
 };
 
+// Makes the lab's mover ignore every echo, so that it answers only ARP, and answer again when
+// it goes.
+class MoverIgnoresPing
+{
+public:
+    MoverIgnoresPing() { ignoring_ = ignore(true); }
+    ~MoverIgnoresPing()
+    {
+        if (ignoring_)
+            ignore(false);
+    }
+    MoverIgnoresPing(const MoverIgnoresPing &) = delete;
+    MoverIgnoresPing &operator=(const MoverIgnoresPing &) = delete;
+    bool ignoring() const { return ignoring_; }
+
+private:
+    static bool ignore(bool on)
+    {
+        const QString mover = qEnvironmentVariable("QUILLET_LAB_MOVER");
+        return !mover.isEmpty() &&
+               QProcess::execute(u"ip"_s, {u"netns"_s, u"exec"_s, mover, u"sysctl"_s, u"-qw"_s,
+                                           on ? u"net.ipv4.icmp_echo_ignore_all=1"_s
+                                              : u"net.ipv4.icmp_echo_ignore_all=0"_s}) == 0;
+    }
+    bool ignoring_ = false;
+};
+
+// Takes CAP_NET_RAW from the window's thread, and so from the sweeps it starts, as for a user
+// without it; gives it back when it goes.
+class WithoutRawCapability
+{
+public:
+    WithoutRawCapability() { dropped_ = dropRawSocketCapability(); }
+    ~WithoutRawCapability()
+    {
+        if (dropped_)
+            raiseRawSocketCapability();
+    }
+    WithoutRawCapability(const WithoutRawCapability &) = delete;
+    WithoutRawCapability &operator=(const WithoutRawCapability &) = delete;
+    bool dropped() const { return dropped_; }
+
+private:
+    bool dropped_ = false;
+};
+
 } // namespace
 
 class TestTelling : public QObject
@@ -256,6 +302,67 @@ private slots:
                  toldOfConflict ? 1 : 0);
         for (const char *mac : lab::ConflictMacs)
             QVERIFY2(!toldOfConflict || macTip.contains(QLatin1String(mac)), qPrintable(macTip));
+    }
+
+    // With ping sockets open but without CAP_NET_RAW and with no probe program that holds it,
+    // a parallel sweep cannot ask by ARP: it says once, in the log and in its summary, that it
+    // did not look for hosts that ignore ping, and does not call gone the host that answered
+    // only ARP in the sweep before, which could look; nor, when a later sweep looks again and
+    // finds it, new.
+    void aSweepThatCannotAskByArpComparesNothingItDidNotLookFor()
+    {
+        const lab::PingSockets sockets(true);
+        const MoverIgnoresPing ignoring;
+        QVERIFY(ignoring.ignoring());
+        TForm1 form;
+        QVERIFY(show(form));
+        enterTimeout(form, 300);
+        child<QAction>(form, "ShowArpOnly1")->trigger();
+        const QString first = u"198.18.0.76"_s;
+        const QString mover = QLatin1String(lab::Mover);
+        auto *label = statusLabel(form);
+        QAbstractItemModel *table = child<QAbstractItemView>(form, "ListView1")->model();
+        const QString notLookedFor =
+            u"Hosts that ignore ping and address conflicts were not looked for: "_s;
+
+        sweep(form, first, mover, true);
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
+        QCOMPARE(tableRows(form).size(), 1);
+        QVERIFY(tableRows(form).constFirst().startsWith(mover + u'|'));
+        QVERIFY2(!label->text().contains(notLookedFor), qPrintable(label->text()));
+
+        {
+            const WithoutRawCapability withoutCapability;
+            QVERIFY(withoutCapability.dropped());
+            const MovedHost moved; // out of the range: no echo and no ARP would find it
+            QVERIFY(moved.moved());
+            // Nor the entry that the first sweep left in the neighbour table.
+            QCOMPARE(QProcess::execute(
+                         u"ip"_s, {u"neigh"_s, u"flush"_s, u"to"_s, mover, u"dev"_s, u"lab0"_s}),
+                     0);
+            sweep(form, first, mover, true);
+            QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
+        }
+        QCOMPARE(tableRows(form).size(), 1);
+        const QStringList said = logLines(form).filter(notLookedFor);
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.constFirst().startsWith(notLookedFor + u"the probe program "_s),
+                 qPrintable(said.constFirst()));
+        QVERIFY2(label->text().contains(said.constFirst()), qPrintable(label->text()));
+        QVERIFY2(label->text().contains(u" \u00b7 0 new, 0 gone since "_s),
+                 qPrintable(label->text()));
+        // The advice names the probe program, never the window's.
+        QVERIFY2(label->toolTip().contains(u"quillet-probe"_s), qPrintable(label->toolTip()));
+        QVERIFY(!table->index(0, 0).data(Qt::FontRole).value<QFont>().strikeOut());
+
+        sweep(form, first, mover, true);
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
+        QCOMPARE(tableRows(form).size(), 2);
+        QVERIFY2(label->text().contains(u" \u00b7 0 new, 0 gone since "_s),
+                 qPrintable(label->text()));
+        QVERIFY2(!label->text().contains(notLookedFor), qPrintable(label->text()));
+        QCOMPARE(logLines(form).filter(notLookedFor).size(), 1);
+        QVERIFY(!table->index(1, 0).data(Qt::FontRole).value<QFont>().bold());
     }
 
     // A card that answers at another address than last time has moved: the summary says so
