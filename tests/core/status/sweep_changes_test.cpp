@@ -165,75 +165,76 @@ TEST(SweepChanges, TheNextOverlappingSweepComparesWithAnEarlierOne)
                                       std::vector<std::string>{"198.18.0.2"}, "14:11");
     ASSERT_TRUE(again);
     EXPECT_EQ(again->since, "14:10");
+}
 
-    // A sweep that could not ask by ARP (without the means to) did not look for the hosts that
-    // answer only ARP: those of the sweep before are not gone, and when a later sweep asks again,
-    // the ones still there are not new, the ones missing then are gone.
-    TEST(SweepChanges, ComparesNoHostThatASweepDidNotLookFor)
+// A sweep that could not ask by ARP (without the means to) did not look for the hosts that
+// answer only ARP: those of the sweep before are not gone, and when a later sweep asks again,
+// the ones still there are not new, the ones missing then are gone.
+TEST(SweepChanges, ComparesNoHostThatASweepDidNotLookFor)
+{
+    const SweptHost echo1{"198.18.0.1", "02-1A-00-00-00-01"};
+    const SweptHost arpOnly3{"198.18.0.3", "02-1A-00-00-00-03", true};
+    const SweptHost echo5{"198.18.0.5", "02-1A-00-00-00-05"};
+    struct Case
     {
-        const SweptHost echo1{"198.18.0.1", "02-1A-00-00-00-01"};
-        const SweptHost arpOnly3{"198.18.0.3", "02-1A-00-00-00-03", true};
-        const SweptHost echo5{"198.18.0.5", "02-1A-00-00-00-05"};
-        struct Case
-        {
-            const char *name;
-            bool secondAsked;
-            std::vector<SweptHost> second;
-            std::vector<std::string> goneInSecond;
-            std::vector<SweptHost> third;
-            std::vector<std::string> newInThird;
-            std::vector<std::string> goneInThird;
-        };
-        const std::vector<Case> cases{
-            {"asked: the host answering only ARP is gone, then new",
-             true,
-             {echo1, echo5},
-             {"198.18.0.3"},
-             {echo1, arpOnly3, echo5},
-             {"198.18.0.3"},
-             {}},
-            {"not asked: the host answering only ARP is neither gone nor new",
-             false,
-             {echo1, echo5},
-             {},
-             {echo1, arpOnly3, echo5},
-             {},
-             {}},
-            {"not asked: a host that answered the echo is still gone",
-             false,
-             {echo1},
-             {"198.18.0.5"},
-             {echo1, arpOnly3},
-             {},
-             {}},
-            {"not asked, then asked: missing then, it is gone then",
-             false,
-             {echo1, echo5},
-             {},
-             {echo1, echo5},
-             {},
-             {"198.18.0.3"}},
-            {"not asked: one that answers the echo now is neither gone nor new",
-             false,
-             {echo1, {"198.18.0.3", "02-1A-00-00-00-03"}, echo5},
-             {},
-             {echo1, arpOnly3, echo5},
-             {},
-             {}},
-        };
-        for (const Case &c : cases) {
-            SCOPED_TRACE(c.name);
-            SweepHistory history;
-            EXPECT_FALSE(history.record(Segment, {echo1, arpOnly3, echo5}, "14:05"));
-            const auto second = history.record(Segment, c.second, "14:10", c.secondAsked);
-            ASSERT_TRUE(second);
-            EXPECT_EQ(second->gone, c.goneInSecond);
-            EXPECT_TRUE(second->added.empty());
-            EXPECT_TRUE(second->moved.empty());
-            const auto third = history.record(Segment, c.third, "14:15");
-            ASSERT_TRUE(third);
-            EXPECT_EQ(third->added, c.newInThird);
-            EXPECT_EQ(third->gone, c.goneInThird);
-            EXPECT_TRUE(third->moved.empty());
-        }
+        const char *name;
+        bool secondAsked;
+        std::vector<SweptHost> second;
+        std::vector<std::string> goneInSecond;
+        std::vector<SweptHost> third;
+        std::vector<std::string> newInThird;
+        std::vector<std::string> goneInThird;
+    };
+    const std::vector<Case> cases{
+        {"asked: the host answering only ARP is gone, then new",
+         true,
+         {echo1, echo5},
+         {"198.18.0.3"},
+         {echo1, arpOnly3, echo5},
+         {"198.18.0.3"},
+         {}},
+        {"not asked: the host answering only ARP is neither gone nor new",
+         false,
+         {echo1, echo5},
+         {},
+         {echo1, arpOnly3, echo5},
+         {},
+         {}},
+        {"not asked: a host that answered the echo is still gone",
+         false,
+         {echo1},
+         {"198.18.0.5"},
+         {echo1, arpOnly3},
+         {},
+         {}},
+        {"not asked, then asked: missing then, it is gone then",
+         false,
+         {echo1, echo5},
+         {},
+         {echo1, echo5},
+         {},
+         {"198.18.0.3"}},
+        {"not asked: one that answers the echo now is neither gone nor new",
+         false,
+         {echo1, {"198.18.0.3", "02-1A-00-00-00-03"}, echo5},
+         {},
+         {echo1, arpOnly3, echo5},
+         {},
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SweepHistory history;
+        EXPECT_FALSE(history.record(Segment, {echo1, arpOnly3, echo5}, "14:05"));
+        const auto second = history.record(Segment, c.second, "14:10", c.secondAsked);
+        ASSERT_TRUE(second);
+        EXPECT_EQ(second->gone, c.goneInSecond);
+        EXPECT_TRUE(second->added.empty());
+        EXPECT_TRUE(second->moved.empty());
+        const auto third = history.record(Segment, c.third, "14:15");
+        ASSERT_TRUE(third);
+        EXPECT_EQ(third->added, c.newInThird);
+        EXPECT_EQ(third->gone, c.goneInThird);
+        EXPECT_TRUE(third->moved.empty());
     }
+}
