@@ -24,6 +24,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
@@ -123,15 +126,28 @@ int main(int argc, char **argv)
     if (fd >= 0)
         ::fcntl(fd, F_SETFL, 0);
     Checksum fromStore;
+    std::atomic<bool> exported{false};
     std::thread reader([&] {
         char buffer[1 << 16];
-        for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-            fromStore.add({buffer, static_cast<std::size_t>(n)});
+        while (fd >= 0) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0) {
+                fromStore.add({buffer, static_cast<std::size_t>(n)});
+                continue;
+            }
+            if (n < 0 && errno != EINTR)
+                break;
+            // No writer: either the export has not opened the pipe yet, or it is done.
+            if (n == 0 && exported.load())
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         if (fd >= 0)
             ::close(fd);
     });
     const Stopwatch exporting;
     writeLogFile(pipe.string(), store);
+    exported.store(true);
     reader.join();
     const double exportSeconds = exporting.seconds();
     std::filesystem::remove(pipe);

@@ -85,7 +85,10 @@ private slots:
     {
         TForm1 form;
         QVERIFY(show(form));
-        QVERIFY(statusLine(form).isEmpty());
+        // Before a sweep the line tells nothing of one: at most which network this machine is on.
+        QVERIFY2(statusLine(form).isEmpty() ||
+                     statusLine(form).startsWith(u"This machine is on "_s),
+                 qPrintable(statusLine(form)));
         enterTimeout(form, 400);
         // The segment and seven vacant addresses after it, which keep it waiting long enough
         // for an estimate.

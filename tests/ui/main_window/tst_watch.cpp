@@ -121,6 +121,8 @@ private slots:
         const QString mover = QLatin1String(lab::Mover);
         const QString movedTo = QLatin1String(lab::MovedTo);
         const QString mac = QLatin1String(lab::MoverMac);
+        // The lab's cards are locally administered: that stands where a maker would.
+        const QString card = mac + u" (Locally administered)"_s;
         const QString first = u"198.18.0.76"_s;
         const QString last = u"198.18.0.79"_s;
         startSweep(form, first, last);
@@ -136,17 +138,17 @@ private slots:
         QVERIFY(roundEnded(form, 2));
         QCOMPARE(tableRows(form), QStringList{movedTo + u'|' + mac + u"|Unknown"_s});
         QCOMPARE(changeLines(form),
-                 QStringList{u"Moved: %1 \u2192 %2 %3"_s.arg(mover, movedTo, mac)});
+                 QStringList{u"Moved: %1 \u2192 %2 %3"_s.arg(mover, movedTo, card)});
 
         QVERIFY(moverAddress("del", lab::MovedTo));
         QVERIFY(roundEnded(form, 3));
         QCOMPARE(tableRows(form), QStringList{});
-        QCOMPARE(changeLines(form).mid(1), QStringList{u"Gone: %1 %2"_s.arg(movedTo, mac)});
+        QCOMPARE(changeLines(form).mid(1), QStringList{u"Gone: %1 %2"_s.arg(movedTo, card)});
 
         QVERIFY(moverAddress("add", lab::Mover));
         QVERIFY(roundEnded(form, 4));
-        QCOMPARE(changeLines(form).mid(2), QStringList{u"New: %1 %2"_s.arg(mover, mac)});
-        QTRY_COMPARE_WITH_TIMEOUT(service.summaries, QStringList{u"New: %1 %2"_s.arg(mover, mac)},
+        QCOMPARE(changeLines(form).mid(2), QStringList{u"New: %1 %2"_s.arg(mover, card)});
+        QTRY_COMPARE_WITH_TIMEOUT(service.summaries, QStringList{u"New: %1 %2"_s.arg(mover, card)},
                                   10'000);
 
         give(form, u"bStop"_s);
