@@ -1,7 +1,5 @@
 #include "core/devices/device_list.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <utility>
 
@@ -27,30 +25,14 @@ DeviceState sightedState(const DeviceSighting &host)
 
 } // namespace
 
-std::string dottedAddress(std::uint32_t address)
-{
-    const in_addr raw{htonl(address)};
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &raw, text, sizeof text);
-    return text;
-}
-
-std::optional<std::uint32_t> addressFromDotted(const std::string &text)
-{
-    in_addr raw{};
-    if (inet_pton(AF_INET, text.c_str(), &raw) != 1)
-        return std::nullopt;
-    return ntohl(raw.s_addr);
-}
-
 std::string DeviceList::cardAtAddress(const std::string &mac, std::uint32_t address)
 {
     return mac + '@' + std::to_string(address);
 }
 
-void DeviceList::beginRound(const AddressRange &range)
+void DeviceList::beginRound(const AddressRange &range, bool askedByArp)
 {
-    round_ = Round{range, ++rounds_};
+    round_ = Round{range, ++rounds_, askedByArp};
 }
 
 void DeviceList::roundStopped()
@@ -67,6 +49,8 @@ void DeviceList::roundWentThrough()
         if (sightedInRound_[i] == round_->id || record.state == DeviceState::Gone ||
             !inRange(round_->range, record.address))
             continue;
+        if (!round_->askedByArp && record.state == DeviceState::AnswersOnlyArp)
+            continue; // the round could not have found it
         record.state = DeviceState::Gone;
         changed(i);
     }
@@ -122,8 +106,10 @@ void DeviceList::sighted(const DeviceSighting &host, std::int64_t now)
                 record.state = DeviceState::OtherCard;
         }
         const bool secondAddress = !host.mac.empty() && byCard_.contains(host.mac);
+        const DeviceState state = record.state;
         const std::size_t added = add(std::move(record));
         sightedInRound_[added] = round;
+        sightings_.seen(added, host.address, state, now);
         if (secondAddress)
             byCardAtAddress_[cardAtAddress(host.mac, host.address)] = added;
         return;
@@ -165,6 +151,7 @@ void DeviceList::sighted(const DeviceSighting &host, std::int64_t now)
     if (gotCard)
         byCard_.try_emplace(record.mac, i);
     byAddress_[record.address] = i;
+    sightings_.seen(i, record.address, record.state, now);
     changed(i);
 }
 
@@ -197,9 +184,19 @@ void DeviceList::changed(std::size_t i)
     }
 }
 
-void DeviceList::load(std::vector<DeviceRecord> records)
+SavedSweep DeviceList::saved(std::int64_t savedAt) const
+{
+    return {savedAt, records_, sightings_.sightings()};
+}
+
+void DeviceList::load(std::vector<DeviceRecord> records, const std::vector<Sighting> &sightings)
 {
     records_ = std::move(records);
+    std::vector<Sighting> ofTheseRecords;
+    for (const Sighting &sighting : sightings)
+        if (sighting.device < records_.size())
+            ofTheseRecords.push_back(sighting);
+    sightings_.load(ofTheseRecords);
     sightedInRound_.assign(records_.size(), 0);
     byCard_.clear();
     byCardAtAddress_.clear();

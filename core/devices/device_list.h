@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/devices/device_record.h"
+#include "core/devices/saved_sweep.h"
+#include "core/devices/sighting_log.h"
 #include "core/lookup/host_questions.h"
 #include "core/range/address_range.h"
 
@@ -47,23 +49,29 @@ public:
     };
 
     // A round over range begins: the sightings until roundWentThrough() or roundStopped()
-    // belong to it. A round still open is taken as stopped.
-    void beginRound(const AddressRange &range);
+    // belong to it. A round still open is taken as stopped. askedByArp: whether the round
+    // asks by ARP, and so can find the devices that answer nothing else; a round that cannot
+    // leaves those as they were rather than calling them gone.
+    void beginRound(const AddressRange &range, bool askedByArp = true);
     // A host answered, at now (seconds since the epoch, UTC); also outside any round (a
     // single host pinged again), which then marks nothing gone. A host sighted again in
     // the same round (its name came later) updates its record.
     void sighted(const DeviceSighting &host, std::int64_t now);
     // The round went through every address of its range: the devices in the range that it
-    // did not sight are gone.
+    // did not sight are gone, but for those that answered only ARP when it did not ask by ARP.
     void roundWentThrough();
     // The round was stopped: nothing is marked gone.
     void roundStopped();
     bool inRound() const { return round_.has_value(); }
 
     const std::vector<DeviceRecord> &records() const { return records_; }
+    // Every record, and where and how each was seen over the rounds, as a saved sweep keeps
+    // them.
+    SavedSweep saved(std::int64_t savedAt) const;
     // Replaces everything, as a saved sweep holds it; the records keep their order and
-    // fields. The next takeChanges() says reloaded.
-    void load(std::vector<DeviceRecord> records);
+    // fields, and the sightings of a record go on from those given. The next takeChanges()
+    // says reloaded.
+    void load(std::vector<DeviceRecord> records, const std::vector<Sighting> &sightings = {});
     Changes takeChanges();
 
 private:
@@ -71,6 +79,7 @@ private:
     {
         AddressRange range;
         std::uint64_t id = 0;
+        bool askedByArp = true;
     };
     // One key for a card seen at a second address.
     static std::string cardAtAddress(const std::string &mac, std::uint32_t address);
@@ -81,6 +90,7 @@ private:
     std::optional<std::size_t> find(const DeviceSighting &host) const;
 
     std::vector<DeviceRecord> records_;
+    SightingLog sightings_;
     std::vector<std::uint64_t> sightedInRound_; // per record: the round that sighted it last
     std::unordered_map<std::string, std::size_t> byCard_;
     std::unordered_map<std::string, std::size_t> byCardAtAddress_;
@@ -93,8 +103,3 @@ private:
     std::vector<std::size_t> updated_;
     std::vector<bool> isUpdated_; // per record below firstAdded_
 };
-
-// "a.b.c.d" of an address in host order.
-std::string dottedAddress(std::uint32_t address);
-// The address of "a.b.c.d", nothing for any other text.
-std::optional<std::uint32_t> addressFromDotted(const std::string &text);

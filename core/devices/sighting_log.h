@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 // Where and how each device was seen over the rounds of this run, as spans of rounds in one
@@ -25,5 +24,7 @@ public:
     void load(const std::vector<Sighting> &sightings);
 
 private:
-    std::vector<std::deque<Sighting>> byDevice_;
+    // A vector per device: a flat /16 has 65,536 devices, and a deque's first block alone
+    // would be half a kilobyte of each.
+    std::vector<std::vector<Sighting>> byDevice_;
 };

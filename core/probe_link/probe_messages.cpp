@@ -131,7 +131,12 @@ std::string encode(const handover::Change &change)
             if constexpr (std::is_same_v<Item, handover::LogLine>)
                 return wire::FrameWriter(LogLineKind).text(item.text).finish();
             else if constexpr (std::is_same_v<Item, handover::RowAdded>)
-                return wire::FrameWriter(RowAddedKind).u64(item.row).text(item.caption).finish();
+                return wire::FrameWriter(RowAddedKind)
+                    .u64(item.row)
+                    .text(item.caption)
+                    .u8(item.roundTripMs ? 1 : 0)
+                    .u32(item.roundTripMs.value_or(0))
+                    .finish();
             else if constexpr (std::is_same_v<Item, handover::CellSet>)
                 return wire::FrameWriter(CellSetKind)
                     .u64(item.row)
@@ -331,6 +336,12 @@ std::optional<FromProbe> decodeFromProbe(std::uint8_t kind, const std::string &f
         handover::RowAdded row;
         row.row = reader.u64();
         row.caption = reader.text();
+        const std::uint8_t hasRoundTrip = reader.u8();
+        const std::uint32_t roundTrip = reader.u32();
+        if (!isBoolean(hasRoundTrip) || (!hasRoundTrip && roundTrip != 0))
+            return std::nullopt;
+        if (hasRoundTrip)
+            row.roundTripMs = roundTrip;
         return whenWhole(reader, handover::Change{std::move(row)});
     }
     case CellSetKind: {

@@ -16,7 +16,7 @@
 namespace probe_link {
 
 // Raised whenever a message changes in a way the other side cannot read.
-inline constexpr std::uint32_t Version = 1;
+inline constexpr std::uint32_t Version = 2;
 
 // The longest host the window lets a user type for "Ping Host", in bytes: its box takes 255
 // UTF-16 code units, each of which is at most three bytes of UTF-8.

@@ -2,6 +2,8 @@
 
 #include "core/range/decimal_text.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <cctype>
 
@@ -136,6 +138,22 @@ std::string dottedText(const Octets &address)
         appendDecimal(text, address[i]);
     }
     return text;
+}
+
+std::string dottedAddress(std::uint32_t address)
+{
+    const in_addr raw{htonl(address)};
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &raw, text, sizeof text);
+    return text;
+}
+
+std::optional<std::uint32_t> addressFromDotted(const std::string &text)
+{
+    in_addr raw{};
+    if (inet_pton(AF_INET, text.c_str(), &raw) != 1)
+        return std::nullopt;
+    return ntohl(raw.s_addr);
 }
 
 std::optional<std::uint64_t> addressCount(const AddressRange &range)

@@ -37,6 +37,10 @@ std::optional<int> octetEndingBelowStart(std::string_view startText, std::string
 
 // "a.b.c.d" in plain decimal, a negative octet keeping its "-".
 std::string dottedText(const Octets &address);
+// "a.b.c.d" of an address held as one number in host order.
+std::string dottedAddress(std::uint32_t address);
+// The address of a plain "a.b.c.d" (octets 0 to 255) in host order, nothing for any other text.
+std::optional<std::uint32_t> addressFromDotted(const std::string &text);
 
 // How many addresses the range holds, or nothing when the count does not fit in 64 bits.
 std::optional<std::uint64_t> addressCount(const AddressRange &range);

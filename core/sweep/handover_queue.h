@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -22,11 +23,13 @@ struct LogLine
     std::string text;
 };
 
-// A new row at the end of the results table; cells refer to it by its id.
+// A new row at the end of the results table; cells refer to it by its id. A host that
+// answered the echo comes with the echo's round trip; one that answered only ARP without.
 struct RowAdded
 {
     std::uint64_t row;
     std::string caption;
+    std::optional<std::uint32_t> roundTripMs = {};
 };
 
 // The cells of a row after its caption. Each value is the cell's column in the results

@@ -55,7 +55,7 @@ std::optional<std::uint64_t> handOverReplyRow(const TReplyStatus &reply, HandOve
     }
     queue.push(LogLine{receivedLine(reply)});
     const std::uint64_t row = queue.newRowId();
-    queue.push(RowAdded{row, reply.SourceAddress});
+    queue.push(RowAdded{row, reply.SourceAddress, reply.RoundTripTime});
     return row;
 }
 

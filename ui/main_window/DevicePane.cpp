@@ -8,6 +8,7 @@
 #include "ui/results/ExportJobs.h"
 #include "ui/results/FileExport.h"
 #include "ui/results/ResultsModel.h"
+#include "ui/widgets/OnScreen.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -97,6 +98,8 @@ QMenu *DevicePane::createMenu()
     showDevices_->setObjectName(QStringLiteral("ShowDevices1"));
     showDevices_->setCheckable(true);
     connect(showDevices_, &QAction::toggled, this, [this](bool shown) {
+        if (shown)
+            fitOnScreenOf(listWindow_, window_.window);
         listWindow_->setVisible(shown);
         if (shown) {
             listWindow_->raise();
@@ -182,6 +185,16 @@ QWidget *DevicePane::createListWindow()
     layout->addWidget(list_, 1);
     pane->resize(820, 420);
     return pane;
+}
+
+void DevicePane::showList()
+{
+    if (!showDevices_->isChecked()) {
+        showDevices_->setChecked(true);
+        return;
+    }
+    listWindow_->raise();
+    listWindow_->activateWindow();
 }
 
 bool DevicePane::eventFilter(QObject *watched, QEvent *event)

@@ -50,6 +50,8 @@ public:
 
     DeviceFeed *feed() const { return feed_; }
     DeviceModel *model() const { return model_; }
+    // Shows the device list's window, as Show Devices does.
+    void showList();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

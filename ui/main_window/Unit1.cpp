@@ -420,7 +420,7 @@ void TForm1::startSweep()
         sweepStatus_->tellNotLookedFor(text);
     }
     comparison_->started(range, !noArp);
-    devicePane_->feed()->roundBegan(range);
+    devicePane_->feed()->roundBegan(range, !noArp);
     if (!session_.startSweep(range, engine, progress)) {
         // Stays in the sweeping state with no worker behind it until "Stop".
         appendToLog(QStringLiteral("ERROR: Ping Thread Failed"));

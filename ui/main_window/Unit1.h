@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/devices/saved_sweep.h"
 #include "core/range/address_range.h"
 #include "core/session/sweep_session.h"
 
@@ -133,8 +132,6 @@ private:
     void watchRoundEnded(handover::SweepEnd how);
     // Stop: no round follows.
     void stopWatching();
-    // The devices of the last sweep, as a saved sweep keeps them.
-    SavedSweep sweepToSave() const;
     // Runs the file dialog of Save Sweep As or Open Sweep; the chosen file, or nothing.
     QString askForSweepFile(bool saving);
 

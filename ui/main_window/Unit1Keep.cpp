@@ -1,12 +1,13 @@
-// File › Save Sweep As and Open Sweep: the devices of a sweep kept in a file the user names,
-// and a sweep opened from one that the next sweep of its range is compared with.
+// File › Save Sweep As and Open Sweep: the device list kept in a file the user names, and a
+// sweep opened from one into the device list, which the next sweep of its range is compared
+// with.
 #include "ui/main_window/Unit1.h"
 
-#include "core/lookup/mac_text.h"
-#include "core/lookup/name_text.h"
+#include "core/range/address_range.h"
 #include "core/status/sweep_changes.h"
+#include "ui/main_window/DevicePane.h"
 #include "ui/main_window/SweepStatusLine.h"
-#include "ui/results/ResultsModel.h"
+#include "ui/results/DeviceModel.h"
 #include "ui/results/SweepComparison.h"
 #include "ui/results/SweepFile.h"
 #include "ui/widgets/PlainMessageBox.h"
@@ -15,68 +16,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include <optional>
 #include <string>
 #include <vector>
-
-namespace {
-
-// The address of "a.b.c.d" in host order, nothing for any other text.
-std::optional<std::uint32_t> dottedAddress(const QString &text)
-{
-    const QStringList octets = text.split(u'.');
-    if (octets.size() != 4)
-        return std::nullopt;
-    std::uint32_t address = 0;
-    for (const QString &octet : octets) {
-        bool ok = false;
-        const uint value = octet.toUInt(&ok);
-        if (!ok || value > 255)
-            return std::nullopt;
-        address = address << 8 | value;
-    }
-    return address;
-}
-
-QString dottedText(std::uint32_t address)
-{
-    return QStringLiteral("%1.%2.%3.%4")
-        .arg(address >> 24)
-        .arg(address >> 16 & 0xFF)
-        .arg(address >> 8 & 0xFF)
-        .arg(address & 0xFF);
-}
-
-} // namespace
-
-SavedSweep TForm1::sweepToSave() const
-{
-    SavedSweep sweep;
-    sweep.savedAt = QDateTime::currentSecsSinceEpoch();
-    for (int row = 0; row < results_->rowCount(); ++row) {
-        const ResultsModel::Row &cells = results_->row(row);
-        const auto address = dottedAddress(cells[ResultsModel::AddressColumn]);
-        if (!address || results_->isMarkedGone(row))
-            continue;
-        DeviceRecord device;
-        device.address = *address;
-        const std::string mac = cells[ResultsModel::MacColumn].toStdString();
-        if (isMacText(mac))
-            device.mac = mac;
-        device.maker = results_->maker(row).toStdString();
-        const std::string name = cells[ResultsModel::HostNameColumn].toStdString();
-        if (isShowableName(name) && name != "Unknown" && name != "n/a")
-            device.name = name;
-        device.state = !results_->conflictCards(row).isEmpty() ? DeviceState::Conflict
-                       : results_->answersOnlyArp(row)         ? DeviceState::AnswersOnlyArp
-                                                               : DeviceState::AnswersPing;
-        device.firstSeen = device.lastSeen = sweep.savedAt;
-        sweep.sightings.push_back(
-            {sweep.devices.size(), device.address, device.state, sweep.savedAt, sweep.savedAt});
-        sweep.devices.push_back(std::move(device));
-    }
-    return sweep;
-}
 
 QString TForm1::askForSweepFile(bool saving)
 {
@@ -100,7 +41,9 @@ void TForm1::SaveSweep1Click()
     const QString path = askForSweepFile(true);
     if (path.isEmpty())
         return;
-    const QString failure = saveSweepFile(path, sweepToSave());
+    // What the device list holds, gone devices and all, not the rows of the table.
+    const QString failure = saveSweepFile(
+        path, devicePane_->model()->devices().saved(QDateTime::currentSecsSinceEpoch()));
     if (!failure.isEmpty())
         showPlainMessage(this, QMessageBox::Critical, tr("Save Sweep As"), failure);
 }
@@ -115,16 +58,19 @@ void TForm1::OpenSweep1Click()
         showPlainMessage(this, QMessageBox::Warning, tr("Open Sweep"), *refusal);
         return;
     }
-    const SavedSweep &sweep = std::get<SavedSweep>(opened);
+    SavedSweep &sweep = std::get<SavedSweep>(opened);
     std::vector<SweptHost> hosts;
     for (const DeviceRecord &device : sweep.devices)
         if (device.state != DeviceState::Gone)
-            hosts.push_back({dottedText(device.address).toStdString(), device.mac});
+            hosts.push_back({dottedAddress(device.address), device.mac,
+                             device.state == DeviceState::AnswersOnlyArp});
     const QString savedAt =
         QDateTime::fromSecsSinceEpoch(sweep.savedAt).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     comparison_->compareNextWith(std::move(hosts), savedAt.toStdString());
-    const QString count =
-        sweep.devices.size() == 1 ? tr("1 device") : tr("%1 devices").arg(sweep.devices.size());
+    const std::size_t devices = sweep.devices.size();
+    devicePane_->model()->load(std::move(sweep.devices), sweep.sightings);
+    devicePane_->showList();
+    const QString count = devices == 1 ? tr("1 device") : tr("%1 devices").arg(devices);
     sweepStatus_->showIdleNote(
         tr("Opened %1: %2 saved %3; the next sweep of their range is compared with it")
             .arg(QFileInfo(path).fileName(), count, savedAt));

@@ -24,9 +24,9 @@ DeviceFeed::DeviceFeed(ResultsModel *table, DeviceModel *devices, QObject *paren
             });
 }
 
-void DeviceFeed::roundBegan(const AddressRange &range)
+void DeviceFeed::roundBegan(const AddressRange &range, bool askedByArp)
 {
-    devices_->devices().beginRound(range);
+    devices_->devices().beginRound(range, askedByArp);
 }
 
 void DeviceFeed::roundWentThrough()
@@ -78,6 +78,7 @@ void DeviceFeed::sightRow(int row)
         host.nameFrom = table_->nameSource(row);
     }
     host.answersOnlyArp = table_->answersOnlyArp(row);
+    host.roundTripMs = table_->roundTripMs(row);
     host.conflict = table_->hasAddressConflict(row);
     devices_->devices().sighted(host, QDateTime::currentSecsSinceEpoch());
     showSoon();

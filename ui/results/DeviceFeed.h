@@ -9,7 +9,8 @@ class DeviceModel;
 class ResultsModel;
 
 // Brings what the results table receives into the device list: each row, once its last
-// cell is in, is a sighting of its host (address, card, maker, name, ARP only, conflict),
+// cell is in, is a sighting of its host (address, card, maker, name, round trip, ARP only,
+// conflict),
 // and the window says when a round of a range begins and how it ended. The list's view
 // learns of the changes at most every ShowInterval, in one go.
 class DeviceFeed : public QObject
@@ -19,7 +20,8 @@ class DeviceFeed : public QObject
 public:
     DeviceFeed(ResultsModel *table, DeviceModel *devices, QObject *parent = nullptr);
 
-    void roundBegan(const AddressRange &range);
+    // askedByArp: whether the round can find the hosts that answer only ARP.
+    void roundBegan(const AddressRange &range, bool askedByArp);
     // The round went through its whole range, every row of it in the table.
     void roundWentThrough();
     void roundStopped();

@@ -171,9 +171,9 @@ void DeviceModel::showChanges()
     }
 }
 
-void DeviceModel::load(std::vector<DeviceRecord> records)
+void DeviceModel::load(std::vector<DeviceRecord> records, const std::vector<Sighting> &sightings)
 {
-    devices_.load(std::move(records));
+    devices_.load(std::move(records), sightings);
     showChanges();
 }
 

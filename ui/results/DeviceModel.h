@@ -46,8 +46,8 @@ public:
     const DeviceRecord *record(int row) const;
     // Tells the views what changed in devices() since the last call.
     void showChanges();
-    // Replaces every device, as a saved sweep holds them.
-    void load(std::vector<DeviceRecord> records);
+    // Replaces every device, and where each was seen, as a saved sweep holds them.
+    void load(std::vector<DeviceRecord> records, const std::vector<Sighting> &sightings);
 
     // A row's texts, as the list shows them and its export writes them.
     static QString cellText(const DeviceRecord &record, int column);

@@ -126,7 +126,10 @@ void HandOverReceiver::applyChange(const handover::Change &change,
                        lines_ += line.text;
                    },
                    [&](const handover::RowAdded &row) {
-                       openRows_[row.row] = table_->rowCount() + static_cast<int>(newRows_.size());
+                       const int at = table_->rowCount() + static_cast<int>(newRows_.size());
+                       openRows_[row.row] = at;
+                       if (row.roundTripMs)
+                           table_->setRoundTrip(at, *row.roundTripMs);
                        newRows_.push_back({QString::fromUtf8(row.caption), {}, {}});
                    },
                    [&](const handover::CellSet &cell) {

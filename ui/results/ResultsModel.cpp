@@ -166,6 +166,7 @@ void ResultsModel::setCell(int row, int column, const QString &text)
 void ResultsModel::clear()
 {
     nameSources_.clear(); // also those of rows that were still to come
+    roundTrips_ = {};
     // Marks may be there for rows still on their way.
     answersOnlyArp_.clear();
     claimedBy_.clear();
@@ -203,6 +204,24 @@ std::optional<NameSource> ResultsModel::nameSource(int row) const
     if (found == nameSources_.end())
         return std::nullopt;
     return found->second;
+}
+
+void ResultsModel::setRoundTrip(int row, std::uint32_t milliseconds)
+{
+    if (row < 0 || milliseconds == NoRoundTrip)
+        return;
+    const auto at = static_cast<std::size_t>(row);
+    if (roundTrips_.size() <= at)
+        roundTrips_.resize(at + 1, NoRoundTrip);
+    roundTrips_[at] = milliseconds;
+}
+
+std::optional<std::uint32_t> ResultsModel::roundTripMs(int row) const
+{
+    const auto at = static_cast<std::size_t>(row);
+    if (row < 0 || at >= roundTrips_.size() || roundTrips_[at] == NoRoundTrip)
+        return std::nullopt;
+    return roundTrips_[at];
 }
 
 void ResultsModel::markRow(int row, handover::RowMark mark, const QString &detail)

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <unordered_map>
@@ -78,6 +79,11 @@ public:
     // Where the row's host name came from when the host gave it itself; nothing for the
     // resolver's.
     std::optional<NameSource> nameSource(int row) const;
+    // The round trip of the echo the row's host answered, in milliseconds, for a row shown or
+    // still to come; the table shows it nowhere, the device list does.
+    void setRoundTrip(int row, std::uint32_t milliseconds);
+    // Nothing for a host that answered only ARP.
+    std::optional<std::uint32_t> roundTripMs(int row) const;
     // Where the MAC cells' makers come from, if set.
     MakerNames *makerNames() const { return makers_; }
     // The cards that claimed the row's address when more than one did; empty otherwise.
@@ -106,5 +112,8 @@ private:
     std::unordered_set<int> answersOnlyArp_;
     std::unordered_map<int, QString> claimedBy_; // the cards of an address conflict
     std::unordered_map<int, QString> goneSince_;
+    // Four bytes a row, by row; NoRoundTrip where the host did not answer the echo.
+    static constexpr std::uint32_t NoRoundTrip = 0xFFFFFFFF;
+    std::vector<std::uint32_t> roundTrips_;
     MakerNames *makers_ = nullptr;
 };

@@ -70,6 +70,7 @@ struct RoundsCase
     // The states afterwards, by last octet of the address each record is at.
     std::vector<std::pair<std::uint32_t, DeviceState>> states;
     std::size_t records;
+    bool secondAskedByArp = true; // whether the second round could find hosts by ARP
 };
 
 class DeviceListRounds : public testing::TestWithParam<RoundsCase>
@@ -80,7 +81,7 @@ TEST_P(DeviceListRounds, StatesAfterTheSecondRound)
     const RoundsCase &c = GetParam();
     DeviceList list;
     round(list, c.first, 100);
-    list.beginRound(net24());
+    list.beginRound(net24(), c.secondAskedByArp);
     for (const DeviceSighting &sighting : c.second)
         list.sighted(sighting, 200);
     if (c.secondStopped)
@@ -146,6 +147,21 @@ INSTANTIATE_TEST_SUITE_P(
                                {arpOnly(30, CardA)},
                                false,
                                {{30, DeviceState::AnswersOnlyArp}},
+                               1},
+                    RoundsCase{"round that could not ask by ARP keeps who answered only ARP",
+                               {arpOnly(30, CardA), host(31, CardB), host(32)},
+                               {},
+                               false,
+                               {{30, DeviceState::AnswersOnlyArp},
+                                {31, DeviceState::Gone},
+                                {32, DeviceState::Gone}},
+                               3,
+                               false},
+                    RoundsCase{"round that asked by ARP finds who answered only ARP gone",
+                               {arpOnly(30, CardA)},
+                               {},
+                               false,
+                               {{30, DeviceState::Gone}},
                                1},
                     RoundsCase{"conflict outranks a move",
                                {host(10, CardA)},
@@ -244,10 +260,38 @@ TEST(DeviceList, ManyRoundsKeepOneRecordPerDevice)
     EXPECT_EQ(list.records().size(), 254u);
 }
 
-TEST(DeviceList, DottedAddresses)
+TEST(DeviceList, ASavedListOpensAndGoesOnWhereItWas)
 {
-    EXPECT_EQ(dottedAddress(Net + 258), "198.18.1.2");
-    EXPECT_EQ(addressFromDotted("198.18.1.2"), Net + 258);
-    for (const char *text : {"", "198.18.1", "198.18.1.256", "a.b.c.d", "198.18.1.2 "})
-        EXPECT_FALSE(addressFromDotted(text)) << text;
+    DeviceList list;
+    round(list, {host(10, CardA), host(11)}, 100);
+    round(list, {host(20, CardA)}, 200); // A moved, 11 is gone
+    const SavedSweep sweep = list.saved(300);
+    EXPECT_EQ(sweep.savedAt, 300);
+    ASSERT_EQ(sweep.devices.size(), 2u);
+    EXPECT_EQ(sweep.devices[0].state, DeviceState::Moved);
+    EXPECT_EQ(sweep.devices[1].state, DeviceState::Gone);
+    // Where and how each was seen: A at its first address, then moved; 11 once.
+    ASSERT_EQ(sweep.sightings.size(), 3u);
+    EXPECT_EQ(sweep.sightings[0].address, Net + 10);
+    EXPECT_EQ(sweep.sightings[1].address, Net + 20);
+    EXPECT_EQ(sweep.sightings[1].state, DeviceState::Moved);
+    EXPECT_EQ(sweep.sightings[1].firstSeen, 200);
+    EXPECT_EQ(sweep.sightings[2].device, 1u);
+
+    DeviceList opened;
+    opened.load(sweep.devices, sweep.sightings);
+    round(opened, {host(20, CardA), host(11)}, 400);
+    const SavedSweep again = opened.saved(500);
+    ASSERT_EQ(again.devices.size(), 2u);
+    EXPECT_EQ(again.devices[0].state, DeviceState::AnswersPing);
+    EXPECT_EQ(again.devices[0].firstSeen, 100);
+    EXPECT_EQ(again.devices[1].state, DeviceState::AnswersPing);
+    // The earlier spans stay; A answering at 20 again is a span of its own, 11 at its
+    // address as before lengthens its span.
+    ASSERT_EQ(again.sightings.size(), 4u);
+    EXPECT_EQ(again.sightings[2].address, Net + 20);
+    EXPECT_EQ(again.sightings[2].state, DeviceState::AnswersPing);
+    EXPECT_EQ(again.sightings[2].lastSeen, 400);
+    EXPECT_EQ(again.sightings[3].firstSeen, 100);
+    EXPECT_EQ(again.sightings[3].lastSeen, 400);
 }

@@ -103,7 +103,8 @@ TEST(ProbeMessages, ReportsReadBackAsTheyWereWritten)
 {
     const std::vector<FromProbe> reports = {
         handover::Change{handover::LogLine{"ICMP: Received 76 bytes from 198.18.0.2 in 1 msecs"}},
-        handover::Change{handover::RowAdded{7, "198.18.0.2"}},
+        handover::Change{handover::RowAdded{7, "198.18.0.2", 3}},
+        handover::Change{handover::RowAdded{8, "198.18.0.3"}}, // answered only ARP
         handover::Change{handover::CellSet{7, handover::Cell::MacAddress, "02:1A:2B:3C:4D:5E"}},
         handover::Change{handover::CellSet{7, handover::Cell::HostName, "echo-host.lab.test"}},
         handover::Change{handover::NameFrom{7, NameSource::NetBios}},
@@ -188,28 +189,30 @@ TEST(ProbeMessages, RefusesWhatNoSideWrites)
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::vector<Case> toProbe = {
-        {"another version", withField(1, [&](auto &f) { sweep(f, 2, 9, 0, 3, 0, 0); })},
+        {"another version", withField(1, [&](auto &f) { sweep(f, Version + 1, 9, 0, 3, 0, 0); })},
         {"an octet's end below its start",
-         withField(1, [&](auto &f) { sweep(f, 1, 0, 0, 3, 0, 0); })},
-        {"an unknown engine", withField(1, [&](auto &f) { sweep(f, 1, 9, 2, 3, 0, 0); })},
-        {"an unknown option", withField(1, [&](auto &f) { sweep(f, 1, 9, 0, 8, 0, 0); })},
-        {"a pace that is no number", withField(1, [&](auto &f) { sweep(f, 1, 9, 1, 3, 1, nan); })},
-        {"a pace of nothing", withField(1, [&](auto &f) { sweep(f, 1, 9, 1, 3, 1, 0); })},
+         withField(1, [&](auto &f) { sweep(f, Version, 0, 0, 3, 0, 0); })},
+        {"an unknown engine", withField(1, [&](auto &f) { sweep(f, Version, 9, 2, 3, 0, 0); })},
+        {"an unknown option", withField(1, [&](auto &f) { sweep(f, Version, 9, 0, 8, 0, 0); })},
+        {"a pace that is no number",
+         withField(1, [&](auto &f) { sweep(f, Version, 9, 1, 3, 1, nan); })},
+        {"a pace of nothing", withField(1, [&](auto &f) { sweep(f, Version, 9, 1, 3, 1, 0); })},
         {"a byte left over", withField(1,
                                        [&](auto &f) {
-                                           sweep(f, 1, 9, 0, 3, 0, 0);
+                                           sweep(f, Version, 9, 0, 3, 0, 0);
                                            f.u8(0);
                                        })},
-        {"a field missing", withField(1, [](auto &f) { f.u32(1).i32(198); })},
+        {"a field missing", withField(1, [](auto &f) { f.u32(Version).i32(198); })},
         {"a host too long",
          withField(2,
                    [](auto &f) {
-                       f.u32(1).text(std::string(LongestHost + 1, 'a')).text("").i32(1).u8(0);
+                       f.u32(Version).text(std::string(LongestHost + 1, 'a')).text("").i32(1).u8(0);
                    })},
         {"a host with a NUL",
-         withField(2,
-                   [](auto &f) { f.u32(1).text(std::string("a\0b", 3)).text("").i32(1).u8(0); })},
-        {"a text longer than its frame", withField(2, [](auto &f) { f.u32(1).u32(1000); })},
+         withField(
+             2,
+             [](auto &f) { f.u32(Version).text(std::string("a\0b", 3)).text("").i32(1).u8(0); })},
+        {"a text longer than its frame", withField(2, [](auto &f) { f.u32(Version).u32(1000); })},
         {"Stop with fields", withField(3, [](auto &f) { f.u8(0); })},
         {"a report sent to the probe", withField(16, [](auto &f) { f.text("line"); })},
         {"an unknown kind", withField(99, [](auto &) {})},
@@ -219,6 +222,11 @@ TEST(ProbeMessages, RefusesWhatNoSideWrites)
 
     const std::vector<Case> fromProbe = {
         {"a cell of no column", withField(18, [](auto &f) { f.u64(1).u8(0).text("x"); })},
+        {"a round trip neither there nor not",
+         withField(17, [](auto &f) { f.u64(1).text("198.18.0.2").u8(2).u32(3); })},
+        {"no round trip that is yet a number",
+         withField(17, [](auto &f) { f.u64(1).text("198.18.0.2").u8(0).u32(3); })},
+        {"a row without its round trip", withField(17, [](auto &f) { f.u64(1).text("a"); })},
         {"a name from no known source", withField(24, [](auto &f) { f.u64(1).u8(9); })},
         {"a mark of no known kind", withField(25, [](auto &f) { f.u64(1).u8(2).text(""); })},
         {"an end of no known kind", withField(19, [](auto &f) { f.u8(4); })},

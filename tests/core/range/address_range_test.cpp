@@ -189,3 +189,12 @@ TEST(RangeWalker, StartsAfterTheAddressesAlreadyWalked)
         }
     }
 }
+
+TEST(DottedAddress, WritesAndReadsAnAddressHeldAsOneNumber)
+{
+    constexpr std::uint32_t Address = 0xC6120102; // 198.18.1.2
+    EXPECT_EQ(dottedAddress(Address), "198.18.1.2");
+    EXPECT_EQ(addressFromDotted("198.18.1.2"), Address);
+    for (const char *text : {"", "198.18.1", "198.18.1.256", "a.b.c.d", "198.18.1.2 "})
+        EXPECT_FALSE(addressFromDotted(text)) << text;
+}

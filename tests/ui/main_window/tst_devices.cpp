@@ -89,6 +89,37 @@ private slots:
         QVERIFY(!item->isChecked());
     }
 
+    // The list opens where all of it can be seen on the main window's screen (the offscreen
+    // one is 800 by 600), wherever the main window stands, and comes back onto it after it
+    // was left half off it.
+    void opensWithinTheScreen()
+    {
+        TForm1 form;
+        QVERIFY(show(form));
+        const QRect screen = form.screen()->availableGeometry();
+        form.move(screen.right() - form.width() / 2, screen.bottom() - 40);
+        auto *pane = child<QWidget>(form, "DeviceWindow1");
+        const auto onScreen = [&] {
+            return QStringLiteral("%1,%2 %3x%4 on %5x%6")
+                .arg(pane->frameGeometry().x())
+                .arg(pane->frameGeometry().y())
+                .arg(pane->frameGeometry().width())
+                .arg(pane->frameGeometry().height())
+                .arg(screen.width())
+                .arg(screen.height());
+        };
+        give(form, u"ShowDevices1"_s);
+        QTRY_VERIFY(pane->isVisible());
+        QVERIFY2(screen.contains(pane->frameGeometry()), qPrintable(onScreen()));
+        QVERIFY(pane->height() > 100 && pane->width() > 400);
+
+        pane->close();
+        pane->move(screen.bottomRight() - QPoint(100, 100));
+        give(form, u"ShowDevices1"_s);
+        QTRY_VERIFY(pane->isVisible());
+        QVERIFY2(screen.contains(pane->frameGeometry()), qPrintable(onScreen()));
+    }
+
     void rowsBecomeDevicesSortedByAddressAndFiltered()
     {
         TForm1 form;

@@ -1,7 +1,9 @@
 // The commands that reach this machine's links, in the network lab: Wake Up broadcasts the
 // magic packet onto the host's link, and Ctrl+M fills the address boxes with this machine's
-// own network, or offers each where there are several and no default route.
+// own network, or offers each where there are several and no default route. Real sweeps fill
+// the device list, which a saved sweep keeps.
 #include "tests/ui/form_driver.h"
+#include "tests/ui/temp_folder.h"
 #include "tests/ui/ui_test_main.h"
 #include "ui/main_window/Unit1.h"
 
@@ -102,6 +104,20 @@ void chooseInNextPopup(const QString &text, QStringList *offered)
     });
 }
 
+// Every row of the device list as its view shows it, every column, cells joined by "|".
+QStringList deviceRows(TForm1 &form)
+{
+    const QAbstractItemModel *list = child<QTableView>(form, "DeviceList1")->model();
+    QStringList rows;
+    for (int row = 0; row < list->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < list->columnCount(); ++column)
+            cells << list->index(row, column).data().toString();
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
 } // namespace
 
 class TestHostLinks : public QObject
@@ -166,6 +182,48 @@ private slots:
         QVERIFY(sweepAndWait(form, u"198.18.0.1"_s, u"198.18.0.4"_s));
         QVERIFY(child<QTableView>(form, "ListView1")->model()->rowCount() == 5);
         QTRY_VERIFY2(rows() == swept, qPrintable(rows().join(u" / "_s)));
+    }
+
+    // A sweep's devices, with the round trips of those that answered the echo and none for the
+    // one that answered only ARP, saved from one window open in another as they were.
+    void aSavedSweepOpensInAFreshWindow()
+    {
+        TempFolder folder;
+        QStringList swept;
+        {
+            TForm1 form;
+            QVERIFY(show(form));
+            child<QAction>(form, "ShowArpOnly1")->trigger();
+            QVERIFY(sweepAndWait(form, u"198.18.0.1"_s, u"198.18.0.5"_s));
+            QTRY_COMPARE(deviceRows(form).size(), 4);
+            swept = deviceRows(form);
+            const QRegularExpression milliseconds(u"^\\d+ ms$"_s);
+            for (const QString &row : swept) {
+                const QStringList cells = row.split(u'|');
+                QCOMPARE(cells.size(), 9);
+                const bool onlyArp = cells[0] == u"198.18.0.3"_s;
+                QCOMPARE(cells[5], onlyArp ? u"answers only ARP"_s : u"answers ping"_s);
+                QVERIFY2(onlyArp ? cells[8].isEmpty() : milliseconds.match(cells[8]).hasMatch(),
+                         qPrintable(row));
+            }
+            QVERIFY2(swept[1].startsWith(u"198.18.0.2|02-1A-2B-3C-4D-5E|"_s) &&
+                         swept[1].contains(u"|echo-host.lab.test|resolver|"_s),
+                     qPrintable(swept[1]));
+            DialogWatcher dialogs;
+            dialogs.answerNext(saveAs(folder.path(u"lan"_s)));
+            give(form, u"SaveSweep1"_s);
+            QCOMPARE(dialogs.boxes.size(), 0);
+        }
+        TForm1 fresh;
+        QVERIFY(show(fresh));
+        DialogWatcher dialogs;
+        dialogs.answerNext(saveAs(folder.path(u"lan.sqlite"_s)));
+        give(fresh, u"OpenSweep1"_s);
+        QCOMPARE(dialogs.boxes.size(), 0);
+        QTRY_COMPARE(deviceRows(fresh), swept);
+        QVERIFY(child<QWidget>(fresh, "DeviceWindow1")->isVisible());
+        // The table and the log are the user's: opening leaves them empty.
+        QCOMPARE(tableRows(fresh), QStringList());
     }
 
     // Ping Again pings the row's address as Ping Host does, without asking for it.

@@ -234,7 +234,7 @@ private slots:
         QCOMPARE(folder.files(), files);
     }
 
-    // Through the window: File › Save Sweep As keeps the table's hosts; File › Open Sweep of
+    // Through the window: File › Save Sweep As keeps the device list; File › Open Sweep of
     // a file that is no sweep shows why in a box, its name as plain text; of a good one, the
     // status line says what it holds and that the next sweep is compared with it.
     void saveAndOpenFromTheFileMenu()
