@@ -110,9 +110,10 @@ std::optional<std::vector<std::uint8_t>> findNeighbourHardwareAddress(const in_a
 std::optional<std::vector<std::uint8_t>>
 findNeighbourAnsweredWithin(const in_addr &address, std::chrono::milliseconds within)
 {
+    // Only the time of the host's last confirmation tells: a reachable entry may be one the
+    // kernel confirmed before the sweep and does not ask for again, and the update time moves
+    // when a packet only makes the kernel wait for a stale entry's confirmation.
     return findEntryOnRoute(address, [within](const NeighbourEntry &entry) {
-        if ((entry.state & NUD_REACHABLE) != 0)
-            return true; // confirmed lately, which the kernel checks again before it stales
         return entry.trusted() && (entry.state & NUD_PERMANENT) == 0 && entry.sinceConfirmed &&
                *entry.sinceConfirmed <= within;
     });

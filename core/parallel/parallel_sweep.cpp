@@ -402,6 +402,8 @@ ParallelSweep::Sent ParallelSweep::sendEcho(const EchoToSend &order)
     EchoInFlight echo;
     echo.target = order.target;
     echo.sent = sent - order.arpExchange;
+    if (!shown.firstSent)
+        shown.firstSent = echo.sent;
     echo.deadline = echo.sent + timeout();
     echo.block = *block;
     echo.interfaceIndex = order.interfaceIndex;
@@ -530,8 +532,9 @@ void ParallelSweep::lookForArpAnswer(const EchoInFlight &echo, SweepBlock &block
 {
     std::optional<std::string> mac = block.linkMac;
     if (!mac && echo.interfaceIndex != 0 && job_.lookups.arpAnswer)
-        mac = job_.lookups.arpAnswer(
-            block.host, std::chrono::ceil<std::chrono::milliseconds>(Clock::now() - echo.sent));
+        mac = job_.lookups.arpAnswer(block.host,
+                                     std::chrono::ceil<std::chrono::milliseconds>(
+                                         Clock::now() - block.firstSent.value_or(echo.sent)));
     if (!mac || mac->empty())
         return;
     block.answeredOnlyArp = true;
