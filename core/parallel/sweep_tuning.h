@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/lookup/host_questions.h"
+#include "core/lookup/interface_drops.h"
 
 #include <algorithm>
 #include <chrono>
@@ -63,6 +64,25 @@ inline constexpr int MostResendsAfterDropsOfAHostThatAnswered = 12;
 // echo or its reply may have been lost where no count tells of it, and an answer to the later
 // echo shows that the link loses. A host that ignores ping answers neither.
 inline constexpr int ResendsOfAHostThatAnsweredWithoutDrops = 1;
+
+// Drops that slow the sweep down. A queue drops for want of room only while it is full: it
+// holds packets, or the card gave some back (requeues), or the queue held them over its rate
+// (overlimits), or the driver dropped for want of room on the card. There sending slower lets
+// the queue drain, and the pace halves (see LowestRate). A queue that drops while it holds
+// nothing and keeps nothing back drops at random (a lossy medium, a filter or policer that
+// drops a share): the same share is lost at any pace, and slowing down costs only time. The
+// retries follow either kind. The arithmetic at nine tenths lost, 254 addresses, time-out
+// 1 s: ten requests an address is 2,540 requests, about one second at the link's 2,500 a
+// second, so every address gets all its tries within its time-out; halved to the floor of 100
+// a second at the first drop, that second carries 100 requests, under one an address, and a
+// 3 s time-out adds only another 200. A look comes every DropsLookedAtEvery: a queue that
+// overflows because the sweep sends faster than its link still holds packets then, as the
+// sweep keeps sending.
+constexpr bool dropsShowAFullQueue(const OutgoingDrops &before, const OutgoingDrops &now)
+{
+    return now.driverDropped > before.driverDropped || now.waiting > 0 ||
+           now.heldBack > before.heldBack;
+}
 
 // ARP requests sent again. Most links lose nothing (a wired LAN's loss is near zero), and there
 // a vacant address, most of a range, costs one broadcast: an address is asked once. A link
