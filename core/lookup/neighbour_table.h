@@ -52,5 +52,6 @@ findNeighbourAnsweredWithin(const in_addr &address, std::chrono::milliseconds wi
 // Whether the kernel holds, for an on-link host, an entry it resolved itself that the host has
 // not confirmed within the last `within`: one left from before, which an echo that found no
 // answer does not make the kernel confirm in time (a reachable entry it does not ask for at all,
-// a stale one only some seconds after the echo). Sends nothing to the network.
+// a stale one only some seconds after the echo), or one it began to resolve before then and
+// asks for again only a second after its last request. Sends nothing to the network.
 bool holdsNeighbourUnconfirmedWithin(const in_addr &address, std::chrono::milliseconds within);
