@@ -24,16 +24,24 @@ template <class Value> std::optional<Value> attributeValue(std::span<const std::
     return value;
 }
 
-// The drops in a queue's statistics: its TCA_STATS2 queue counts, or the older TCA_STATS
-// where a kernel gives only those.
-std::optional<std::uint64_t> queueDropsIn(std::span<const std::byte> attributes)
+// The counts of a queue, as far as they tell of drops.
+struct QueueCounts
 {
-    std::optional<std::uint64_t> drops;
-    std::optional<std::uint64_t> olderDrops;
+    std::uint64_t drops = 0;
+    std::uint64_t waiting = 0;
+    std::uint64_t heldBack = 0;
+};
+
+// The counts in a queue's statistics: its TCA_STATS2 queue counts, or the older TCA_STATS
+// where a kernel gives only those.
+std::optional<QueueCounts> queueDropsIn(std::span<const std::byte> attributes)
+{
+    std::optional<QueueCounts> counts;
+    std::optional<QueueCounts> olderCounts;
     forEachRouteAttribute(attributes, [&](std::uint16_t type, std::span<const std::byte> value) {
         if (type == TCA_STATS) {
             if (const auto stats = attributeValue<tc_stats>(value))
-                olderDrops = stats->drops;
+                olderCounts = QueueCounts{stats->drops, stats->qlen, stats->overlimits};
             return;
         }
         if (type != TCA_STATS2)
@@ -41,21 +49,26 @@ std::optional<std::uint64_t> queueDropsIn(std::span<const std::byte> attributes)
         forEachRouteAttribute(value, [&](std::uint16_t inner, std::span<const std::byte> stats) {
             if (inner != TCA_STATS_QUEUE)
                 return;
-            if (const auto queue = attributeValue<gnet_stats_queue>(stats))
-                drops = queue->drops;
+            if (const auto queue = attributeValue<gnet_stats_queue>(stats)) {
+                if (!counts)
+                    counts.emplace();
+                counts->drops = queue->drops;
+                counts->waiting = queue->qlen;
+                counts->heldBack = queue->requeues + queue->overlimits;
+            }
         });
     });
-    return drops ? drops : olderDrops;
+    return counts ? counts : olderCounts;
 }
 
-// The drops of the interface's root queue. The kernel answers a question for one queue only
+// The counts of the interface's root queue. The kernel answers a question for one queue only
 // to those who listen for changes, so this takes it out of a dump of them all.
-std::optional<std::uint64_t> readQueueDrops(int interfaceIndex)
+std::optional<QueueCounts> readQueueCounts(int interfaceIndex)
 {
     tcmsg request{};
     request.tcm_family = AF_UNSPEC;
     request.tcm_ifindex = interfaceIndex;
-    std::optional<std::uint64_t> drops;
+    std::optional<QueueCounts> drops;
     const auto visitQueue = [&](std::uint16_t type, std::span<const std::byte> payload) {
         const auto message = splitRouteMessage<tcmsg>(payload);
         if (type != RTM_NEWQDISC || !message || message->header.tcm_ifindex != interfaceIndex ||
@@ -95,11 +108,18 @@ std::optional<std::uint64_t> readDriverDrops(int interfaceIndex)
 
 } // namespace
 
-std::optional<std::uint64_t> readInterfaceDrops(int interfaceIndex)
+std::optional<OutgoingDrops> readOutgoingDrops(int interfaceIndex)
 {
-    const std::optional<std::uint64_t> queue = readQueueDrops(interfaceIndex);
+    const std::optional<QueueCounts> queue = readQueueCounts(interfaceIndex);
     const std::optional<std::uint64_t> driver = readDriverDrops(interfaceIndex);
     if (!queue && !driver)
         return std::nullopt;
-    return queue.value_or(0) + driver.value_or(0);
+    const QueueCounts counts = queue.value_or(QueueCounts{});
+    return OutgoingDrops{counts.drops, driver.value_or(0), counts.waiting, counts.heldBack};
+}
+
+std::optional<std::uint64_t> readInterfaceDrops(int interfaceIndex)
+{
+    const std::optional<OutgoingDrops> drops = readOutgoingDrops(interfaceIndex);
+    return drops ? std::optional(drops->dropped()) : std::nullopt;
 }

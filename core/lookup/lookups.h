@@ -10,8 +10,8 @@
 // is and returns false. Safe from any thread; never throws.
 bool LookupMacAddress(std::string &address);
 
-// The MAC text of an on-link IPv4 host that answered ARP lately, or within the last `within`
-// (see findNeighbourAnsweredWithin); nothing otherwise. Sends nothing to the network. Safe
+// The MAC text of an on-link IPv4 host that answered ARP within the last `within` (see
+// findNeighbourAnsweredWithin); nothing otherwise. Sends nothing to the network. Safe
 // from any thread; never throws.
 std::optional<std::string> LookupArpAnswer(const std::string &address,
                                            std::chrono::milliseconds within);

@@ -77,26 +77,40 @@ bool readNeighbourTable(const std::function<bool(const NeighbourEntry &)> &visit
 
 namespace {
 
-// The hardware address of the first entry for the address that accept takes, on the interface
-// that packets to the address leave by, and only when they go there straight: behind a router
-// the entry, if any, is some other host's, and an entry on another interface (a second network
-// card, a VPN, a bridge) is not the one this host answered through.
-std::optional<std::vector<std::uint8_t>>
-findEntryOnRoute(const in_addr &address, const std::function<bool(const NeighbourEntry &)> &accept)
+// The first entry for the address that accept takes, on the interface that packets to the
+// address leave by, and only when they go there straight: behind a router the entry, if any,
+// is some other host's, and an entry on another interface (a second network card, a VPN, a
+// bridge) is not the one this host answered through. found gets it while the dump holds it.
+bool visitEntryOnRoute(const in_addr &address,
+                       const std::function<bool(const NeighbourEntry &)> &accept,
+                       const std::function<void(const NeighbourEntry &)> &found)
 {
     const std::optional<RouteToHost> route = findRouteToHost(address);
     if (!route || (route->gateway && route->gateway->s_addr != address.s_addr))
-        return std::nullopt;
+        return false;
 
-    std::optional<std::vector<std::uint8_t>> found;
+    bool seen = false;
     // A dump that breaks off after the entry was seen still found it.
     readNeighbourTable([&](const NeighbourEntry &entry) {
         if (entry.interfaceIndex != route->interfaceIndex ||
-            entry.address.s_addr != address.s_addr || entry.hardware.empty() || !accept(entry))
+            entry.address.s_addr != address.s_addr || !accept(entry))
             return true;
-        found = attributeBytes(entry.hardware);
+        seen = true;
+        found(entry);
         return false;
     });
+    return seen;
+}
+
+// The hardware address of that entry, for an entry that has one.
+std::optional<std::vector<std::uint8_t>>
+findEntryOnRoute(const in_addr &address, const std::function<bool(const NeighbourEntry &)> &accept)
+{
+    std::optional<std::vector<std::uint8_t>> found;
+    visitEntryOnRoute(
+        address,
+        [&accept](const NeighbourEntry &entry) { return !entry.hardware.empty() && accept(entry); },
+        [&found](const NeighbourEntry &entry) { found = attributeBytes(entry.hardware); });
     return found;
 }
 
@@ -110,9 +124,10 @@ std::optional<std::vector<std::uint8_t>> findNeighbourHardwareAddress(const in_a
 std::optional<std::vector<std::uint8_t>>
 findNeighbourAnsweredWithin(const in_addr &address, std::chrono::milliseconds within)
 {
+    // Only the time of the host's last confirmation tells: a reachable entry may be one the
+    // kernel confirmed before the sweep and does not ask for again, and the update time moves
+    // when a packet only makes the kernel wait for a stale entry's confirmation.
     return findEntryOnRoute(address, [within](const NeighbourEntry &entry) {
-        if ((entry.state & NUD_REACHABLE) != 0)
-            return true; // confirmed lately, which the kernel checks again before it stales
         return entry.trusted() && (entry.state & NUD_PERMANENT) == 0 && entry.sinceConfirmed &&
                *entry.sinceConfirmed <= within;
     });
@@ -120,10 +135,14 @@ findNeighbourAnsweredWithin(const in_addr &address, std::chrono::milliseconds wi
 
 bool holdsNeighbourUnconfirmedWithin(const in_addr &address, std::chrono::milliseconds within)
 {
-    return findEntryOnRoute(address,
-                            [within](const NeighbourEntry &entry) {
-                                return entry.trusted() && (entry.state & NUD_PERMANENT) == 0 &&
-                                       !(entry.sinceConfirmed && *entry.sinceConfirmed <= within);
-                            })
-        .has_value();
+    return visitEntryOnRoute(
+        address,
+        [within](const NeighbourEntry &entry) {
+            if ((entry.state & NUD_INCOMPLETE) != 0) // still asking, since before the echo
+                return entry.sinceUpdate && *entry.sinceUpdate > within;
+            return entry.trusted() && !entry.hardware.empty() &&
+                   (entry.state & NUD_PERMANENT) == 0 &&
+                   !(entry.sinceConfirmed && *entry.sinceConfirmed <= within);
+        },
+        [](const NeighbourEntry &) {});
 }

@@ -43,15 +43,15 @@ bool readNeighbourTable(const std::function<bool(const NeighbourEntry &)> &visit
 std::optional<std::vector<std::uint8_t>> findNeighbourHardwareAddress(const in_addr &address);
 
 // The hardware address of an on-link host that answered the kernel's ARP lately: an entry on
-// the route's interface that the kernel holds as reachable (confirmed within its reachable
-// time, some 30 s), or any it resolved itself (not one set by hand) confirmed within the last
-// `within`. A stale entry tells only that the host answered once, not that it is there now.
-// Sends nothing to the network.
+// the route's interface that the kernel resolved itself (not one set by hand) and that the host
+// confirmed within the last `within`. An entry confirmed before that, reachable or stale, tells
+// only that the host answered once, not that it is there now. Sends nothing to the network.
 std::optional<std::vector<std::uint8_t>>
 findNeighbourAnsweredWithin(const in_addr &address, std::chrono::milliseconds within);
 
 // Whether the kernel holds, for an on-link host, an entry it resolved itself that the host has
 // not confirmed within the last `within`: one left from before, which an echo that found no
 // answer does not make the kernel confirm in time (a reachable entry it does not ask for at all,
-// a stale one only some seconds after the echo). Sends nothing to the network.
+// a stale one only some seconds after the echo), or one it began to resolve before then and
+// asks for again only a second after its last request. Sends nothing to the network.
 bool holdsNeighbourUnconfirmedWithin(const in_addr &address, std::chrono::milliseconds within);

@@ -240,9 +240,10 @@ void ArpPath::refill(Clock::time_point now)
             link->pacing.refill(now);
 }
 
-void ArpPath::dropsSeenOn(int interfaceIndex, Clock::time_point now)
+void ArpPath::dropsSeenOn(int interfaceIndex, Clock::time_point now, bool queueFull)
 {
-    if (const auto link = links_.find(interfaceIndex); link != links_.end() && link->second)
+    if (const auto link = links_.find(interfaceIndex);
+        queueFull && link != links_.end() && link->second)
         link->second->pacing.backOff(now);
     asks_.dropsSeenOn(interfaceIndex, now);
     askHeldAgain(interfaceIndex, now);

@@ -127,9 +127,9 @@ public:
 
     void refill(Clock::time_point now);
 
-    // The link dropped packets: it slows down, and every address still asked on it may be
-    // asked again.
-    void dropsSeenOn(int interfaceIndex, Clock::time_point now);
+    // The link dropped packets: every address still asked on it may be asked again, and where
+    // its queue was full it slows down.
+    void dropsSeenOn(int interfaceIndex, Clock::time_point now, bool queueFull);
 
     // The link showed loss some other way (a host that answered ARP answered only a later
     // echo): its addresses are asked as on a lossy link from now on.

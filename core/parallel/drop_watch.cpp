@@ -1,5 +1,7 @@
 #include "core/parallel/drop_watch.h"
 
+#include "core/parallel/sweep_tuning.h"
+
 #include <utility>
 
 DropWatch::DropWatch(Clock::duration lookEvery, Reader read)
@@ -12,16 +14,16 @@ void DropWatch::watch(int interfaceIndex)
         counts_.emplace(interfaceIndex, read_(interfaceIndex));
 }
 
-std::vector<int> DropWatch::look(Clock::time_point now)
+std::vector<DropWatch::Rise> DropWatch::look(Clock::time_point now)
 {
-    std::vector<int> rose;
+    std::vector<Rise> rose;
     if (counts_.empty() || (lookedAt_ && now - *lookedAt_ < lookEvery_))
         return rose;
     lookedAt_ = now;
     for (auto &[interfaceIndex, count] : counts_) {
-        const std::optional<std::uint64_t> current = read_(interfaceIndex);
-        if (count && current && *current > *count)
-            rose.push_back(interfaceIndex);
+        const std::optional<OutgoingDrops> current = read_(interfaceIndex);
+        if (count && current && current->dropped() > count->dropped())
+            rose.push_back({interfaceIndex, sweep_tuning::dropsShowAFullQueue(*count, *current)});
         count = current;
     }
     return rose;

@@ -17,21 +17,31 @@ class DropWatch
 {
 public:
     using Clock = std::chrono::steady_clock;
-    using Reader = std::function<std::optional<std::uint64_t>(int interfaceIndex)>;
+    using Reader = std::function<std::optional<OutgoingDrops>(int interfaceIndex)>;
 
-    explicit DropWatch(Clock::duration lookEvery, Reader read = readInterfaceDrops);
+    // An interface whose drop count rose since the last look, and whether its queue was full
+    // meanwhile (see sweep_tuning::dropsShowAFullQueue): only then does sending slower help.
+    struct Rise
+    {
+        int interfaceIndex = 0;
+        bool queueFull = false;
 
-    // Watches the interface from its count now on; again for the same one does nothing.
+        bool operator==(const Rise &) const = default;
+    };
+
+    explicit DropWatch(Clock::duration lookEvery, Reader read = readOutgoingDrops);
+
+    // Watches the interface from its counts now on; again for the same one does nothing.
     void watch(int interfaceIndex);
 
     // The interfaces whose counts rose since the last look, looked at when a look is due. A
     // count that cannot be read, or that went down (the queue was replaced), counts again
     // from where it is.
-    std::vector<int> look(Clock::time_point now);
+    std::vector<Rise> look(Clock::time_point now);
 
 private:
     Clock::duration lookEvery_;
     Reader read_;
-    std::map<int, std::optional<std::uint64_t>> counts_;
+    std::map<int, std::optional<OutgoingDrops>> counts_;
     std::optional<Clock::time_point> lookedAt_; // nothing before the first look
 };

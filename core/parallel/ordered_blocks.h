@@ -4,6 +4,7 @@
 #include "core/sweep/handover_queue.h"
 #include "core/sweep/reply_handling.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -25,6 +26,9 @@ struct SweepBlock
     std::optional<std::string> linkMac;
     bool echoToSend = false;
     int resends = 0; // echoes sent again after its link dropped packets
+    // When the address's first packet went out: a neighbour entry that its host confirmed
+    // before then is one from before this sweep.
+    std::optional<std::chrono::steady_clock::time_point> firstSent;
     // The echo found no answer but the host answered ARP, with the MAC in found.mac.
     bool answeredOnlyArp = false;
 

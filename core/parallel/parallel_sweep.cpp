@@ -138,7 +138,7 @@ private:
     void lookForArpAnswer(const EchoInFlight &echo, SweepBlock &block);
     void settleAnswer(EchoInFlight &echo, const IcmpSocket::Datagram &datagram);
     void echoTimedOut(const EchoInFlight &echo);
-    void dropsSeenOn(int interfaceIndex, Clock::time_point now);
+    void dropsSeenOn(int interfaceIndex, Clock::time_point now, bool queueFull);
     void takeNames();
     void addressBegun();
     void showCompleteBlocks();
@@ -218,10 +218,10 @@ void ParallelSweep::run()
         readArrivals(lookedAt);
         arp_.readReplies(
             lookedAt, [this](const ArpPath::Answer &answer) { arpAnswered(answer); },
-            [this, lookedAt](int interfaceIndex) { dropsSeenOn(interfaceIndex, lookedAt); });
+            [this, lookedAt](int interfaceIndex) { dropsSeenOn(interfaceIndex, lookedAt, true); });
         takeNames();
-        for (const int interfaceIndex : drops_.look(lookedAt))
-            dropsSeenOn(interfaceIndex, lookedAt);
+        for (const DropWatch::Rise &rise : drops_.look(lookedAt))
+            dropsSeenOn(rise.interfaceIndex, lookedAt, rise.queueFull);
         window_.expire(lookedAt, [this](const EchoInFlight &echo) { echoTimedOut(echo); });
         arp_.expire(lookedAt);
         showCompleteBlocks();
@@ -402,6 +402,8 @@ ParallelSweep::Sent ParallelSweep::sendEcho(const EchoToSend &order)
     EchoInFlight echo;
     echo.target = order.target;
     echo.sent = sent - order.arpExchange;
+    if (!shown.firstSent)
+        shown.firstSent = echo.sent;
     echo.deadline = echo.sent + timeout();
     echo.block = *block;
     echo.interfaceIndex = order.interfaceIndex;
@@ -530,8 +532,9 @@ void ParallelSweep::lookForArpAnswer(const EchoInFlight &echo, SweepBlock &block
 {
     std::optional<std::string> mac = block.linkMac;
     if (!mac && echo.interfaceIndex != 0 && job_.lookups.arpAnswer)
-        mac = job_.lookups.arpAnswer(
-            block.host, std::chrono::ceil<std::chrono::milliseconds>(Clock::now() - echo.sent));
+        mac = job_.lookups.arpAnswer(block.host,
+                                     std::chrono::ceil<std::chrono::milliseconds>(
+                                         Clock::now() - block.firstSent.value_or(echo.sent)));
     if (!mac || mac->empty())
         return;
     block.answeredOnlyArp = true;
@@ -543,14 +546,15 @@ void ParallelSweep::lookForArpAnswer(const EchoInFlight &echo, SweepBlock &block
 }
 
 // A queue on the link dropped packets that no socket was told of, or the link's ARP socket
-// dropped frames for want of room: the sweep slows down, as when a socket refuses a send, and
-// every echo still in flight on the link may go again, every address still asked by ARP
-// asked again.
-void ParallelSweep::dropsSeenOn(int interfaceIndex, Clock::time_point now)
+// dropped frames for want of room: every echo still in flight on the link may go again, every
+// address still asked by ARP asked again. Where a queue was full, the sweep also slows down,
+// as when a socket refuses a send; drops at random do not slow it (sweep_tuning.h).
+void ParallelSweep::dropsSeenOn(int interfaceIndex, Clock::time_point now, bool queueFull)
 {
     lastDropsSeen_[interfaceIndex] = now;
-    pacing_.backOff(now);
-    arp_.dropsSeenOn(interfaceIndex, now);
+    if (queueFull)
+        pacing_.backOff(now);
+    arp_.dropsSeenOn(interfaceIndex, now, queueFull);
     window_.forEachUnsettled([interfaceIndex](EchoInFlight &echo) {
         if (echo.interfaceIndex == interfaceIndex)
             echo.mayHaveBeenDropped = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/lookup/host_questions.h"
+#include "core/lookup/interface_drops.h"
 
 #include <algorithm>
 #include <chrono>
@@ -57,12 +58,33 @@ inline constexpr std::chrono::milliseconds DropsLookedAtEvery{25};
 inline constexpr int MostResendsAfterDrops = 3;
 // An address that answered the sweep's ARP request lives: its echo may go again more often,
 // as long as the drops go on. Where half is lost, nine echoes in all leave one such host in
-// 500 unfound, a sweep of 250 hosts missing one every other time; thirteen, one in 8,000.
-inline constexpr int MostResendsAfterDropsOfAHostThatAnswered = 12;
+// 500 unfound, a sweep of 250 hosts missing one every other time; thirteen, one in 8,000, a
+// sweep of 250 missing one every 30th time; seventeen, one in 130,000, every 500th. Each goes
+// after the one before timed out, so only a host whose echoes keep being lost takes that long.
+inline constexpr int MostResendsAfterDropsOfAHostThatAnswered = 16;
 // A host that answered ARP and not its echo gets one echo more even where no drop was seen: the
 // echo or its reply may have been lost where no count tells of it, and an answer to the later
 // echo shows that the link loses. A host that ignores ping answers neither.
 inline constexpr int ResendsOfAHostThatAnsweredWithoutDrops = 1;
+
+// Drops that slow the sweep down. A queue drops for want of room only while it is full: it
+// holds packets, or the card gave some back (requeues), or the queue held them over its rate
+// (overlimits), or the driver dropped for want of room on the card. There sending slower lets
+// the queue drain, and the pace halves (see LowestRate). A queue that drops while it holds
+// nothing and keeps nothing back drops at random (a lossy medium, a filter or policer that
+// drops a share): the same share is lost at any pace, and slowing down costs only time. The
+// retries follow either kind. The arithmetic at nine tenths lost, 254 addresses, time-out
+// 1 s: ten requests an address is 2,540 requests, about one second at the link's 2,500 a
+// second, so most addresses get their tries within their time-out; halved to the floor of 100
+// a second at the first drop, that second carries 100 requests, under one an address, and a
+// 3 s time-out adds only another 200. A look comes every DropsLookedAtEvery: a queue that
+// overflows because the sweep sends faster than its link still holds packets then, as the
+// sweep keeps sending.
+constexpr bool dropsShowAFullQueue(const OutgoingDrops &before, const OutgoingDrops &now)
+{
+    return now.driverDropped > before.driverDropped || now.waiting > 0 ||
+           now.heldBack > before.heldBack;
+}
 
 // ARP requests sent again. Most links lose nothing (a wired LAN's loss is near zero), and there
 // a vacant address, most of a range, costs one broadcast: an address is asked once. A link
@@ -75,19 +97,23 @@ inline constexpr int ResendsOfAHostThatAnsweredWithoutDrops = 1;
 // was asked so far, and so do those whose time-out ended while a host that answered ARP still
 // waited for its echo (they are held until it settles, as its answer may show the loss), with
 // a time-out of their own from then. Where the link is seen to drop frames while an address
-// waits, the address may be asked ten times a second of its time-out, at least ten (the kernel
-// asks an unknown neighbour again every second): a longer time-out gives room for more tries.
+// waits, the address may be asked twenty times a second of its time-out, at least twenty (the
+// kernel asks an unknown neighbour again every second): a longer time-out gives room for more
+// tries. Where half the requests are lost, ten leave one live address in 1,000 unanswered, a
+// sweep of 250 live hosts missing one every fourth or fifth time (4 of 10 sweeps in the lab);
+// twenty, one in a million. A vacant address on such a link costs as many broadcasts: a /24,
+// 5,080 of them, two seconds at the link's pace.
 // Before the first answer gives a round trip, the wait is one that a busy host meets.
 inline constexpr int ArpRequestsWithoutLoss = 1;
 inline constexpr int ArpRequestsOnALossyLink = 2;
-inline constexpr int ArpRequestsAfterDropsPerSecond = 10;
+inline constexpr int ArpRequestsAfterDropsPerSecond = 20;
 inline constexpr int ArpRetryAfterRoundTrips = 4;
 inline constexpr std::chrono::milliseconds ShortestArpRetry{20};
 inline constexpr std::chrono::milliseconds LongestArpRetry{250};
 inline constexpr std::chrono::milliseconds FirstArpRetry{100};
 
 // The most requests for one address on a link that dropped frames while it waited, for the
-// time-out: ten for a second or less, ten more for every further second begun.
+// time-out: twenty for a second or less, twenty more for every further second begun.
 constexpr int mostArpRequestsAfterDrops(std::chrono::milliseconds timeout)
 {
     const auto seconds = std::chrono::ceil<std::chrono::seconds>(timeout).count();

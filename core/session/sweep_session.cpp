@@ -41,10 +41,10 @@ bool SweepSession::jobNeedsProbe(const std::function<bool()> &asksByArp) const
     return !pingSocketOpens() || (asksByArp && asksByArp());
 }
 
-bool SweepSession::sweepRunsInProbe(const AddressRange &range, Engine engine) const
+// Either engine asks a local link by ARP where it may: the parallel one every address, the
+// sequential one a silent host whose neighbour entry the kernel held from before.
+bool SweepSession::sweepRunsInProbe(const AddressRange &range, Engine /*either*/) const
 {
-    if (engine == Engine::Sequential)
-        return jobNeedsProbe({});
     return jobNeedsProbe([&range] { return wouldAskByArp(range); });
 }
 
@@ -52,7 +52,7 @@ std::optional<NoArpReason> SweepSession::whyNotAskingByArp(const AddressRange &r
                                                            Engine engine) const
 {
     // The probe program's own session asks as far as its job's capability lets it.
-    if (engine != Engine::Parallel || home_.use == EngineHome::Use::ThisProcess)
+    if (home_.use == EngineHome::Use::ThisProcess)
         return std::nullopt;
     if (sweepRunsInProbe(range, engine) || thisThreadHoldsRawCapability() || !pingSocketOpens() ||
         !wouldAskByArp(range))

@@ -85,7 +85,9 @@ public:
 
     // Why a sweep with this engine over this range, which would ask a local link by ARP, will
     // not: with ping sockets open, neither this process nor the probe program may. Nothing
-    // where it asks, where ARP is not its way, or where it cannot send at all.
+    // where it asks, where ARP is not its way, or where it cannot send at all. A sequential
+    // sweep that cannot ask counts a host that ignores ping only where the kernel asks for it
+    // during the sweep, not one whose neighbour entry it holds from before.
     std::optional<NoArpReason> whyNotAskingByArp(const AddressRange &range, Engine engine) const;
 
     // The pace a parallel sweep of the range would keep, in addresses per second, asking a

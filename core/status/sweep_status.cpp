@@ -156,11 +156,26 @@ std::string permissionAdvice(const std::optional<NoSocketReason> &noSocket,
            ", is missing: reinstalling the quillet package brings it back.";
 }
 
+namespace {
+
+std::string whyNotAskedByArp(NoArpReason why)
+{
+    return why == NoArpReason::ProbeMissing ? "the probe program is missing"
+                                            : "the probe program lacks its capability";
+}
+
+} // namespace
+
 std::string notLookedForText(NoArpReason why)
 {
-    return std::string("Hosts that ignore ping and address conflicts were not looked for: ") +
-           (why == NoArpReason::ProbeMissing ? "the probe program is missing"
-                                             : "the probe program lacks its capability");
+    return "Hosts that ignore ping and address conflicts were not looked for: " +
+           whyNotAskedByArp(why);
+}
+
+std::string notCheckedAgainText(NoArpReason why)
+{
+    return "Hosts that ignore ping that this computer knew already were not checked again: " +
+           whyNotAskedByArp(why);
 }
 
 std::string notLookedForAdvice(const std::optional<std::string> &probe,

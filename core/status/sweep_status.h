@@ -102,6 +102,10 @@ std::string permissionAdvice(const std::optional<NoSocketReason> &noSocket,
 // and why, for the log and the status line: "Hosts that ignore ping and address conflicts
 // were not looked for: the probe program is missing".
 std::string notLookedForText(NoArpReason why);
+// The same for a sweep of one address at a time, which the kernel's own requests still show
+// the hosts it did not know before: "Hosts that ignore ping that this computer knew already
+// were not checked again: the probe program is missing".
+std::string notCheckedAgainText(NoArpReason why);
 // What to do about it, for the status line's tooltip: the same advice as for a socket that
 // the system refused to open.
 std::string notLookedForAdvice(const std::optional<std::string> &probe,

@@ -415,7 +415,7 @@ void TForm1::startSweep()
     // Said once, before the sweep's own lines: what it cannot look for is not compared.
     const std::optional<NoArpReason> noArp = session_.whyNotAskingByArp(range, engine);
     if (noArp) {
-        const std::string text = notLookedForText(*noArp);
+        const std::string text = parallel ? notLookedForText(*noArp) : notCheckedAgainText(*noArp);
         appendToLog(QString::fromStdString(text));
         sweepStatus_->tellNotLookedFor(text);
     }

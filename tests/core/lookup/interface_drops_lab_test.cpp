@@ -1,4 +1,5 @@
 #include "core/lookup/interface_drops.h"
+#include "core/parallel/sweep_tuning.h"
 #include "tests/lab/lab_hosts.h"
 
 #include <gtest/gtest.h>
@@ -82,4 +83,44 @@ TEST(InterfaceDrops, CountWhatTheQueueDropped)
     EXPECT_GE(*after, 45u); // the queue holds two datagrams and lets out about one
     EXPECT_EQ(*after, *told);
     EXPECT_FALSE(readInterfaceDrops(1'000'000));
+}
+
+// What the counts tell apart: a queue that lets out less than it is given drops for want of
+// room, holding packets or holding them back over its rate, and the sweep slows down for it; a
+// filter that drops what it is given drops from an empty queue, which slowing down would not
+// help.
+TEST(InterfaceDrops, TellAFullQueueFromDropsAtRandom)
+{
+    if (!lab::present())
+        GTEST_SKIP() << "needs the network lab";
+    const unsigned index = if_nametoindex(QuietInterface);
+    ASSERT_NE(index, 0u);
+    struct Case
+    {
+        const char *name;
+        const char *queue;
+        bool full;
+    };
+    const Case cases[] = {
+        {"a slow queue", "tc qdisc add dev lab1 root tbf rate 8kbit burst 1600 limit 2000", true},
+        {"a filter that drops everything",
+         "tc qdisc add dev lab1 root handle 1: htb default 1 r2q 1000 && "
+         "tc class add dev lab1 parent 1: classid 1:1 htb rate 1gbit && "
+         "tc filter add dev lab1 parent 1: protocol all prio 1 bpf bytecode '1,6 0 0 2' da",
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(std::system((std::string(c.queue) + " && ip neigh replace " + Neighbour +
+                               " lladdr 02:1a:00:00:03:09 nud permanent dev lab1")
+                                  .c_str()),
+                  0);
+        const std::optional<OutgoingDrops> before = readOutgoingDrops(static_cast<int>(index));
+        overfillQueue(50);
+        const std::optional<OutgoingDrops> after = readOutgoingDrops(static_cast<int>(index));
+        std::system("tc qdisc del dev lab1 root; ip neigh del 198.18.3.9 dev lab1");
+        ASSERT_TRUE(before && after);
+        EXPECT_GE(after->dropped(), before->dropped() + 45);
+        EXPECT_EQ(sweep_tuning::dropsShowAFullQueue(*before, *after), c.full);
+    }
 }

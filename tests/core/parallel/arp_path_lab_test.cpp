@@ -289,16 +289,20 @@ std::size_t liveHostsFound(bool asksByArp)
 
 } // namespace
 
-// A link that silently loses 30 % of what it sends and 250 live hosts behind it: the requests
-// lost are asked again, within the time-out and after the drops seen, the echoes lost go
-// again, and every host is found. Loads the link, so it runs alone.
+// A link that silently loses 30 % or half of what it sends and 250 live hosts behind it: the
+// drops show the loss, the requests lost are asked again, within the time-out and after the
+// drops seen, the echoes lost go again, and every host is found. Loads the link, so it runs
+// alone.
 TEST(LossyLink, EveryLiveHostIsFoundAskedByArp)
 {
     if (!lab::present())
         GTEST_SKIP() << "needs the network lab";
-    const LossyLinkQueue lossy(30);
-    ASSERT_TRUE(lossy.made());
-    EXPECT_EQ(liveHostsFound(true), static_cast<std::size_t>(lab::ManyLiveCount));
+    for (const int percentLost : {30, 50}) {
+        SCOPED_TRACE(testing::Message() << percentLost << " % lost");
+        const LossyLinkQueue lossy(percentLost);
+        ASSERT_TRUE(lossy.made());
+        EXPECT_EQ(liveHostsFound(true), static_cast<std::size_t>(lab::ManyLiveCount));
+    }
 }
 
 // Where the link loses nine tenths, a host is found only by luck either way; asked by ARP, its

@@ -17,15 +17,32 @@ using Count = std::optional<std::uint64_t>;
 const Clock::time_point Start{};
 constexpr milliseconds LookEvery{25};
 
-// Drop counts that the test sets by hand, as the kernel would tell them.
+// Drop counts that the test sets by hand, as the kernel would tell them: the queue's drops
+// alone, or every count.
 struct FakeCounts
 {
     std::map<int, Count> now;
+    std::map<int, std::optional<OutgoingDrops>> full;
     DropWatch::Reader reader()
     {
-        return [this](int interfaceIndex) { return now[interfaceIndex]; };
+        return [this](int interfaceIndex) -> std::optional<OutgoingDrops> {
+            if (full.contains(interfaceIndex))
+                return full[interfaceIndex];
+            const Count count = now[interfaceIndex];
+            if (!count)
+                return std::nullopt;
+            return OutgoingDrops{.queueDropped = *count};
+        };
     }
 };
+
+std::vector<int> interfacesOf(const std::vector<DropWatch::Rise> &rises)
+{
+    std::vector<int> interfaces;
+    for (const DropWatch::Rise &rise : rises)
+        interfaces.push_back(rise.interfaceIndex);
+    return interfaces;
+}
 
 } // namespace
 
@@ -56,7 +73,8 @@ TEST(DropWatch, TellsOfACountThatRoseSinceTheLastLook)
         watch.watch(3);
         for (std::size_t look = 0; look < sweep.looks.size(); ++look) {
             counts.now[3] = sweep.looks[look];
-            const std::vector<int> rose = watch.look(Start + LookEvery * static_cast<int>(look));
+            const std::vector<int> rose =
+                interfacesOf(watch.look(Start + LookEvery * static_cast<int>(look)));
             EXPECT_EQ(rose, sweep.rose[look] ? std::vector<int>{3} : std::vector<int>{})
                 << "look " << look;
         }
@@ -77,8 +95,44 @@ TEST(DropWatch, LooksWhenDueAndTellsOnlyTheInterfaceThatDropped)
     counts.now[5] = 1;
     watch.watch(5);
     EXPECT_TRUE(watch.look(Start + milliseconds(10)).empty());
-    EXPECT_EQ(watch.look(Start + LookEvery), std::vector<int>{5});
+    EXPECT_EQ(interfacesOf(watch.look(Start + LookEvery)), std::vector<int>{5});
     counts.now[2] = 11;
     counts.now[5] = 2;
-    EXPECT_EQ(watch.look(Start + 2 * LookEvery), (std::vector<int>{2, 5}));
+    EXPECT_EQ(interfacesOf(watch.look(Start + 2 * LookEvery)), (std::vector<int>{2, 5}));
+}
+
+// A rise of the drops tells whether the queue was full, so that the sweep slows down only
+// where sending slower lets it drain: it held packets when looked at, the card gave some back
+// or the queue held them over its rate since the look before, or the driver dropped. A queue
+// that drops while empty and holding nothing back drops at random.
+TEST(DropWatch, TellsADropFromAFullQueueFromOneAtRandom)
+{
+    const OutgoingDrops before{
+        .queueDropped = 10, .driverDropped = 2, .waiting = 0, .heldBack = 30};
+    struct Case
+    {
+        const char *name;
+        OutgoingDrops after;
+        bool queueFull;
+    };
+    const Case cases[] = {
+        {"dropped while empty", {.queueDropped = 14, .driverDropped = 2, .heldBack = 30}, false},
+        {"held packets",
+         {.queueDropped = 14, .driverDropped = 2, .waiting = 3, .heldBack = 30},
+         true},
+        {"held some back", {.queueDropped = 14, .driverDropped = 2, .heldBack = 31}, true},
+        {"the driver dropped", {.queueDropped = 10, .driverDropped = 3, .heldBack = 30}, true},
+        {"the queue was replaced, then dropped while empty",
+         {.queueDropped = 14, .heldBack = 0},
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeCounts counts;
+        counts.full[4] = before;
+        DropWatch watch(LookEvery, counts.reader());
+        watch.watch(4);
+        counts.full[4] = c.after;
+        EXPECT_EQ(watch.look(Start), (std::vector<DropWatch::Rise>{{4, c.queueFull}}));
+    }
 }

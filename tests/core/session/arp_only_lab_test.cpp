@@ -36,6 +36,7 @@ const Way Ways[] = {
     {"parallel, ping socket", SweepSession::Engine::Parallel, true, true, true},
     {"parallel, raw socket", SweepSession::Engine::Parallel, false, true, true},
     {"parallel without CAP_NET_RAW", SweepSession::Engine::Parallel, true, false, false},
+    {"sequential without CAP_NET_RAW", SweepSession::Engine::Sequential, true, false, false},
 };
 
 SweepThreads::Starter starterFor(const Way &way)
@@ -49,7 +50,28 @@ struct Swept
 {
     std::vector<std::string> seen;
     SweepProgress::Reading reading;
+    // Whether the session said, as the window asks it before the sweep, that the sweep would
+    // not ask by ARP itself (and so the sweep history keeps what it could not look for).
+    bool toldNotAsking = false;
 };
+
+// Whether the session tells a window without CAP_NET_RAW that the sweep will not ask by ARP.
+bool tellsNotAsking(const SweepSession &session, const AddressRange &range, const Way &way)
+{
+    if (way.rawCapability)
+        return session.whyNotAskingByArp(range, way.engine).has_value();
+    EXPECT_TRUE(dropRawSocketCapability());
+    const bool told = session.whyNotAskingByArp(range, way.engine).has_value();
+    EXPECT_TRUE(raiseRawSocketCapability());
+    return told;
+}
+
+// The kernel's neighbour entry for host on the lab's link goes, as if the kernel had never
+// asked for it.
+void forgetNeighbour(const std::string &host)
+{
+    EXPECT_EQ(std::system(("ip neigh flush to " + host + " dev lab0").c_str()), 0);
+}
 
 Swept sweep(const Way &way, const char *first, const char *last, bool showArpOnly)
 {
@@ -59,10 +81,11 @@ Swept sweep(const Way &way, const char *first, const char *last, bool showArpOnl
     session.setShowArpOnly(showArpOnly);
     const auto range = ParseAddressRange(first, last);
     EXPECT_TRUE(range);
+    const bool told = tellsNotAsking(session, *range, way);
     auto progress = std::make_shared<SweepProgress>();
     EXPECT_TRUE(session.startSweep(*range, way.engine, progress));
     session.waitForWorkers();
-    return {describe(session.handOver().takeAll()), progress->read()};
+    return {describe(session.handOver().takeAll()), progress->read(), told};
 }
 
 // What follows an address's sending line, up to the next one.
@@ -98,12 +121,16 @@ protected:
 // A host that answers ARP but drops every echo gets a row with the option on, by either engine
 // and socket: its MAC from the ARP answer, its name, a mark; its block adds one line to what
 // the sequential sweep writes. With the option off the log and the table stay as they were,
-// and only the count tells of it. A vacant address is no such host.
+// and only the count tells of it. A vacant address is no such host. Where the sweep leaves ARP
+// to the kernel, the host is one the kernel holds no entry for, so that it asks during the
+// sweep (the sweep before left one).
 TEST_F(ArpOnlyHosts, GetARowWithTheOptionOnAndACountEitherWay)
 {
     const std::string silent = lab::SilentHost;
     for (const Way &way : Ways) {
         SCOPED_TRACE(way.name);
+        if (!way.rawCapability)
+            forgetNeighbour(silent);
         const Swept on = sweep(way, lab::EchoHost, lab::Vacant, true);
         EXPECT_EQ(blockOf(on.seen, silent),
                   (std::vector<std::string>{
@@ -117,6 +144,8 @@ TEST_F(ArpOnlyHosts, GetARowWithTheOptionOnAndACountEitherWay)
         EXPECT_EQ(on.reading.answeredOnlyArp, 1u);
         EXPECT_EQ(on.reading.answered, 1u);
 
+        if (!way.rawCapability)
+            forgetNeighbour(silent);
         const Swept off = sweep(way, lab::EchoHost, lab::Vacant, false);
         EXPECT_EQ(blockOf(off.seen, silent),
                   (std::vector<std::string>{"log:ICMP: Cannot ping host: Status = 0"}));
@@ -129,7 +158,10 @@ TEST_F(ArpOnlyHosts, GetARowWithTheOptionOnAndACountEitherWay)
 // is counted only once this sweep has heard it answer ARP, and a host that left is not counted
 // from the entry it left. Each entry is made a while before the sweep, stale (as the kernel
 // leaves one after its reachable time) or reachable (as right after an earlier sweep), with the
-// card the host has or had. Both engines ask by ARP where they may (CAP_NET_RAW).
+// card the host has or had. Both engines ask by ARP where they may (CAP_NET_RAW). Without it
+// the kernel does not ask again within the echo's time-out, so neither host is counted, and the
+// session says beforehand that the sweep will not ask, so that the history does not call the
+// host that was found before gone.
 TEST_F(ArpOnlyHosts, AnEntryLeftFromAnEarlierSweepCountsOnlyWhenTheHostAnswersNow)
 {
     struct Case
@@ -143,7 +175,7 @@ TEST_F(ArpOnlyHosts, AnEntryLeftFromAnEarlierSweepCountsOnlyWhenTheHostAnswersNo
         {lab::Vacant, "02:1a:00:00:00:99", false},    // left
     };
     for (const Way &way : Ways) {
-        if (!way.rawCapability || !way.pingSockets)
+        if (!way.pingSockets)
             continue;
         for (const char *state : {"stale", "reachable"}) {
             for (const Case &c : cases) {
@@ -157,8 +189,10 @@ TEST_F(ArpOnlyHosts, AnEntryLeftFromAnEarlierSweepCountsOnlyWhenTheHostAnswersNo
                 std::this_thread::sleep_for(std::chrono::milliseconds(1200));
                 const Swept swept = sweep(way, c.host, c.host, true);
                 std::system(("ip neigh del " + entry).c_str());
-                EXPECT_EQ(has(swept.seen, "row:" + std::string(c.host)), c.answers);
-                EXPECT_EQ(swept.reading.answeredOnlyArp, c.answers ? 1u : 0u);
+                const bool counted = c.answers && way.rawCapability;
+                EXPECT_EQ(has(swept.seen, "row:" + std::string(c.host)), counted);
+                EXPECT_EQ(swept.reading.answeredOnlyArp, counted ? 1u : 0u);
+                EXPECT_EQ(swept.toldNotAsking, !way.rawCapability);
             }
         }
     }
@@ -172,6 +206,8 @@ TEST_F(ArpOnlyHosts, TwoCardsForOneAddressAreAConflict)
     const std::string conflict = lab::Conflict;
     for (const Way &way : Ways) {
         SCOPED_TRACE(way.name);
+        if (!way.rawCapability)
+            forgetNeighbour(conflict); // so that the kernel asks during the sweep
         const Swept swept = sweep(way, lab::Conflict, lab::Conflict, true);
         const std::vector<std::string> block = blockOf(swept.seen, conflict);
         EXPECT_TRUE(has(block, "row:" + conflict));

@@ -260,7 +260,14 @@ private slots:
         auto *label = statusLabel(form);
         const QString echoHost = QLatin1String(lab::EchoHost);
         const QString silent = QLatin1String(lab::SilentHost);
+        // Without CAP_NET_RAW the kernel's request shows the host, which it sends only for an
+        // address it holds no entry for: the sweep before left one.
+        const auto forget = [rawCapability](const QString &host) {
+            return rawCapability || QProcess::execute(u"ip"_s, {u"neigh"_s, u"flush"_s, u"to"_s,
+                                                                host, u"dev"_s, u"lab0"_s}) == 0;
+        };
 
+        QVERIFY(forget(silent));
         sweep(form, echoHost, QLatin1String(lab::Vacant), parallel);
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
         QVERIFY2(label->text().endsWith(u" \u00b7 1 answered \u00b7 1 more answer only ARP"_s),
@@ -271,6 +278,7 @@ private slots:
         QAction *option = child<QAction>(form, "ShowArpOnly1");
         option->trigger();
         QVERIFY(option->isChecked());
+        QVERIFY(forget(silent));
         sweep(form, echoHost, QLatin1String(lab::Vacant), parallel);
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
         QVERIFY2(label->text().contains(u" \u00b7 1 answered \u00b7 1 more answer only ARP"_s),
@@ -292,6 +300,7 @@ private slots:
 
         give(form, u"bClear"_s);
         const QString conflict = QLatin1String(lab::Conflict);
+        QVERIFY(forget(conflict));
         sweep(form, conflict, conflict, parallel);
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
         QCOMPARE(tableRows(form).size(), 1);
@@ -305,12 +314,25 @@ private slots:
     }
 
     // With ping sockets open but without CAP_NET_RAW and with no probe program that holds it,
-    // a parallel sweep cannot ask by ARP: it says once, in the log and in its summary, that it
-    // did not look for hosts that ignore ping, and does not call gone the host that answered
-    // only ARP in the sweep before, which could look; nor, when a later sweep looks again and
-    // finds it, new.
+    // a sweep cannot ask by ARP: it says once, in the log and in its summary, that it did not
+    // look for hosts that ignore ping (a parallel one) or did not check again those this
+    // computer knew (one address at a time, where the kernel still asks for the others), and
+    // does not call gone the host that answered only ARP in the sweep before, which could
+    // look; nor, when a later sweep looks again and finds it, new.
+    void aSweepThatCannotAskByArpComparesNothingItDidNotLookFor_data()
+    {
+        QTest::addColumn<bool>("parallel");
+        QTest::addColumn<QString>("notLookedFor");
+        QTest::newRow("parallel")
+            << true << u"Hosts that ignore ping and address conflicts were not looked for: "_s;
+        QTest::newRow("one at a time")
+            << false
+            << u"Hosts that ignore ping that this computer knew already were not checked again: "_s;
+    }
     void aSweepThatCannotAskByArpComparesNothingItDidNotLookFor()
     {
+        QFETCH(bool, parallel);
+        QFETCH(QString, notLookedFor);
         const lab::PingSockets sockets(true);
         const MoverIgnoresPing ignoring;
         QVERIFY(ignoring.ignoring());
@@ -322,10 +344,8 @@ private slots:
         const QString mover = QLatin1String(lab::Mover);
         auto *label = statusLabel(form);
         QAbstractItemModel *table = child<QAbstractItemView>(form, "ListView1")->model();
-        const QString notLookedFor =
-            u"Hosts that ignore ping and address conflicts were not looked for: "_s;
 
-        sweep(form, first, mover, true);
+        sweep(form, first, mover, parallel);
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
         QCOMPARE(tableRows(form).size(), 1);
         QVERIFY(tableRows(form).constFirst().startsWith(mover + u'|'));
@@ -340,7 +360,7 @@ private slots:
             QCOMPARE(QProcess::execute(
                          u"ip"_s, {u"neigh"_s, u"flush"_s, u"to"_s, mover, u"dev"_s, u"lab0"_s}),
                      0);
-            sweep(form, first, mover, true);
+            sweep(form, first, mover, parallel);
             QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
         }
         QCOMPARE(tableRows(form).size(), 1);
@@ -355,7 +375,7 @@ private slots:
         QVERIFY2(label->toolTip().contains(u"quillet-probe"_s), qPrintable(label->toolTip()));
         QVERIFY(!table->index(0, 0).data(Qt::FontRole).value<QFont>().strikeOut());
 
-        sweep(form, first, mover, true);
+        sweep(form, first, mover, parallel);
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 20000);
         QCOMPARE(tableRows(form).size(), 2);
         QVERIFY2(label->text().contains(u" \u00b7 0 new, 0 gone since "_s),
