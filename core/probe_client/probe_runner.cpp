@@ -1,7 +1,7 @@
-#include "core/probe_link/probe_runner.h"
+#include "core/probe_client/probe_runner.h"
 
 #include "core/probe/icmp_types.h"
-#include "core/probe_link/probe_process.h"
+#include "core/probe_client/probe_process.h"
 #include "core/probe_link/wire.h"
 #include "core/sweep/reply_handling.h"
 

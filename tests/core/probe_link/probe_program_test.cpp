@@ -1,6 +1,6 @@
+#include "core/probe_client/probe_process.h"
+#include "core/probe_client/probe_runner.h"
 #include "core/probe_link/probe_messages.h"
-#include "core/probe_link/probe_process.h"
-#include "core/probe_link/probe_runner.h"
 #include "core/probe_link/wire.h"
 #include "tests/core/temp_folder.h"
 
