@@ -77,7 +77,7 @@ private:
             std::optional<wire::Frame> frame = reader_.next();
             if (!frame)
                 break;
-            std::optional<FromProbe> message = decodeFromProbe(frame->kind, frame->fields);
+            std::optional<FromProbe> message = decodeFromProbe(*frame);
             if (!message) {
                 failure_ = "The probe program sent what no probe sends";
                 break;

@@ -59,7 +59,7 @@ public:
     {
         for (;;) {
             if (std::optional<wire::Frame> frame = reader_.next())
-                return decodeToProbe(frame->kind, frame->fields);
+                return decodeToProbe(*frame);
             if (reader_.broken() || !readMore(-1))
                 return std::nullopt;
         }
@@ -144,16 +144,16 @@ public:
             if (!input_.readMore(waitMs))
                 windowGone();
             while (std::optional<wire::Frame> frame = input_.frame()) {
-                const std::optional<ToProbe> message = decodeToProbe(frame->kind, frame->fields);
-                if (message && std::holds_alternative<StopMessage>(*message)) {
+                const std::optional<ToProbe> message = decodeToProbe(*frame);
+                if (!message || momentOf(*message) != Moment::AfterJob)
+                    return refuse("only Stop or a switch to the parallel engine may follow a job",
+                                  ProbeExit::Refused);
+                if (std::holds_alternative<StopMessage>(*message)) {
                     engines_.stop();
                     if (!stoppedAt_)
                         stoppedAt_ = Clock::now();
-                } else if (message && std::holds_alternative<SwitchToParallelMessage>(*message))
+                } else if (std::holds_alternative<SwitchToParallelMessage>(*message))
                     engines_.switchToParallel();
-                else
-                    return refuse("only Stop or a switch to the parallel engine may follow a job",
-                                  ProbeExit::Refused);
             }
             if (input_.broken())
                 return refuse("a message is malformed or too large", ProbeExit::Refused);
@@ -264,7 +264,7 @@ ProbeExit serveProbeJob(int input, int output)
 {
     WindowInput window(input);
     const std::optional<ToProbe> first = window.next();
-    const Job *job = first ? std::get_if<Job>(&*first) : nullptr;
+    const Job *job = first && momentOf(*first) == Moment::First ? &std::get<Job>(*first) : nullptr;
     if (!job) {
         writeAll(output,
                  encodeFromProbe(RefusedMessage{"the job is malformed, too large or missing"}));
