@@ -62,15 +62,27 @@ int main()
         open("/dev/null", O_WRONLY); // takes descriptor 2, so no error goes into a socket
     if (!isChannel(STDIN_FILENO) || !isChannel(STDOUT_FILENO)) {
         std::fputs("quillet-probe: started by Quillet only, with a job on its input\n", stderr);
-        return 2;
+        return static_cast<int>(ProbeExit::Refused);
     }
     std::signal(SIGPIPE, SIG_IGN); // a window that went away ends a write, not the probe
     if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || !keepOnlyRawCapability()) {
         std::fputs("quillet-probe: cannot drop privileges\n", stderr);
-        return 2;
+        return static_cast<int>(ProbeExit::CannotDropPrivileges);
     }
-    const int result = serveProbeJob(STDIN_FILENO, STDOUT_FILENO);
-    if (result == 2)
+    const ProbeExit result = serveProbeJob(STDIN_FILENO, STDOUT_FILENO);
+    switch (result) {
+    case ProbeExit::Refused:
         std::fputs("quillet-probe: the job was refused\n", stderr);
-    return result;
+        break;
+    case ProbeExit::CannotDropPrivileges:
+        std::fputs("quillet-probe: cannot drop privileges\n", stderr);
+        break;
+    case ProbeExit::CannotRun:
+        std::fputs("quillet-probe: cannot run the job\n", stderr);
+        break;
+    case ProbeExit::Done:
+    case ProbeExit::WindowGone:
+        break;
+    }
+    return static_cast<int>(result);
 }

@@ -6,7 +6,7 @@
 #include "core/parallel/arp_round_trips.h"
 #include "core/parallel/echo_window.h"
 #include "core/parallel/ordered_blocks.h"
-#include "core/parallel/parallel_sweep.h"
+#include "core/parallel/parallel_sweep_job.h"
 #include "core/parallel/refusal_patience.h"
 #include "core/parallel/send_pacing.h"
 #include "core/probe/arp_frame.h"

@@ -3,264 +3,293 @@
 #include "core/probe_link/wire.h"
 
 #include <cmath>
+#include <concepts>
+#include <cstddef>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 
 namespace probe_link {
 
 namespace {
 
-// The kinds of frame. Window to probe first, then probe to window.
-enum Kind : std::uint8_t
-{
-    SweepJobKind = 1,
-    PingJobKind = 2,
-    StopKind = 3,
-    SwitchToParallelKind = 4,
-    LogLineKind = 16,
-    RowAddedKind = 17,
-    CellSetKind = 18,
-    SweepEndedKind = 19,
-    NameFromKind = 24,
-    RowMarkedKind = 25,
-    ProgressKind = 20,
-    PingEndedKind = 21,
-    RefusedKind = 22,
-    DoneKind = 23,
-};
+constexpr std::size_t KindCount = std::tuple_size_v<MessageKinds>;
 
-constexpr std::uint8_t RetrieveMacBit = 1;
-constexpr std::uint8_t RetrieveHostNameBit = 2;
-constexpr std::uint8_t ShowArpOnlyBit = 4;
-constexpr std::uint8_t KnownOptionBits = RetrieveMacBit | RetrieveHostNameBit | ShowArpOnlyBit;
-
-std::uint8_t optionBits(bool retrieveMac, bool retrieveHostName, bool showArpOnly = false)
+template <class M> constexpr Moment momentOfKind()
 {
-    return static_cast<std::uint8_t>((retrieveMac ? RetrieveMacBit : 0) |
-                                     (retrieveHostName ? RetrieveHostNameBit : 0) |
-                                     (showArpOnly ? ShowArpOnlyBit : 0));
+    return std::tuple_element_t<kindOf<M>() - 1, MessageKinds>::moment;
 }
 
-bool isBoolean(std::uint8_t value)
+// The fields of each message, described once: Io is a FieldsWriter or a FieldsReader, and M
+// the message, const for the writer.
+template <class M, class Plain>
+concept Of = std::same_as<std::remove_const_t<M>, Plain>;
+
+template <class Io, Of<SweepJobMessage> M> void fields(Io &io, M &job)
 {
-    return value <= 1;
+    for (auto &octet : job.range.StartOctet)
+        io(octet);
+    for (auto &octet : job.range.EndOctet)
+        io(octet);
+    io.choice(job.engine, JobEngine::Sequential, JobEngine::Parallel);
+    io(job.timeoutMs);
+    io(job.retrieveMac);
+    io(job.retrieveHostName);
+    io(job.showArpOnly);
+    io(job.pace);
 }
 
-std::string encode(const SweepJobMessage &job)
+template <class Io, Of<PingJobMessage> M> void fields(Io &io, M &job)
 {
-    wire::FrameWriter frame(SweepJobKind);
-    frame.u32(Version);
-    for (const std::int32_t octet : job.range.StartOctet)
-        frame.i32(octet);
-    for (const std::int32_t octet : job.range.EndOctet)
-        frame.i32(octet);
-    frame.u8(static_cast<std::uint8_t>(job.engine))
-        .i32(job.timeoutMs)
-        .u8(optionBits(job.retrieveMac, job.retrieveHostName, job.showArpOnly))
-        .u8(job.pace ? 1 : 0)
-        .f64(job.pace.value_or(0));
-    return frame.finish();
+    io(job.host);
+    io(job.firstLine);
+    io(job.timeoutMs);
+    io(job.retrieveMac);
+    io(job.retrieveHostName);
 }
 
-std::string encode(const PingJobMessage &job)
+template <class Io, class M>
+requires Of<M, StopMessage> || Of<M, SwitchToParallelMessage> || Of<M, DoneMessage>
+void fields(Io &, M &) {}
+
+template <class Io, Of<handover::LogLine> M> void fields(Io &io, M &line)
 {
-    return wire::FrameWriter(PingJobKind)
-        .u32(Version)
-        .text(job.host)
-        .text(job.firstLine)
-        .i32(job.timeoutMs)
-        .u8(optionBits(job.retrieveMac, job.retrieveHostName))
-        .finish();
+    io(line.text);
 }
 
-std::optional<ToProbe> decodeSweepJob(wire::FieldReader &fields)
+template <class Io, Of<handover::RowAdded> M> void fields(Io &io, M &row)
 {
-    if (fields.u32() != Version)
-        return std::nullopt;
-    SweepJobMessage job;
-    for (std::int32_t &octet : job.range.StartOctet)
-        octet = fields.i32();
-    for (std::int32_t &octet : job.range.EndOctet)
-        octet = fields.i32();
-    const std::uint8_t engine = fields.u8();
-    job.timeoutMs = fields.i32();
-    const std::uint8_t options = fields.u8();
-    const std::uint8_t hasPace = fields.u8();
-    const double pace = fields.f64();
-    if (!fields.ok() || engine > 1 || (options & ~KnownOptionBits) != 0 || !isBoolean(hasPace))
-        return std::nullopt;
+    io(row.row);
+    io(row.caption);
+    io(row.roundTripMs);
+}
+
+template <class Io, Of<handover::CellSet> M> void fields(Io &io, M &cell)
+{
+    io(cell.row);
+    io.choice(cell.cell, handover::Cell::MacAddress, handover::Cell::HostName);
+    io(cell.text);
+}
+
+template <class Io, Of<handover::NameFrom> M> void fields(Io &io, M &from)
+{
+    io(from.row);
+    io.choice(from.source, NameSource::Resolver, NameSource::Llmnr);
+}
+
+template <class Io, Of<handover::RowMarked> M> void fields(Io &io, M &marked)
+{
+    io(marked.row);
+    io.choice(marked.mark, handover::RowMark::AnswersOnlyArp, handover::RowMark::AddressConflict);
+    io(marked.detail);
+}
+
+template <class Io, Of<handover::SweepEnded> M> void fields(Io &io, M &ended)
+{
+    io.choice(ended.how, handover::SweepEnd::WentThrough, handover::SweepEnd::Stopped);
+}
+
+template <class Io, Of<ProgressMessage> M> void fields(Io &io, M &progress)
+{
+    io(progress.started);
+    io(progress.finished);
+    io(progress.sent);
+    io(progress.done);
+    io(progress.answered);
+    io(progress.errors);
+    io(progress.answeredOnlyArp);
+    io(progress.conflicts);
+    io(progress.mostAddressesOfOneCard);
+    io(progress.firstError);
+    io(progress.cannotSend);
+    io(progress.noSocket);
+    io(progress.addressesPerSecond);
+    io(progress.timeoutSeconds);
+}
+
+template <class Io, Of<PingEndedMessage> M> void fields(Io &io, M &ended)
+{
+    io(ended.failed);
+    io(ended.noSocket);
+    io(ended.error);
+}
+
+template <class Io, Of<RefusedMessage> M> void fields(Io &io, M &refused)
+{
+    io(refused.reason);
+}
+
+// What a reader checks beyond each field's own range: how the fields of a message go
+// together. Whatever passes is a message its writer could have written.
+template <class M> bool holdsTogether(const M &)
+{
+    return true;
+}
+
+bool holdsTogether(const SweepJobMessage &job)
+{
     // The same range the address boxes accept: every octet from 0 to 255, its start at most
     // its end. A number above 255 would make a host name of the address, for the resolver.
     for (std::size_t i = 0; i < 4; ++i)
         if (job.range.StartOctet[i] < 0 || job.range.StartOctet[i] > job.range.EndOctet[i] ||
             job.range.EndOctet[i] > 255)
-            return std::nullopt;
-    job.engine = static_cast<JobEngine>(engine);
-    job.retrieveMac = (options & RetrieveMacBit) != 0;
-    job.retrieveHostName = (options & RetrieveHostNameBit) != 0;
-    job.showArpOnly = (options & ShowArpOnlyBit) != 0;
-    if (hasPace) {
-        if (!std::isfinite(pace) || pace <= 0)
-            return std::nullopt;
-        job.pace = pace;
+            return false;
+    return !job.pace || (std::isfinite(*job.pace) && *job.pace > 0);
+}
+
+bool holdsTogether(const PingJobMessage &job)
+{
+    return job.host.size() <= LongestHost && job.host.find('\0') == std::string::npos;
+}
+
+bool holdsTogether(const ProgressMessage &progress)
+{
+    // A socket kind the probe may ask for, and a system error number (errno) that could be
+    // one, told only beside the line that says it.
+    if (progress.noSocket && (progress.noSocket->error <= 0 || progress.noSocket->error >= 4096 ||
+                              progress.cannotSend.empty()))
+        return false;
+    return progress.answered <= progress.done && progress.errors <= progress.done &&
+           std::isfinite(progress.addressesPerSecond) && progress.addressesPerSecond >= 0 &&
+           std::isfinite(progress.timeoutSeconds) && progress.timeoutSeconds >= 0;
+}
+
+// Writes the fields of one message into its frame.
+class FieldsWriter
+{
+public:
+    explicit FieldsWriter(wire::FrameWriter &frame) : frame_(frame) {}
+
+    void operator()(bool value) { frame_.u8(value ? 1 : 0); }
+    void operator()(std::int32_t value) { frame_.i32(value); }
+    void operator()(std::uint32_t value) { frame_.u32(value); }
+    void operator()(std::uint64_t value) { frame_.u64(value); }
+    void operator()(double value) { frame_.f64(value); }
+    void operator()(const std::string &value) { frame_.text(value); }
+    // A number that may be missing: a flag, then the number only where there is one.
+    template <class Number>
+    requires std::is_arithmetic_v<Number>
+    void operator()(const std::optional<Number> &value)
+    {
+        (*this)(value.has_value());
+        if (value)
+            (*this)(*value);
     }
-    return Job{job};
+    void operator()(const std::optional<NoSocketReason> &reason)
+    {
+        (*this)(reason.has_value());
+        if (!reason)
+            return;
+        choice(reason->socket, SocketKind::Automatic, SocketKind::RawSocket);
+        (*this)(static_cast<std::int32_t>(reason->error));
+    }
+    template <class Enum> void choice(Enum value, Enum, Enum)
+    {
+        frame_.u8(static_cast<std::uint8_t>(value));
+    }
+
+private:
+    wire::FrameWriter &frame_;
+};
+
+// Reads the fields of one message from its frame, each checked against its own range; after
+// the first that fails, ok() stays false.
+class FieldsReader
+{
+public:
+    explicit FieldsReader(std::string_view fields) : in_(fields) {}
+
+    void operator()(bool &value)
+    {
+        const std::uint8_t byte = in_.u8();
+        ok_ = ok_ && byte <= 1;
+        value = byte != 0;
+    }
+    void operator()(std::int32_t &value) { value = in_.i32(); }
+    void operator()(std::uint32_t &value) { value = in_.u32(); }
+    void operator()(std::uint64_t &value) { value = in_.u64(); }
+    void operator()(double &value) { value = in_.f64(); }
+    void operator()(std::string &value) { value = in_.text(); }
+    template <class Number>
+    requires std::is_arithmetic_v<Number>
+    void operator()(std::optional<Number> &value)
+    {
+        bool present = false;
+        (*this)(present);
+        value.reset();
+        if (present)
+            (*this)(value.emplace());
+    }
+    void operator()(std::optional<NoSocketReason> &reason)
+    {
+        bool present = false;
+        (*this)(present);
+        reason.reset();
+        if (!present)
+            return;
+        NoSocketReason &read = reason.emplace();
+        choice(read.socket, SocketKind::Automatic, SocketKind::RawSocket);
+        std::int32_t error = 0;
+        (*this)(error);
+        read.error = error;
+    }
+    template <class Enum> void choice(Enum &value, Enum first, Enum last)
+    {
+        const std::uint8_t byte = in_.u8();
+        ok_ = ok_ && byte >= static_cast<std::uint8_t>(first) &&
+              byte <= static_cast<std::uint8_t>(last);
+        value = static_cast<Enum>(byte);
+    }
+
+    // Every field was there and in its range, and nothing is left over.
+    bool ok() const { return ok_ && in_.ok(); }
+
+private:
+    wire::FieldReader in_;
+    bool ok_ = true;
+};
+
+template <class M> std::string encodeMessage(const M &message)
+{
+    wire::FrameWriter frame(kindOf<M>(), Version);
+    FieldsWriter writer(frame);
+    fields(writer, message);
+    return frame.finish();
 }
 
-std::optional<ToProbe> decodePingJob(wire::FieldReader &fields)
+// The message of a frame, into the variant Into, where the frame's kind is one that Into
+// holds and sent in the direction given; nothing when it is no such message.
+template <class Into, Direction D, std::size_t I = 0>
+std::optional<Into> decodeMessage(const wire::Frame &frame)
 {
-    if (fields.u32() != Version)
+    if constexpr (I == KindCount)
         return std::nullopt;
-    PingJobMessage job;
-    job.host = fields.text();
-    job.firstLine = fields.text();
-    job.timeoutMs = fields.i32();
-    const std::uint8_t options = fields.u8();
-    if (!fields.ok() || (options & ~(RetrieveMacBit | RetrieveHostNameBit)) != 0 ||
-        job.host.size() > LongestHost || job.host.find('\0') != std::string::npos)
-        return std::nullopt;
-    job.retrieveMac = (options & RetrieveMacBit) != 0;
-    job.retrieveHostName = (options & RetrieveHostNameBit) != 0;
-    return Job{job};
+    else {
+        using Kind = std::tuple_element_t<I, MessageKinds>;
+        if constexpr (Kind::direction == D) {
+            if (frame.kind == I + 1) {
+                typename Kind::Message message{};
+                FieldsReader reader(frame.fields);
+                fields(reader, message);
+                if (!reader.ok() || !holdsTogether(message))
+                    return std::nullopt;
+                return Into{std::move(message)};
+            }
+        }
+        return decodeMessage<Into, D, I + 1>(frame);
+    }
 }
 
-std::string encode(const handover::Change &change)
+// Runs f on a message, or on the message a variant holds, looking into the variants within.
+template <class F, class M> auto onMessage(const M &message, F &&f)
 {
-    return std::visit(
-        [](const auto &item) {
-            using Item = std::decay_t<decltype(item)>;
-            if constexpr (std::is_same_v<Item, handover::LogLine>)
-                return wire::FrameWriter(LogLineKind).text(item.text).finish();
-            else if constexpr (std::is_same_v<Item, handover::RowAdded>)
-                return wire::FrameWriter(RowAddedKind)
-                    .u64(item.row)
-                    .text(item.caption)
-                    .u8(item.roundTripMs ? 1 : 0)
-                    .u32(item.roundTripMs.value_or(0))
-                    .finish();
-            else if constexpr (std::is_same_v<Item, handover::CellSet>)
-                return wire::FrameWriter(CellSetKind)
-                    .u64(item.row)
-                    .u8(static_cast<std::uint8_t>(handover::column(item.cell)))
-                    .text(item.text)
-                    .finish();
-            else if constexpr (std::is_same_v<Item, handover::NameFrom>)
-                return wire::FrameWriter(NameFromKind)
-                    .u64(item.row)
-                    .u8(static_cast<std::uint8_t>(item.source))
-                    .finish();
-            else if constexpr (std::is_same_v<Item, handover::RowMarked>)
-                return wire::FrameWriter(RowMarkedKind)
-                    .u64(item.row)
-                    .u8(static_cast<std::uint8_t>(item.mark))
-                    .text(item.detail)
-                    .finish();
-            else if constexpr (std::is_same_v<Item, handover::SweepEnded>)
-                return wire::FrameWriter(SweepEndedKind)
-                    .u8(static_cast<std::uint8_t>(item.how))
-                    .finish();
-            else
-                static_assert(sizeof(Item) == 0, "every change the workers hand over crosses");
-        },
-        change);
+    return f(message);
 }
 
-std::string encode(const ProgressMessage &progress)
+template <class F, class... Alternatives>
+auto onMessage(const std::variant<Alternatives...> &holder, F &&f)
 {
-    return wire::FrameWriter(ProgressKind)
-        .u8(progress.started ? 1 : 0)
-        .u8(progress.finished ? 1 : 0)
-        .u64(progress.sent)
-        .u64(progress.done)
-        .u64(progress.answered)
-        .u64(progress.errors)
-        .u64(progress.answeredOnlyArp)
-        .u64(progress.conflicts)
-        .u64(progress.mostAddressesOfOneCard)
-        .text(progress.firstError)
-        .text(progress.cannotSend)
-        .f64(progress.addressesPerSecond)
-        .f64(progress.timeoutSeconds)
-        .u8(progress.noSocket ? 1 : 0)
-        .u8(static_cast<std::uint8_t>(progress.noSocket ? progress.noSocket->socket
-                                                        : SocketKind::Automatic))
-        .i32(progress.noSocket ? progress.noSocket->error : 0)
-        .finish();
-}
-
-std::string encode(const PingEndedMessage &ended)
-{
-    return wire::FrameWriter(PingEndedKind)
-        .u8(ended.failed ? 1 : 0)
-        .u8(ended.noSocket ? 1 : 0)
-        .text(ended.error)
-        .finish();
-}
-
-std::string encode(const RefusedMessage &refused)
-{
-    return wire::FrameWriter(RefusedKind).text(refused.reason).finish();
-}
-
-std::string encode(const DoneMessage &)
-{
-    return wire::FrameWriter(DoneKind).finish();
-}
-
-std::optional<handover::Cell> cellOfColumn(std::uint8_t column)
-{
-    for (const handover::Cell cell : {handover::Cell::MacAddress, handover::Cell::HostName})
-        if (handover::column(cell) == column)
-            return cell;
-    return std::nullopt;
-}
-
-// A socket kind the probe may ask for, and a system error number (errno) that could be one.
-bool isNoSocketReason(std::uint8_t socket, std::int32_t error)
-{
-    return socket <= static_cast<std::uint8_t>(SocketKind::RawSocket) && error > 0 && error < 4096;
-}
-
-std::optional<FromProbe> decodeProgress(wire::FieldReader &fields)
-{
-    ProgressMessage progress;
-    const std::uint8_t started = fields.u8();
-    const std::uint8_t finished = fields.u8();
-    progress.sent = fields.u64();
-    progress.done = fields.u64();
-    progress.answered = fields.u64();
-    progress.errors = fields.u64();
-    progress.answeredOnlyArp = fields.u64();
-    progress.conflicts = fields.u64();
-    progress.mostAddressesOfOneCard = fields.u64();
-    progress.firstError = fields.text();
-    progress.cannotSend = fields.text();
-    progress.addressesPerSecond = fields.f64();
-    progress.timeoutSeconds = fields.f64();
-    const std::uint8_t noSocket = fields.u8();
-    const std::uint8_t socket = fields.u8();
-    const std::int32_t error = fields.i32();
-    if (!fields.ok() || !isBoolean(noSocket) ||
-        (noSocket != 0 ? !isNoSocketReason(socket, error) || progress.cannotSend.empty()
-                       : socket != 0 || error != 0))
-        return std::nullopt;
-    if (noSocket != 0)
-        progress.noSocket = NoSocketReason{static_cast<SocketKind>(socket), error};
-    if (!isBoolean(started) || !isBoolean(finished) || progress.answered > progress.done ||
-        progress.errors > progress.done || !std::isfinite(progress.addressesPerSecond) ||
-        progress.addressesPerSecond < 0 || !std::isfinite(progress.timeoutSeconds) ||
-        progress.timeoutSeconds < 0)
-        return std::nullopt;
-    progress.started = started != 0;
-    progress.finished = finished != 0;
-    return progress;
-}
-
-template <typename Message>
-std::optional<FromProbe> whenWhole(const wire::FieldReader &fields, Message message)
-{
-    if (!fields.ok())
-        return std::nullopt;
-    return FromProbe{std::move(message)};
+    return std::visit([&f](const auto &held) { return onMessage(held, f); }, holder);
 }
 
 } // namespace
@@ -283,125 +312,49 @@ ProgressMessage ProgressMessage::of(const SweepProgress::Reading &reading)
             .timeoutSeconds = reading.timeoutSeconds};
 }
 
+std::string encodeToProbe(const ToProbe &message)
+{
+    return onMessage(message, [](const auto &m) { return encodeMessage(m); });
+}
+
 std::string encodeJob(const Job &job)
 {
-    return std::visit([](const auto &message) { return encode(message); }, job);
+    return onMessage(job, [](const auto &m) { return encodeMessage(m); });
 }
 
 std::string encodeStop()
 {
-    return wire::FrameWriter(StopKind).finish();
+    return encodeMessage(StopMessage{});
 }
 
 std::string encodeSwitchToParallel()
 {
-    return wire::FrameWriter(SwitchToParallelKind).finish();
+    return encodeMessage(SwitchToParallelMessage{});
 }
 
-std::optional<ToProbe> decodeToProbe(std::uint8_t kind, const std::string &fields)
+std::optional<ToProbe> decodeToProbe(const wire::Frame &frame)
 {
-    wire::FieldReader reader(fields);
-    switch (kind) {
-    case SweepJobKind:
-        return decodeSweepJob(reader);
-    case PingJobKind:
-        return decodePingJob(reader);
-    case StopKind:
-        if (!reader.ok())
-            return std::nullopt;
-        return StopMessage{};
-    case SwitchToParallelKind:
-        if (!reader.ok())
-            return std::nullopt;
-        return SwitchToParallelMessage{};
-    default:
+    if (frame.version != Version)
         return std::nullopt;
-    }
+    return decodeMessage<ToProbe, Direction::WindowToProbe>(frame);
+}
+
+Moment momentOf(const ToProbe &message)
+{
+    return onMessage(message,
+                     [](const auto &m) { return momentOfKind<std::decay_t<decltype(m)>>(); });
 }
 
 std::string encodeFromProbe(const FromProbe &message)
 {
-    return std::visit([](const auto &item) { return encode(item); }, message);
+    return onMessage(message, [](const auto &m) { return encodeMessage(m); });
 }
 
-std::optional<FromProbe> decodeFromProbe(std::uint8_t kind, const std::string &fields)
+std::optional<FromProbe> decodeFromProbe(const wire::Frame &frame)
 {
-    wire::FieldReader reader(fields);
-    switch (kind) {
-    case LogLineKind: {
-        handover::LogLine line{reader.text()};
-        return whenWhole(reader, handover::Change{std::move(line)});
-    }
-    case RowAddedKind: {
-        handover::RowAdded row;
-        row.row = reader.u64();
-        row.caption = reader.text();
-        const std::uint8_t hasRoundTrip = reader.u8();
-        const std::uint32_t roundTrip = reader.u32();
-        if (!isBoolean(hasRoundTrip) || (!hasRoundTrip && roundTrip != 0))
-            return std::nullopt;
-        if (hasRoundTrip)
-            row.roundTripMs = roundTrip;
-        return whenWhole(reader, handover::Change{std::move(row)});
-    }
-    case CellSetKind: {
-        handover::CellSet cell;
-        cell.row = reader.u64();
-        const auto column = cellOfColumn(reader.u8());
-        cell.text = reader.text();
-        if (!column)
-            return std::nullopt;
-        cell.cell = *column;
-        return whenWhole(reader, handover::Change{std::move(cell)});
-    }
-    case NameFromKind: {
-        handover::NameFrom from;
-        from.row = reader.u64();
-        const std::uint8_t source = reader.u8();
-        if (source > static_cast<std::uint8_t>(NameSource::Llmnr))
-            return std::nullopt;
-        from.source = static_cast<NameSource>(source);
-        return whenWhole(reader, handover::Change{from});
-    }
-    case RowMarkedKind: {
-        handover::RowMarked marked;
-        marked.row = reader.u64();
-        const std::uint8_t mark = reader.u8();
-        marked.detail = reader.text();
-        if (mark > static_cast<std::uint8_t>(handover::RowMark::AddressConflict))
-            return std::nullopt;
-        marked.mark = static_cast<handover::RowMark>(mark);
-        return whenWhole(reader, handover::Change{std::move(marked)});
-    }
-    case SweepEndedKind: {
-        const std::uint8_t how = reader.u8();
-        if (how > static_cast<std::uint8_t>(handover::SweepEnd::Stopped))
-            return std::nullopt;
-        return whenWhole(
-            reader, handover::Change{handover::SweepEnded{static_cast<handover::SweepEnd>(how)}});
-    }
-    case ProgressKind:
-        return decodeProgress(reader);
-    case PingEndedKind: {
-        PingEndedMessage ended;
-        const std::uint8_t failed = reader.u8();
-        const std::uint8_t noSocket = reader.u8();
-        ended.error = reader.text();
-        if (!isBoolean(failed) || !isBoolean(noSocket))
-            return std::nullopt;
-        ended.failed = failed != 0;
-        ended.noSocket = noSocket != 0;
-        return whenWhole(reader, std::move(ended));
-    }
-    case RefusedKind: {
-        RefusedMessage refused{reader.text()};
-        return whenWhole(reader, std::move(refused));
-    }
-    case DoneKind:
-        return whenWhole(reader, DoneMessage{});
-    default:
+    if (frame.version != Version)
         return std::nullopt;
-    }
+    return decodeMessage<FromProbe, Direction::ProbeToWindow>(frame);
 }
 
 } // namespace probe_link

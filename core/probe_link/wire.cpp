@@ -10,6 +10,8 @@ namespace wire {
 namespace {
 
 constexpr std::size_t LengthSize = 4;
+// The version and the kind.
+constexpr std::size_t HeadSize = 2;
 
 std::uint64_t bigEndian(std::string_view bytes)
 {
@@ -27,8 +29,9 @@ void appendBigEndian(std::string &bytes, std::uint64_t value, int size)
 
 } // namespace
 
-FrameWriter::FrameWriter(std::uint8_t kind) : bytes_(LengthSize, '\0')
+FrameWriter::FrameWriter(std::uint8_t kind, std::uint8_t version) : bytes_(LengthSize, '\0')
 {
+    u8(version);
     u8(kind);
 }
 
@@ -131,15 +134,16 @@ std::optional<Frame> FrameReader::next()
     if (pending.size() < LengthSize)
         return std::nullopt;
     const std::uint64_t length = bigEndian(pending.substr(0, LengthSize));
-    if (length == 0 || length > largestFrame_) {
+    if (length < HeadSize || length > largestFrame_) {
         broken_ = true;
         return std::nullopt;
     }
     if (pending.size() - LengthSize < length)
         return std::nullopt;
     Frame frame;
-    frame.kind = static_cast<std::uint8_t>(pending[LengthSize]);
-    frame.fields = std::string(pending.substr(LengthSize + 1, length - 1));
+    frame.version = static_cast<std::uint8_t>(pending[LengthSize]);
+    frame.kind = static_cast<std::uint8_t>(pending[LengthSize + 1]);
+    frame.fields = std::string(pending.substr(LengthSize + HeadSize, length - HeadSize));
     start_ += LengthSize + length;
     if (start_ == buffer_.size()) {
         buffer_.clear();

@@ -9,15 +9,16 @@
 
 // The framing of what the window and the probe program say to each other over a pipe: each
 // message is a frame of a 4-byte length (big-endian, counting what follows it), a 1-byte
-// kind and the kind's fields. Numbers are big-endian; a text is its length (4 bytes) and its
-// bytes. Nothing in a frame is trusted: every read is bounded by the frame's own length.
+// version, a 1-byte kind and the kind's fields. Numbers are big-endian; a text is its length (4
+// bytes) and its bytes. Nothing in a frame is trusted: every read is bounded by the frame's own
+// length.
 namespace wire {
 
 // Grows one frame; finish() writes its length in front.
 class FrameWriter
 {
 public:
-    explicit FrameWriter(std::uint8_t kind);
+    FrameWriter(std::uint8_t kind, std::uint8_t version);
 
     FrameWriter &u8(std::uint8_t value);
     FrameWriter &u32(std::uint32_t value);
@@ -60,12 +61,13 @@ private:
 
 struct Frame
 {
+    std::uint8_t version = 0;
     std::uint8_t kind = 0;
     std::string fields;
 };
 
-// Cuts a stream of bytes into frames. A frame longer than the limit, or of length 0, makes
-// the stream broken for good: nothing it says after that can be trusted.
+// Cuts a stream of bytes into frames. A frame longer than the limit, or too short to hold its
+// version and kind, makes the stream broken for good: nothing it says after that can be trusted.
 class FrameReader
 {
 public:

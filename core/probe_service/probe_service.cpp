@@ -1,9 +1,9 @@
 #include "core/probe_service/probe_service.h"
 
+#include "core/engine_run/engine_runner.h"
 #include "core/probe_link/probe_messages.h"
 #include "core/probe_link/wire.h"
 #include "core/probe_service/job_sockets.h"
-#include "core/session/sweep_session.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -34,9 +34,6 @@ constexpr std::chrono::milliseconds StopHonouredWithin{100};
 // megabytes of lines.
 constexpr std::size_t MostChangesWaiting = 16384;
 
-constexpr int Refused = 2;
-constexpr int WindowGone = 1;
-
 bool writeAll(int output, std::string_view bytes)
 {
     while (!bytes.empty()) {
@@ -62,7 +59,7 @@ public:
     {
         for (;;) {
             if (std::optional<wire::Frame> frame = reader_.next())
-                return decodeToProbe(frame->kind, frame->fields);
+                return decodeToProbe(*frame);
             if (reader_.broken() || !readMore(-1))
                 return std::nullopt;
         }
@@ -92,7 +89,7 @@ private:
     wire::FrameReader reader_{LargestJobFrame};
 };
 
-// A starter for the session's one worker that marks when it has returned.
+// A starter for the runner's one worker that marks when it has returned.
 SweepThreads::Starter markingStarter(std::atomic<bool> &workerDone)
 {
     return [&workerDone](std::function<void()> task) {
@@ -107,25 +104,25 @@ class ProbeJobRun
 {
 public:
     ProbeJobRun(WindowInput &input, int output)
-        : input_(input), output_(output), session_(markingStarter(workerDone_))
+        : input_(input), output_(output),
+          engines_(markingStarter(workerDone_), NeighbourLookups::system())
     {
-        session_.setEngineHome({.use = SweepSession::EngineHome::Use::ThisProcess, .probe = {}});
         // Whoever writes the job, the probe sends no faster than the engines' own figures.
-        session_.boundSending();
+        engines_.boundSending();
         // A window that does not read pauses the sweep rather than filling the memory.
-        session_.holdWorkersAt(MostChangesWaiting);
+        engines_.holdWorkersAt(MostChangesWaiting);
     }
 
     ~ProbeJobRun()
     {
-        session_.stop();
-        session_.waitForWorkers();
+        engines_.stop();
+        engines_.waitForWorkers();
     }
 
-    int run(const Job &job)
+    ProbeExit run(const Job &job)
     {
         if (!start(job))
-            return refuse("no thread could be started");
+            return refuse("no thread could be started", ProbeExit::CannotRun);
         for (;;) {
             const bool finished = workerDone_.load(std::memory_order_acquire);
             if (!writeWhatIsNew())
@@ -133,7 +130,7 @@ public:
             if (finished) {
                 if ((pingEnded_ && !write(*pingEnded_)) || !write(DoneMessage{}))
                     windowGone();
-                return 0;
+                return ProbeExit::Done;
             }
             int waitMs = WrittenEveryMs;
             if (stoppedAt_) {
@@ -147,25 +144,26 @@ public:
             if (!input_.readMore(waitMs))
                 windowGone();
             while (std::optional<wire::Frame> frame = input_.frame()) {
-                const std::optional<ToProbe> message = decodeToProbe(frame->kind, frame->fields);
-                if (message && std::holds_alternative<StopMessage>(*message)) {
-                    session_.stop();
+                const std::optional<ToProbe> message = decodeToProbe(*frame);
+                if (!message || momentOf(*message) != Moment::AfterJob)
+                    return refuse("only Stop or a switch to the parallel engine may follow a job",
+                                  ProbeExit::Refused);
+                if (std::holds_alternative<StopMessage>(*message)) {
+                    engines_.stop();
                     if (!stoppedAt_)
                         stoppedAt_ = Clock::now();
-                } else if (message && std::holds_alternative<SwitchToParallelMessage>(*message))
-                    session_.switchToParallel();
-                else
-                    return refuse("only Stop or a switch to the parallel engine may follow a job");
+                } else if (std::holds_alternative<SwitchToParallelMessage>(*message))
+                    engines_.switchToParallel();
             }
             if (input_.broken())
-                return refuse("a message is malformed or too large");
+                return refuse("a message is malformed or too large", ProbeExit::Refused);
         }
     }
 
 private:
     // Nobody reads what the echoes in flight would bring: the probe ends at once, without
     // waiting for them, so it never outlives its window by more than a moment.
-    [[noreturn]] static void windowGone() { std::_Exit(WindowGone); }
+    [[noreturn]] static void windowGone() { std::_Exit(static_cast<int>(ProbeExit::WindowGone)); }
 
     // Stopped, and the worker still waits for echoes: what has come back is handed over with
     // the progress finished, and the probe ends without them, so that a long time-out never
@@ -176,35 +174,35 @@ private:
             progress_->finish();
         if (!writeWhatIsNew() || !write(DoneMessage{}))
             windowGone();
-        std::_Exit(0);
+        std::_Exit(static_cast<int>(ProbeExit::Done));
     }
 
     bool start(const Job &job)
     {
         if (const auto *sweep = std::get_if<SweepJobMessage>(&job)) {
             setLookups(sweep->retrieveMac, sweep->retrieveHostName, sweep->timeoutMs);
-            session_.setShowArpOnly(sweep->showArpOnly);
+            engines_.setShowArpOnly(sweep->showArpOnly);
             if (sweep->pace)
-                session_.setParallelPace(*sweep->pace);
+                engines_.setParallelPace(*sweep->pace);
             progress_ = std::make_shared<SweepProgress>();
-            return session_.startSweep(sweep->range,
+            return engines_.startSweep(sweep->range,
                                        sweep->engine == JobEngine::Parallel
-                                           ? SweepSession::Engine::Parallel
-                                           : SweepSession::Engine::Sequential,
+                                           ? SweepEngine::Parallel
+                                           : SweepEngine::Sequential,
                                        progress_);
         }
         const auto &ping = std::get<PingJobMessage>(job);
         setLookups(ping.retrieveMac, ping.retrieveHostName, ping.timeoutMs);
-        return session_.startPingHost(
+        return engines_.startPingHost(
             ping.host, ping.firstLine,
             [this](const std::exception_ptr &failure) { pingEnded_ = endOf(failure); });
     }
 
     void setLookups(bool retrieveMac, bool retrieveHostName, int timeoutMs)
     {
-        session_.setRetrieveMac(retrieveMac);
-        session_.setRetrieveHostName(retrieveHostName);
-        session_.setTimeout(timeoutMs);
+        engines_.setRetrieveMac(retrieveMac);
+        engines_.setRetrieveHostName(retrieveHostName);
+        engines_.setTimeout(timeoutMs);
     }
 
     static PingEndedMessage endOf(const std::exception_ptr &failure)
@@ -226,7 +224,7 @@ private:
     // never sees a sweep's end before the counts that lead to it.
     bool writeWhatIsNew()
     {
-        std::vector<handover::Change> changes = session_.handOver().takeAll();
+        std::vector<handover::Change> changes = engines_.handOver().takeAll();
         std::string bytes;
         if (progress_) {
             ProgressMessage now = ProgressMessage::of(progress_->read());
@@ -242,10 +240,10 @@ private:
 
     bool write(const FromProbe &message) { return writeAll(output_, encodeFromProbe(message)); }
 
-    int refuse(const std::string &reason)
+    ProbeExit refuse(const std::string &reason, ProbeExit exit)
     {
         write(RefusedMessage{reason}); // a window that is gone reads no reason
-        return Refused;
+        return exit;
     }
 
     using Clock = std::chrono::steady_clock;
@@ -257,25 +255,25 @@ private:
     std::shared_ptr<SweepProgress> progress_;
     ProgressMessage lastProgress_;
     std::optional<PingEndedMessage> pingEnded_; // written by the worker before workerDone_
-    SweepSession session_;                      // last: its workers go first
+    EngineRunner engines_;                      // last: its workers go first
 };
 
 } // namespace
 
-int serveProbeJob(int input, int output)
+ProbeExit serveProbeJob(int input, int output)
 {
     WindowInput window(input);
     const std::optional<ToProbe> first = window.next();
-    const Job *job = first ? std::get_if<Job>(&*first) : nullptr;
+    const Job *job = first && momentOf(*first) == Moment::First ? &std::get<Job>(*first) : nullptr;
     if (!job) {
         writeAll(output,
                  encodeFromProbe(RefusedMessage{"the job is malformed, too large or missing"}));
-        return Refused;
+        return ProbeExit::Refused;
     }
     // No thread runs yet: the threads of the job start without any capability.
     if (!holdJobSocketsThenDropCapabilities(*job)) {
         writeAll(output, encodeFromProbe(RefusedMessage{"cannot give up its capabilities"}));
-        return Refused;
+        return ProbeExit::CannotDropPrivileges;
     }
     return ProbeJobRun(window, output).run(*job);
 }

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (!frame)
             break;
         require(frame->fields.size() < LargestJobFrame);
-        const auto message = decodeToProbe(frame->kind, frame->fields);
+        const auto message = decodeToProbe(*frame);
         if (!message)
             continue;
         if (const auto *job = std::get_if<Job>(&*message)) {
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             again.feed(encodeJob(*job));
             const auto reread = again.next();
             require(reread.has_value());
-            const auto same = decodeToProbe(reread->kind, reread->fields);
+            const auto same = decodeToProbe(*reread);
             require(same.has_value() && std::get<Job>(*same) == *job);
         }
     }

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     reader.feed(std::string_view(reinterpret_cast<const char *>(data), size));
     while (const auto frame = reader.next()) {
         require(frame->fields.size() < LargestReportFrame);
-        const auto message = decodeFromProbe(frame->kind, frame->fields);
+        const auto message = decodeFromProbe(*frame);
         if (!message)
             continue;
         if (const auto *progress = std::get_if<ProgressMessage>(&*message))
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         again.feed(written);
         const auto reread = again.next();
         require(reread.has_value());
-        const auto same = decodeFromProbe(reread->kind, reread->fields);
+        const auto same = decodeFromProbe(*reread);
         require(same.has_value() && encodeFromProbe(*same) == written);
     }
     require(!reader.broken() || !reader.next().has_value());

@@ -1,5 +1,5 @@
+#include "core/probe_client/probe_process.h"
 #include "core/probe_link/probe_messages.h"
-#include "core/probe_link/probe_process.h"
 #include "core/session/sweep_session.h"
 #include "core/sweep/reply_handling.h"
 #include "tests/core/change_log.h"

@@ -83,17 +83,17 @@ TEST(ProbeMessages, JobsReadBackAsTheyWereWritten)
             frame = reader.next();
         }
         ASSERT_TRUE(frame);
-        const auto read = decodeToProbe(frame->kind, frame->fields);
+        const auto read = decodeToProbe(*frame);
         ASSERT_TRUE(read);
         ASSERT_TRUE(std::holds_alternative<Job>(*read));
         EXPECT_EQ(std::get<Job>(*read), job);
     }
     const auto controls = framesOf(encodeStop() + encodeSwitchToParallel(), LargestJobFrame);
     ASSERT_EQ(controls.size(), 2u);
-    const auto stop = decodeToProbe(controls[0].kind, controls[0].fields);
+    const auto stop = decodeToProbe(controls[0]);
     ASSERT_TRUE(stop);
     EXPECT_TRUE(std::holds_alternative<StopMessage>(*stop));
-    const auto switched = decodeToProbe(controls[1].kind, controls[1].fields);
+    const auto switched = decodeToProbe(controls[1]);
     ASSERT_TRUE(switched);
     EXPECT_TRUE(std::holds_alternative<SwitchToParallelMessage>(*switched));
 }
@@ -150,7 +150,7 @@ TEST(ProbeMessages, ReportsReadBackAsTheyWereWritten)
     const auto frames = framesOf(bytes, LargestReportFrame);
     ASSERT_EQ(frames.size(), reports.size());
     for (std::size_t i = 0; i < frames.size(); ++i) {
-        const auto read = decodeFromProbe(frames[i].kind, frames[i].fields);
+        const auto read = decodeFromProbe(frames[i]);
         ASSERT_TRUE(read) << "report " << i;
         EXPECT_EQ(encodeFromProbe(*read), encodeFromProbe(reports[i])) << "report " << i;
     }
@@ -159,20 +159,28 @@ TEST(ProbeMessages, ReportsReadBackAsTheyWereWritten)
 // A frame that no side writes is refused, never half taken.
 TEST(ProbeMessages, RefusesWhatNoSideWrites)
 {
-    const auto withField = [](std::uint8_t kind, auto fill) {
-        wire::FrameWriter frame(kind);
+    const auto withField = [](std::uint8_t kind, auto fill, std::uint8_t version = Version) {
+        wire::FrameWriter frame(kind, version);
         fill(frame);
         return framesOf(frame.finish(), LargestReportFrame).at(0);
     };
-    const auto sweep = [](wire::FrameWriter &f, std::uint32_t version, std::int32_t lastOctet,
-                          std::uint8_t engine, std::uint8_t options, std::uint8_t hasPace,
-                          double pace) {
-        f.u32(version);
+    const auto sweep = [](wire::FrameWriter &f, std::int32_t lastOctet, std::uint8_t engine,
+                          std::uint8_t option, std::uint8_t hasPace, double pace) {
         for (const std::int32_t octet : {198, 18, 0, 1})
             f.i32(octet);
         for (const std::int32_t octet : {198, 18, 0, lastOctet})
             f.i32(octet);
-        f.u8(engine).i32(1000).u8(options).u8(hasPace).f64(pace);
+        f.u8(engine).i32(1000).u8(option).u8(1).u8(0).u8(hasPace);
+        if (hasPace)
+            f.f64(pace);
+    };
+    // A progress of these counts and this pace.
+    const auto progress = [](wire::FrameWriter &f, std::uint64_t sent, std::uint64_t done,
+                             std::uint64_t answered, double pace) {
+        f.u8(1).u8(0).u64(sent).u64(done).u64(answered);
+        for (int count = 0; count < 4; ++count)
+            f.u64(0);
+        f.text("").text("").u8(0).f64(pace).f64(1);
     };
     // A progress that could send nothing: no socket of the kind, for the error.
     const auto noSocketProgress = [](wire::FrameWriter &f, const std::string &line,
@@ -180,107 +188,91 @@ TEST(ProbeMessages, RefusesWhatNoSideWrites)
         f.u8(1).u8(1);
         for (int count = 0; count < 7; ++count)
             f.u64(0);
-        f.text("").text(line).f64(0).f64(0).u8(1).u8(socket).i32(error);
+        f.text("").text(line).u8(1).u8(socket).i32(error).f64(0).f64(0);
     };
     struct Case
     {
         const char *what;
         wire::Frame frame;
     };
+    const std::uint8_t sweepJob = kindOf<SweepJobMessage>();
+    const std::uint8_t pingJob = kindOf<PingJobMessage>();
+    const std::uint8_t stop = kindOf<StopMessage>();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::vector<Case> toProbe = {
-        {"another version", withField(1, [&](auto &f) { sweep(f, Version + 1, 9, 0, 3, 0, 0); })},
+        {"another version", withField(
+                                sweepJob, [&](auto &f) { sweep(f, 9, 0, 1, 0, 0); }, Version + 1)},
         {"an octet's end below its start",
-         withField(1, [&](auto &f) { sweep(f, Version, 0, 0, 3, 0, 0); })},
-        {"an unknown engine", withField(1, [&](auto &f) { sweep(f, Version, 9, 2, 3, 0, 0); })},
-        {"an unknown option", withField(1, [&](auto &f) { sweep(f, Version, 9, 0, 8, 0, 0); })},
+         withField(sweepJob, [&](auto &f) { sweep(f, 0, 0, 1, 0, 0); })},
+        {"an unknown engine", withField(sweepJob, [&](auto &f) { sweep(f, 9, 2, 1, 0, 0); })},
+        {"an option that is no flag",
+         withField(sweepJob, [&](auto &f) { sweep(f, 9, 0, 8, 0, 0); })},
         {"a pace that is no number",
-         withField(1, [&](auto &f) { sweep(f, Version, 9, 1, 3, 1, nan); })},
-        {"a pace of nothing", withField(1, [&](auto &f) { sweep(f, Version, 9, 1, 3, 1, 0); })},
-        {"a byte left over", withField(1,
+         withField(sweepJob, [&](auto &f) { sweep(f, 9, 1, 1, 1, nan); })},
+        {"a pace of nothing", withField(sweepJob, [&](auto &f) { sweep(f, 9, 1, 1, 1, 0); })},
+        {"a byte left over", withField(sweepJob,
                                        [&](auto &f) {
-                                           sweep(f, Version, 9, 0, 3, 0, 0);
+                                           sweep(f, 9, 0, 1, 0, 0);
                                            f.u8(0);
                                        })},
-        {"a field missing", withField(1, [](auto &f) { f.u32(Version).i32(198); })},
+        {"a field missing", withField(sweepJob, [](auto &f) { f.i32(198); })},
         {"a host too long",
-         withField(2,
+         withField(pingJob,
                    [](auto &f) {
-                       f.u32(Version).text(std::string(LongestHost + 1, 'a')).text("").i32(1).u8(0);
+                       f.text(std::string(LongestHost + 1, 'a')).text("").i32(1).u8(0).u8(0);
                    })},
         {"a host with a NUL",
-         withField(
-             2,
-             [](auto &f) { f.u32(Version).text(std::string("a\0b", 3)).text("").i32(1).u8(0); })},
-        {"a text longer than its frame", withField(2, [](auto &f) { f.u32(Version).u32(1000); })},
-        {"Stop with fields", withField(3, [](auto &f) { f.u8(0); })},
-        {"a report sent to the probe", withField(16, [](auto &f) { f.text("line"); })},
+         withField(pingJob,
+                   [](auto &f) { f.text(std::string("a\0b", 3)).text("").i32(1).u8(0).u8(0); })},
+        {"a text longer than its frame", withField(pingJob, [](auto &f) { f.u32(1000); })},
+        {"Stop with fields", withField(stop, [](auto &f) { f.u8(0); })},
+        {"a report sent to the probe",
+         withField(kindOf<handover::LogLine>(), [](auto &f) { f.text("line"); })},
         {"an unknown kind", withField(99, [](auto &) {})},
     };
     for (const Case &c : toProbe)
-        EXPECT_FALSE(decodeToProbe(c.frame.kind, c.frame.fields)) << c.what;
+        EXPECT_FALSE(decodeToProbe(c.frame)) << c.what;
 
+    const std::uint8_t progressKind = kindOf<ProgressMessage>();
     const std::vector<Case> fromProbe = {
-        {"a cell of no column", withField(18, [](auto &f) { f.u64(1).u8(0).text("x"); })},
+        {"another version",
+         withField(
+             kindOf<handover::LogLine>(), [](auto &f) { f.text("line"); }, Version + 1)},
+        {"a cell of no column",
+         withField(kindOf<handover::CellSet>(), [](auto &f) { f.u64(1).u8(0).text("x"); })},
         {"a round trip neither there nor not",
-         withField(17, [](auto &f) { f.u64(1).text("198.18.0.2").u8(2).u32(3); })},
-        {"no round trip that is yet a number",
-         withField(17, [](auto &f) { f.u64(1).text("198.18.0.2").u8(0).u32(3); })},
-        {"a row without its round trip", withField(17, [](auto &f) { f.u64(1).text("a"); })},
-        {"a name from no known source", withField(24, [](auto &f) { f.u64(1).u8(9); })},
-        {"a mark of no known kind", withField(25, [](auto &f) { f.u64(1).u8(2).text(""); })},
-        {"an end of no known kind", withField(19, [](auto &f) { f.u8(4); })},
-        {"an end with a byte left over", withField(19, [](auto &f) { f.u8(0).u8(0); })},
-        {"more answered than done", withField(20,
-                                              [](auto &f) {
-                                                  f.u8(1)
-                                                      .u8(0)
-                                                      .u64(5)
-                                                      .u64(1)
-                                                      .u64(2)
-                                                      .u64(0)
-                                                      .u64(0)
-                                                      .u64(0)
-                                                      .u64(0)
-                                                      .text("")
-                                                      .text("")
-                                                      .f64(0)
-                                                      .f64(1)
-                                                      .u8(0)
-                                                      .u8(0)
-                                                      .i32(0);
-                                              })},
-        {"a pace below nothing", withField(20,
-                                           [](auto &f) {
-                                               f.u8(1)
-                                                   .u8(0)
-                                                   .u64(5)
-                                                   .u64(1)
-                                                   .u64(1)
-                                                   .u64(0)
-                                                   .u64(0)
-                                                   .u64(0)
-                                                   .u64(0)
-                                                   .text("")
-                                                   .text("")
-                                                   .f64(-1)
-                                                   .f64(1)
-                                                   .u8(0)
-                                                   .u8(0)
-                                                   .i32(0);
-                                           })},
+         withField(kindOf<handover::RowAdded>(),
+                   [](auto &f) { f.u64(1).text("198.18.0.2").u8(2).u32(3); })},
+        {"a row without its round trip",
+         withField(kindOf<handover::RowAdded>(), [](auto &f) { f.u64(1).text("a"); })},
+        {"a round trip with a byte left over",
+         withField(kindOf<handover::RowAdded>(),
+                   [](auto &f) { f.u64(1).text("198.18.0.2").u8(0).u32(3); })},
+        {"a name from no known source",
+         withField(kindOf<handover::NameFrom>(), [](auto &f) { f.u64(1).u8(9); })},
+        {"a mark of no known kind",
+         withField(kindOf<handover::RowMarked>(), [](auto &f) { f.u64(1).u8(2).text(""); })},
+        {"an end of no known kind",
+         withField(kindOf<handover::SweepEnded>(), [](auto &f) { f.u8(4); })},
+        {"an end with a byte left over",
+         withField(kindOf<handover::SweepEnded>(), [](auto &f) { f.u8(0).u8(0); })},
+        {"more answered than done",
+         withField(progressKind, [&](auto &f) { progress(f, 5, 1, 2, 0); })},
+        {"a pace below nothing",
+         withField(progressKind, [&](auto &f) { progress(f, 5, 1, 1, -1); })},
         {"a socket's reason without the line that tells it",
-         withField(20, [&](auto &f) { noSocketProgress(f, "", 1, 1); })},
+         withField(progressKind, [&](auto &f) { noSocketProgress(f, "", 1, 1); })},
         {"a socket's reason of no error",
-         withField(20, [&](auto &f) { noSocketProgress(f, "line", 1, 0); })},
+         withField(progressKind, [&](auto &f) { noSocketProgress(f, "line", 1, 0); })},
         {"a socket of no known kind",
-         withField(20, [&](auto &f) { noSocketProgress(f, "line", 3, 1); })},
-        {"a flag that is no flag", withField(21, [](auto &f) { f.u8(2).u8(0).text(""); })},
-        {"Done with fields", withField(23, [](auto &f) { f.u8(0); })},
-        {"a job sent to the window", withField(3, [](auto &) {})},
+         withField(progressKind, [&](auto &f) { noSocketProgress(f, "line", 3, 1); })},
+        {"a flag that is no flag",
+         withField(kindOf<PingEndedMessage>(), [](auto &f) { f.u8(2).u8(0).text(""); })},
+        {"Done with fields", withField(kindOf<DoneMessage>(), [](auto &f) { f.u8(0); })},
+        {"a job sent to the window", withField(stop, [](auto &) {})},
     };
     for (const Case &c : fromProbe)
-        EXPECT_FALSE(decodeFromProbe(c.frame.kind, c.frame.fields)) << c.what;
+        EXPECT_FALSE(decodeFromProbe(c.frame)) << c.what;
 }
 
 // Every field of a sweep job that a user or anyone else might set, and what the probe's
@@ -319,16 +311,16 @@ TEST(ProbeMessages, ASweepJobsFieldsAreRefusedOrTakenForTheProbeToBound)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        wire::FrameWriter frame(1);
-        frame.u32(Version);
-        for (const std::int32_t octet : c.start)
-            frame.i32(octet);
-        for (const std::int32_t octet : c.end)
-            frame.i32(octet);
-        frame.u8(1).i32(c.timeoutMs).u8(3).u8(c.pace ? 1 : 0).f64(c.pace.value_or(0));
-        const auto frames = framesOf(frame.finish(), LargestJobFrame);
+        const auto frames = framesOf(encodeJob(SweepJobMessage{.range = {c.start, c.end},
+                                                               .engine = JobEngine::Parallel,
+                                                               .timeoutMs = c.timeoutMs,
+                                                               .retrieveMac = true,
+                                                               .retrieveHostName = true,
+                                                               .showArpOnly = false,
+                                                               .pace = c.pace}),
+                                     LargestJobFrame);
         ASSERT_EQ(frames.size(), 1u);
-        const auto read = decodeToProbe(frames[0].kind, frames[0].fields);
+        const auto read = decodeToProbe(frames[0]);
         ASSERT_EQ(read.has_value(), c.taken);
         if (!read)
             continue;

@@ -1,6 +1,6 @@
+#include "core/probe_client/probe_process.h"
+#include "core/probe_client/probe_runner.h"
 #include "core/probe_link/probe_messages.h"
-#include "core/probe_link/probe_process.h"
-#include "core/probe_link/probe_runner.h"
 #include "core/probe_link/wire.h"
 #include "tests/core/temp_folder.h"
 
@@ -47,7 +47,7 @@ ProbeAnswer ask(const std::string &input)
             break;
         reader.feed(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
         while (auto frame = reader.next()) {
-            auto report = decodeFromProbe(frame->kind, frame->fields);
+            auto report = decodeFromProbe(*frame);
             if (report)
                 answer.reports.push_back(std::move(*report));
             else
@@ -59,14 +59,17 @@ ProbeAnswer ask(const std::string &input)
     return answer;
 }
 
-std::string sweepJobWith(std::uint32_t version)
+std::string sweepJobWith(std::uint8_t version)
 {
-    wire::FrameWriter frame(1);
-    frame.u32(version);
-    for (int i = 0; i < 8; ++i)
-        frame.i32(1);
-    frame.u8(0).i32(1000).u8(0).u8(0).f64(0);
-    return frame.finish();
+    std::string bytes = encodeJob(SweepJobMessage{.range = {{1, 1, 1, 1}, {1, 1, 1, 1}},
+                                                  .engine = JobEngine::Sequential,
+                                                  .timeoutMs = 1000,
+                                                  .retrieveMac = false,
+                                                  .retrieveHostName = false,
+                                                  .showArpOnly = false,
+                                                  .pace = std::nullopt});
+    bytes[4] = static_cast<char>(version); // the version follows the frame's length
+    return bytes;
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "core/probe/privileges.h"
+#include "core/probe_client/probe_process.h"
 #include "core/probe_link/probe_messages.h"
-#include "core/probe_link/probe_process.h"
 #include "core/probe_link/wire.h"
 #include "core/session/sweep_session.h"
 #include "tests/core/change_log.h"

@@ -52,7 +52,7 @@ TEST(SweepProgress, EveryReadingUnderWayIsOneTheWindowTakes)
             reader.feed(encodeFromProbe(now));
             const auto read = reader.next();
             ASSERT_TRUE(read);
-            if (!decodeFromProbe(read->kind, read->fields))
+            if (!decodeFromProbe(*read))
                 ++refused;
             if (now.done < seen.done || now.errors < seen.errors || now.answered < seen.answered ||
                 now.sent < seen.sent)

@@ -1,4 +1,4 @@
-#include "core/probe_link/probe_process.h"
+#include "core/probe_client/probe_process.h"
 
 #include <poll.h>
 #include <signal.h>

@@ -1,7 +1,7 @@
-#include "core/probe_link/probe_runner.h"
+#include "core/probe_client/probe_runner.h"
 
 #include "core/probe/icmp_types.h"
-#include "core/probe_link/probe_process.h"
+#include "core/probe_client/probe_process.h"
 #include "core/probe_link/wire.h"
 #include "core/sweep/reply_handling.h"
 
@@ -77,7 +77,7 @@ private:
             std::optional<wire::Frame> frame = reader_.next();
             if (!frame)
                 break;
-            std::optional<FromProbe> message = decodeFromProbe(frame->kind, frame->fields);
+            std::optional<FromProbe> message = decodeFromProbe(*frame);
             if (!message) {
                 failure_ = "The probe program sent what no probe sends";
                 break;
