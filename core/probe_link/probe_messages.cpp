@@ -364,7 +364,7 @@ std::optional<FromProbe> decodeFromProbe(std::uint8_t kind, const std::string &f
     }
     case SweepEndedKind: {
         const std::uint8_t how = reader.u8();
-        if (how > static_cast<std::uint8_t>(handover::SweepEnd::Stopped))
+        if (how > static_cast<std::uint8_t>(handover::SweepEnd::SocketBroke))
             return std::nullopt;
         return whenWhole(
             reader, handover::Change{handover::SweepEnded{static_cast<handover::SweepEnd>(how)}});

@@ -79,14 +79,6 @@ std::optional<Block> parseBlock(std::string_view text)
 
 } // namespace
 
-std::optional<AddressRange> networkBlock(std::string_view text)
-{
-    const auto block = parseBlock(text);
-    if (!block)
-        return std::nullopt;
-    return AddressRange{octetsOf(block->first), octetsOf(block->last)};
-}
-
 std::optional<PastedNetwork> pastedNetwork(std::string_view text)
 {
     const auto block = parseBlock(text);

@@ -68,8 +68,7 @@ public:
     // How long each echo waits for its reply, from the next echo on. Any thread.
     void setTimeout(int milliseconds) { client_.SetReceiveTimeout(milliseconds); }
 
-    // What the reply handling looks up, to read; set one by one, from the next reply on.
-    const LookupOptions &lookupOptions() const { return lookupOptions_; }
+    // What the reply handling looks up, set one by one, from the next reply on.
     void setRetrieveMac(bool retrieve) { lookupOptions_.retrieveMac = retrieve; }
     void setRetrieveHostName(bool retrieve) { lookupOptions_.retrieveHostName = retrieve; }
     void setShowArpOnly(bool show) { lookupOptions_.showArpOnly = show; }
