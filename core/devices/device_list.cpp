@@ -1,7 +1,5 @@
 #include "core/devices/device_list.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <utility>
 
@@ -26,22 +24,6 @@ DeviceState sightedState(const DeviceSighting &host)
 }
 
 } // namespace
-
-std::string dottedAddress(std::uint32_t address)
-{
-    const in_addr raw{htonl(address)};
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &raw, text, sizeof text);
-    return text;
-}
-
-std::optional<std::uint32_t> addressFromDotted(const std::string &text)
-{
-    in_addr raw{};
-    if (inet_pton(AF_INET, text.c_str(), &raw) != 1)
-        return std::nullopt;
-    return ntohl(raw.s_addr);
-}
 
 std::string DeviceList::cardAtAddress(const std::string &mac, std::uint32_t address)
 {

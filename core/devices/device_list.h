@@ -93,8 +93,3 @@ private:
     std::vector<std::size_t> updated_;
     std::vector<bool> isUpdated_; // per record below firstAdded_
 };
-
-// "a.b.c.d" of an address in host order.
-std::string dottedAddress(std::uint32_t address);
-// The address of "a.b.c.d", nothing for any other text.
-std::optional<std::uint32_t> addressFromDotted(const std::string &text);

@@ -138,6 +138,34 @@ std::string dottedText(const Octets &address)
     return text;
 }
 
+std::optional<std::uint32_t> addressFromDotted(std::string_view text)
+{
+    if (text.find_first_not_of("0123456789.") != std::string_view::npos)
+        return std::nullopt;
+    const auto range = ParseAddressRange(text, text);
+    if (!range)
+        return std::nullopt;
+    std::uint32_t address = 0;
+    for (const std::int32_t octet : range->StartOctet) {
+        if (octet > 255)
+            return std::nullopt;
+        address = address << 8 | static_cast<std::uint32_t>(octet);
+    }
+    return address;
+}
+
+std::string dottedAddress(std::uint32_t address)
+{
+    std::string text;
+    text.reserve(MaxTextLength);
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        if (shift < 24)
+            text += '.';
+        appendDecimal(text, address >> shift & 0xFF);
+    }
+    return text;
+}
+
 std::optional<std::uint64_t> addressCount(const AddressRange &range)
 {
     std::uint64_t count = 1;

@@ -4,6 +4,7 @@
 
 #include "core/lookup/mac_text.h"
 #include "core/lookup/name_text.h"
+#include "core/range/address_range.h"
 #include "core/status/sweep_changes.h"
 #include "ui/main_window/SweepStatusLine.h"
 #include "ui/results/ResultsModel.h"
@@ -19,43 +20,13 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-// The address of "a.b.c.d" in host order, nothing for any other text.
-std::optional<std::uint32_t> dottedAddress(const QString &text)
-{
-    const QStringList octets = text.split(u'.');
-    if (octets.size() != 4)
-        return std::nullopt;
-    std::uint32_t address = 0;
-    for (const QString &octet : octets) {
-        bool ok = false;
-        const uint value = octet.toUInt(&ok);
-        if (!ok || value > 255)
-            return std::nullopt;
-        address = address << 8 | value;
-    }
-    return address;
-}
-
-QString dottedText(std::uint32_t address)
-{
-    return QStringLiteral("%1.%2.%3.%4")
-        .arg(address >> 24)
-        .arg(address >> 16 & 0xFF)
-        .arg(address >> 8 & 0xFF)
-        .arg(address & 0xFF);
-}
-
-} // namespace
-
 SavedSweep TForm1::sweepToSave() const
 {
     SavedSweep sweep;
     sweep.savedAt = QDateTime::currentSecsSinceEpoch();
     for (int row = 0; row < results_->rowCount(); ++row) {
         const ResultsModel::Row &cells = results_->row(row);
-        const auto address = dottedAddress(cells[ResultsModel::AddressColumn]);
+        const auto address = addressFromDotted(cells[ResultsModel::AddressColumn].toStdString());
         if (!address || results_->isMarkedGone(row))
             continue;
         DeviceRecord device;
@@ -119,7 +90,7 @@ void TForm1::OpenSweep1Click()
     std::vector<SweptHost> hosts;
     for (const DeviceRecord &device : sweep.devices)
         if (device.state != DeviceState::Gone)
-            hosts.push_back({dottedText(device.address).toStdString(), device.mac});
+            hosts.push_back({dottedAddress(device.address), device.mac});
     const QString savedAt =
         QDateTime::fromSecsSinceEpoch(sweep.savedAt).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     comparison_->compareNextWith(std::move(hosts), savedAt.toStdString());
