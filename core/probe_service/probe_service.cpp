@@ -1,5 +1,6 @@
 #include "core/probe_service/probe_service.h"
 
+#include "core/probe/whole_write.h"
 #include "core/probe_link/probe_messages.h"
 #include "core/probe_link/wire.h"
 #include "core/probe_service/job_sockets.h"
@@ -36,20 +37,6 @@ constexpr std::size_t MostChangesWaiting = 16384;
 
 constexpr int Refused = 2;
 constexpr int WindowGone = 1;
-
-bool writeAll(int output, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = write(output, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
 
 // Reads frames from the window: the job first, then perhaps Stop.
 class WindowInput
@@ -237,10 +224,10 @@ private:
         }
         for (handover::Change &change : changes)
             bytes += encodeFromProbe(FromProbe{std::move(change)});
-        return bytes.empty() || writeAll(output_, bytes);
+        return bytes.empty() || writeWhole(output_, bytes);
     }
 
-    bool write(const FromProbe &message) { return writeAll(output_, encodeFromProbe(message)); }
+    bool write(const FromProbe &message) { return writeWhole(output_, encodeFromProbe(message)); }
 
     int refuse(const std::string &reason)
     {
@@ -268,13 +255,13 @@ int serveProbeJob(int input, int output)
     const std::optional<ToProbe> first = window.next();
     const Job *job = first ? std::get_if<Job>(&*first) : nullptr;
     if (!job) {
-        writeAll(output,
-                 encodeFromProbe(RefusedMessage{"the job is malformed, too large or missing"}));
+        writeWhole(output,
+                   encodeFromProbe(RefusedMessage{"the job is malformed, too large or missing"}));
         return Refused;
     }
     // No thread runs yet: the threads of the job start without any capability.
     if (!holdJobSocketsThenDropCapabilities(*job)) {
-        writeAll(output, encodeFromProbe(RefusedMessage{"cannot give up its capabilities"}));
+        writeWhole(output, encodeFromProbe(RefusedMessage{"cannot give up its capabilities"}));
         return Refused;
     }
     return ProbeJobRun(window, output).run(*job);
