@@ -48,7 +48,8 @@
 //  4. Answered (readArrivals) or expired: its deadline is its time-out counted from its first
 //     packet; an answer brings its lookups (the name on the pool's threads). An echo that
 //     expires after its link's queue dropped packets while it was in flight goes again
-//     (echoTimedOut): the drop may have been its own, or the kernel's ARP request for it.
+//     (echoTimedOut): the drop may have been its echo or its reply, or, where it went the
+//     kernel's way, the kernel's ARP request for it.
 //  5. Shown (showCompleteBlocks): its block goes to the window once it is complete and every
 //     block before it has gone, so the log reads as the sequential sweep's.
 // Stop ends 1 to 3 at once and lets 4 and 5 run out, up to the first block that waits for its
@@ -491,8 +492,8 @@ void ParallelSweep::settleAnswer(EchoInFlight &echo, const IcmpSocket::Datagram 
 // it was in flight: then it goes again, a few times at most (more for a host that answered
 // ARP, which is known to live), at the slower pace the drops set. A host that answered ARP
 // gets one echo more without drops too: an answer to it shows a link that loses unseen.
-// The kernel asks for an unknown neighbour a few times a second apart, so a later echo is
-// sent while it still asks, or makes it ask anew once it gave up.
+// The echo goes again the way the first went: straight to the card that answered ARP, or the
+// kernel's way.
 void ParallelSweep::echoTimedOut(const EchoInFlight &echo)
 {
     SweepBlock &block = blocks_.at(echo.block);

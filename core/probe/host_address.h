@@ -6,8 +6,7 @@
 #include <string>
 #include <string_view>
 
-// The address of text made of exactly four decimal numbers from 0 to 255 joined by dots
-// ("010" counts as ten), or nothing for any other text.
+// The address of a dotted text as addressFromDotted reads it, or nothing for any other text.
 std::optional<in_addr> parseDottedAddress(std::string_view text);
 
 // The IPv4 address of an echo target: a dotted address is taken as it is, without asking

@@ -1,5 +1,7 @@
 #include "core/probe_client/probe_process.h"
 
+#include "core/probe/whole_write.h"
+
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -47,16 +49,7 @@ ProbeProcess::~ProbeProcess()
 
 bool ProbeProcess::send(std::string_view bytes)
 {
-    while (!bytes.empty()) {
-        const ssize_t sent = ::send(channel_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (sent < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(sent));
-    }
-    return true;
+    return writeWhole(channel_, bytes);
 }
 
 void ProbeProcess::closeInput()

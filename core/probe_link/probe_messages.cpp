@@ -86,7 +86,7 @@ template <class Io, Of<handover::RowMarked> M> void fields(Io &io, M &marked)
 
 template <class Io, Of<handover::SweepEnded> M> void fields(Io &io, M &ended)
 {
-    io.choice(ended.how, handover::SweepEnd::WentThrough, handover::SweepEnd::Stopped);
+    io.choice(ended.how, handover::SweepEnd::WentThrough, handover::SweepEnd::SocketBroke);
 }
 
 template <class Io, Of<ProgressMessage> M> void fields(Io &io, M &progress)

@@ -1,6 +1,7 @@
 #include "core/probe_service/probe_service.h"
 
 #include "core/engine_run/engine_runner.h"
+#include "core/probe/whole_write.h"
 #include "core/probe_link/probe_messages.h"
 #include "core/probe_link/wire.h"
 #include "core/probe_service/job_sockets.h"
@@ -33,20 +34,6 @@ constexpr std::chrono::milliseconds StopHonouredWithin{100};
 // What the workers may have handed over and the probe not yet written, at most: a few
 // megabytes of lines.
 constexpr std::size_t MostChangesWaiting = 16384;
-
-bool writeAll(int output, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = write(output, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
 
 // Reads frames from the window: the job first, then perhaps Stop.
 class WindowInput
@@ -235,10 +222,10 @@ private:
         }
         for (handover::Change &change : changes)
             bytes += encodeFromProbe(FromProbe{std::move(change)});
-        return bytes.empty() || writeAll(output_, bytes);
+        return bytes.empty() || writeWhole(output_, bytes);
     }
 
-    bool write(const FromProbe &message) { return writeAll(output_, encodeFromProbe(message)); }
+    bool write(const FromProbe &message) { return writeWhole(output_, encodeFromProbe(message)); }
 
     ProbeExit refuse(const std::string &reason, ProbeExit exit)
     {
@@ -266,14 +253,6 @@ ProbeExit serveProbeJob(int input, int output)
     const std::optional<ToProbe> first = window.next();
     const Job *job = first && momentOf(*first) == Moment::First ? &std::get<Job>(*first) : nullptr;
     if (!job) {
-        writeAll(output,
-                 encodeFromProbe(RefusedMessage{"the job is malformed, too large or missing"}));
-        return ProbeExit::Refused;
-    }
-    // No thread runs yet: the threads of the job start without any capability.
-    if (!holdJobSocketsThenDropCapabilities(*job)) {
-        writeAll(output, encodeFromProbe(RefusedMessage{"cannot give up its capabilities"}));
-        return ProbeExit::CannotDropPrivileges;
     }
     return ProbeJobRun(window, output).run(*job);
 }

@@ -2,8 +2,6 @@
 
 #include "core/range/decimal_text.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <cctype>
 
@@ -140,20 +138,32 @@ std::string dottedText(const Octets &address)
     return text;
 }
 
-std::string dottedAddress(std::uint32_t address)
+std::optional<std::uint32_t> addressFromDotted(std::string_view text)
 {
-    const in_addr raw{htonl(address)};
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &raw, text, sizeof text);
-    return text;
+    if (text.find_first_not_of("0123456789.") != std::string_view::npos)
+        return std::nullopt;
+    const auto range = ParseAddressRange(text, text);
+    if (!range)
+        return std::nullopt;
+    std::uint32_t address = 0;
+    for (const std::int32_t octet : range->StartOctet) {
+        if (octet > 255)
+            return std::nullopt;
+        address = address << 8 | static_cast<std::uint32_t>(octet);
+    }
+    return address;
 }
 
-std::optional<std::uint32_t> addressFromDotted(const std::string &text)
+std::string dottedAddress(std::uint32_t address)
 {
-    in_addr raw{};
-    if (inet_pton(AF_INET, text.c_str(), &raw) != 1)
-        return std::nullopt;
-    return ntohl(raw.s_addr);
+    std::string text;
+    text.reserve(MaxTextLength);
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        if (shift < 24)
+            text += '.';
+        appendDecimal(text, address >> shift & 0xFF);
+    }
+    return text;
 }
 
 std::optional<std::uint64_t> addressCount(const AddressRange &range)

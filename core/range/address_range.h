@@ -37,10 +37,15 @@ std::optional<int> octetEndingBelowStart(std::string_view startText, std::string
 
 // "a.b.c.d" in plain decimal, a negative octet keeping its "-".
 std::string dottedText(const Octets &address);
-// "a.b.c.d" of an address held as one number in host order.
+// The one reading of an address written as text, everywhere an address is read: the text
+// must be one the address boxes take, written in decimal digits and dots alone, each octet up
+// to 255 ("010" is ten and "0001" one, as in the boxes). The address in host order
+// ("198.18.0.1" is 0xC6120001); nothing for any other text, blanks, signs and hexadecimal
+// octets included.
+std::optional<std::uint32_t> addressFromDotted(std::string_view text);
+
+// "a.b.c.d" of an address in host order.
 std::string dottedAddress(std::uint32_t address);
-// The address of a plain "a.b.c.d" (octets 0 to 255) in host order, nothing for any other text.
-std::optional<std::uint32_t> addressFromDotted(const std::string &text);
 
 // How many addresses the range holds, or nothing when the count does not fit in 64 bits.
 std::optional<std::uint64_t> addressCount(const AddressRange &range);

@@ -4,7 +4,7 @@
 
 namespace {
 
-// Plain decimal digits, at most three, up to 255 (or up to most).
+// Plain decimal digits, at most three, up to most: a prefix or a last octet.
 std::optional<int> smallNumber(std::string_view digits, int most)
 {
     if (digits.empty() || digits.size() > 3)
@@ -26,23 +26,6 @@ std::string_view trimmed(std::string_view text)
     if (first == std::string_view::npos)
         return {};
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-// "a.b.c.d" in plain decimal, each octet up to 255, as one 32-bit number.
-std::optional<std::uint32_t> plainAddress(std::string_view text)
-{
-    std::uint32_t address = 0;
-    for (int i = 0; i < 4; ++i) {
-        const auto dot = text.find('.');
-        if ((i < 3) != (dot != std::string_view::npos))
-            return std::nullopt;
-        const auto octet = smallNumber(text.substr(0, dot), 255);
-        if (!octet)
-            return std::nullopt;
-        address = address << 8 | static_cast<std::uint32_t>(*octet);
-        text = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
-    }
-    return address;
 }
 
 Octets octetsOf(std::uint32_t address)
@@ -69,7 +52,7 @@ std::optional<Block> parseBlock(std::string_view text)
     const auto prefix = smallNumber(text.substr(slash + 1), LongestPrefix);
     if (!prefix || *prefix < ShortestPrefix)
         return std::nullopt;
-    const auto address = plainAddress(text.substr(0, slash));
+    const auto address = addressFromDotted(text.substr(0, slash));
     if (!address)
         return std::nullopt;
     const std::uint32_t hostBits = *prefix == 32 ? 0u : (std::uint32_t{1} << (32 - *prefix)) - 1u;
@@ -78,14 +61,6 @@ std::optional<Block> parseBlock(std::string_view text)
 }
 
 } // namespace
-
-std::optional<AddressRange> networkBlock(std::string_view text)
-{
-    const auto block = parseBlock(text);
-    if (!block)
-        return std::nullopt;
-    return AddressRange{octetsOf(block->first), octetsOf(block->last)};
-}
 
 std::optional<PastedNetwork> pastedNetwork(std::string_view text)
 {
@@ -106,11 +81,11 @@ std::optional<AddressRange> dashedRange(std::string_view text)
     const auto dash = text.find('-');
     if (dash == std::string_view::npos)
         return std::nullopt;
-    const auto start = plainAddress(trimmed(text.substr(0, dash)));
+    const auto start = addressFromDotted(trimmed(text.substr(0, dash)));
     if (!start)
         return std::nullopt;
     const std::string_view endText = trimmed(text.substr(dash + 1));
-    std::optional<std::uint32_t> end = plainAddress(endText);
+    std::optional<std::uint32_t> end = addressFromDotted(endText);
     if (!end && endText.find('.') == std::string_view::npos) {
         const auto last = smallNumber(endText, 255);
         if (last)

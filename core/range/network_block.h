@@ -11,15 +11,11 @@
 inline constexpr int ShortestPrefix = 8;
 inline constexpr int LongestPrefix = 32;
 
-// A network written "a.b.c.d/nn" (blanks around it allowed), as the range of its first to its
-// last address. Every such block is a box of octet intervals, so the range holds exactly the
-// block's addresses. Nothing for any other text, for octets above 255 and for prefixes
-// outside 8 to 32.
-std::optional<AddressRange> networkBlock(std::string_view text);
-
-// What a pasted network fills the address boxes with: for /8 to /30 its host addresses, the
+// What a pasted network, written "a.b.c.d/nn" with any address of the block (blanks around it
+// allowed), fills the address boxes with: for /8 to /30 its host addresses, the
 // network address + 1 to the broadcast address - 1 (no echo goes to either of those two);
-// for /31 and /32 the whole block, every address of which is a host's.
+// for /31 and /32 the whole block, every address of which is a host's. Nothing for any other
+// text, for octets above 255 and for prefixes outside 8 to 32.
 struct PastedNetwork
 {
     AddressRange range;

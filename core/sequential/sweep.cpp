@@ -102,7 +102,8 @@ int SweepThreadProc(SweepJob job)
             if (!answered)
                 lookForArpAnswer(job, host, std::chrono::steady_clock::now() - sent, report);
         } catch (const IcmpSocketUnavailable &error) {
-            // Every address would fail the same way: say it once and end as if stopped.
+            // Every address would fail the same way: say it once and end as
+            // one that could not send.
             span.cannotSend(errorLine(error.what()), handover::SweepEnd::CouldNotSend,
                             error.reason());
             break;

@@ -61,8 +61,7 @@ public:
     // How long each echo waits for its reply, from the next echo on. Any thread.
     void setTimeout(int milliseconds) { engines_.setTimeout(milliseconds); }
 
-    // What the reply handling looks up, to read; set one by one, from the next reply on.
-    const LookupOptions &lookupOptions() const { return engines_.lookupOptions(); }
+    // What the reply handling looks up, set one by one, from the next reply on.
     void setRetrieveMac(bool retrieve) { engines_.setRetrieveMac(retrieve); }
     void setRetrieveHostName(bool retrieve) { engines_.setRetrieveHostName(retrieve); }
     void setShowArpOnly(bool show) { engines_.setShowArpOnly(show); }

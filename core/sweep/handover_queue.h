@@ -87,8 +87,6 @@ enum class SweepEnd
     WentThrough,  // through its whole range
     CouldNotSend, // before its first echo: no socket, no thread, no probe program
     SocketBroke,  // its socket failed on the way: every address after would have failed too
-    Stopped,      // the user stopped it: the window went idle at Stop, so no worker hands
-                  // this over today
 };
 
 // A sweep's worker ended, as how says; the window may return to idle.

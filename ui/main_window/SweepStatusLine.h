@@ -63,7 +63,6 @@ public:
     // empty while it runs or once watching has stopped). Round 0: no range is watched.
     void setRound(int round, const QString &nextStart);
     // Whether the running line offers the switch to a parallel sweep.
-    bool offersParallel() const { return offersParallel_; }
 
 signals:
     // A click on the running line while it offers the switch to a parallel sweep.

@@ -35,23 +35,6 @@ void MakerNames::prepare()
     }
 }
 
-QString MakerNames::tipFor(const QString &macText) const
-{
-    const std::string text = macText.toStdString();
-    const auto bits = macBits(text);
-    if (!bits)
-        return {};
-    if (isLocallyAdministered(*bits))
-        return tr("Locally administered address");
-    if (!registry_)
-        return {};
-    const auto maker = registry_->maker(text);
-    if (!maker)
-        return {};
-    // Plain text: the table's tooltips show it as such, and a screen reader reads it.
-    return tr("Made by %1").arg(QString::fromStdString(*maker));
-}
-
 QString MakerNames::makerOf(const QString &macText) const
 {
     const std::string text = macText.toStdString();
@@ -59,9 +42,25 @@ QString MakerNames::makerOf(const QString &macText) const
     if (!bits)
         return {};
     if (isLocallyAdministered(*bits))
-        return tr("Locally administered");
+        return locallyAdministered();
     if (!registry_)
         return {};
     const auto maker = registry_->maker(text);
     return maker ? QString::fromStdString(*maker) : QString{};
+}
+
+QString MakerNames::tipFor(const QString &macText) const
+{
+    const QString maker = makerOf(macText);
+    if (maker.isEmpty())
+        return {};
+    if (maker == locallyAdministered())
+        return tr("Locally administered address");
+    // Plain text: the table's tooltips show it as such, and a screen reader reads it.
+    return tr("Made by %1").arg(maker);
+}
+
+QString MakerNames::locallyAdministered()
+{
+    return tr("Locally administered");
 }

@@ -35,6 +35,9 @@ signals:
     void becameReady();
 
 private:
+    // What makerOf says of an address its owner chose.
+    static QString locallyAdministered();
+
     std::string folder_;
     bool asked_ = false;
     std::shared_ptr<const MakerRegistry> registry_;

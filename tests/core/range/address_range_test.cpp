@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -116,6 +118,48 @@ TEST(StrToInt32, ConvertsTheStrictNumberForms)
     for (const auto &[text, expected] : cases) {
         SCOPED_TRACE(std::string("text '") + text + "'");
         EXPECT_EQ(StrToInt32(text), expected);
+    }
+}
+
+// Every reader of an address written as text (the probe's targets, the lookups, the device
+// list, a saved or pasted sweep) takes what the boxes take, in decimal digits alone, and
+// writes it back in plain decimal.
+TEST(AddressFromDotted, TakesDecimalAddressesAsTheBoxesDo)
+{
+    struct Case
+    {
+        const char *text;
+        std::optional<std::uint32_t> address;
+        const char *writtenBack;
+    };
+    const Case cases[] = {
+        {"198.18.1.2", 0xC6120102, "198.18.1.2"},
+        {"0.0.0.0", 0, "0.0.0.0"},
+        {"255.255.255.255", 0xFFFFFFFF, "255.255.255.255"},
+        {"010.000.000.001", 0x0A000001, "10.0.0.1"}, // decimal, not octal
+        {"0001.2.3.4", 0x01020304, "1.2.3.4"},       // as many digits as the boxes take
+        {"0000000001.2.3.4", std::nullopt, nullptr}, // longer than a box takes
+        {"198.18.1.256", std::nullopt, nullptr},
+        {"198.18.1", std::nullopt, nullptr},
+        {"198.18.1.2.3", std::nullopt, nullptr},
+        {"198.18..2", std::nullopt, nullptr},
+        {".198.18.1", std::nullopt, nullptr},
+        {"198.18.1.2 ", std::nullopt, nullptr},
+        {" 198.18.1.2", std::nullopt, nullptr},
+        {"+1.0.0.1", std::nullopt, nullptr},
+        {"-1.0.0.1", std::nullopt, nullptr},
+        {"$A.0.0.1", std::nullopt, nullptr},
+        {"0x7f.0.0.1", std::nullopt, nullptr},
+        {"a.b.c.d", std::nullopt, nullptr},
+        {"", std::nullopt, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto address = addressFromDotted(c.text);
+        EXPECT_EQ(address, c.address);
+        if (address && c.writtenBack) {
+            EXPECT_EQ(dottedAddress(*address), c.writtenBack);
+        }
     }
 }
 

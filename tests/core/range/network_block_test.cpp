@@ -5,7 +5,9 @@
 #include <optional>
 #include <string>
 
-TEST(NetworkBlock, GivesTheFirstAndLastAddressOfThePastedBlock)
+// The block is found from any of its addresses, blanks around the text allowed; any other
+// text is no network.
+TEST(PastedNetwork, TakesTheBlockOfAnyOfItsAddressesAndNoOtherText)
 {
     struct Case
     {
@@ -13,13 +15,13 @@ TEST(NetworkBlock, GivesTheFirstAndLastAddressOfThePastedBlock)
         std::optional<std::pair<std::string, std::string>> range;
     };
     const Case cases[] = {
-        {"198.18.100.0/24", {{"198.18.100.0", "198.18.100.255"}}},
-        {"198.18.100.77/24", {{"198.18.100.0", "198.18.100.255"}}}, // any address of the block
-        {" 198.18.0.0/15\n", {{"198.18.0.0", "198.19.255.255"}}},
-        {"10.1.2.3/8", {{"10.0.0.0", "10.255.255.255"}}},
+        {"198.18.100.0/24", {{"198.18.100.1", "198.18.100.254"}}},
+        {"198.18.100.77/24", {{"198.18.100.1", "198.18.100.254"}}}, // any address of the block
+        {" 198.18.0.0/15\n", {{"198.18.0.1", "198.19.255.254"}}},
+        {"10.1.2.3/8", {{"10.0.0.1", "10.255.255.254"}}},
         {"198.18.7.9/32", {{"198.18.7.9", "198.18.7.9"}}},
-        {"198.18.7.9/30", {{"198.18.7.8", "198.18.7.11"}}},
-        {"198.18.7.9/20", {{"198.18.0.0", "198.18.15.255"}}},
+        {"198.18.7.9/30", {{"198.18.7.9", "198.18.7.10"}}},
+        {"198.18.7.9/20", {{"198.18.0.1", "198.18.15.254"}}},
         {"198.18.0.0/7", std::nullopt},
         {"198.18.0.0/33", std::nullopt},
         {"198.18.0.0/", std::nullopt},
@@ -33,11 +35,11 @@ TEST(NetworkBlock, GivesTheFirstAndLastAddressOfThePastedBlock)
         {"198.18.0.0/0024", std::nullopt},
     };
     for (const Case &c : cases) {
-        const auto range = networkBlock(c.text);
-        ASSERT_EQ(range.has_value(), c.range.has_value()) << c.text;
-        if (range) {
-            EXPECT_EQ(dottedText(range->StartOctet), c.range->first) << c.text;
-            EXPECT_EQ(dottedText(range->EndOctet), c.range->second) << c.text;
+        const auto pasted = pastedNetwork(c.text);
+        ASSERT_EQ(pasted.has_value(), c.range.has_value()) << c.text;
+        if (pasted) {
+            EXPECT_EQ(dottedText(pasted->range.StartOctet), c.range->first) << c.text;
+            EXPECT_EQ(dottedText(pasted->range.EndOctet), c.range->second) << c.text;
         }
     }
 }
