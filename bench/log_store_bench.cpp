@@ -58,8 +58,8 @@ private:
 void settle(bool silent, std::uint64_t i, SweepBlock &block)
 {
     const bool answers = silent ? i % 3'000'017 == 11 : true;
-    block.reply = answers ? TReplyStatus{76, block.host, 0, i % 97 == 0 ? 1u : 0u}
-                          : TReplyStatus{0, block.host, 0, 0};
+    block.reply = answers ? EchoReply{76, block.host, 0, i % 97 == 0 ? 1u : 0u}
+                          : EchoReply{0, block.host, 0, 0};
 }
 
 // Hands over every address's lines and gives them to take, a slice at a time, so that
@@ -96,7 +96,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const bool silent = std::string_view(argv[1]) == "silent";
-    const auto range = ParseAddressRange(argv[2], argv[3]);
+    const auto range = parseAddressRange(argv[2], argv[3]);
     if (!range) {
         std::cerr << "bench_log_store: not a range\n";
         return 2;

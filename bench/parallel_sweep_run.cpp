@@ -34,7 +34,7 @@ int main(int argc, char **argv)
                      argv[0]);
         return 2;
     }
-    const auto range = ParseAddressRange(argv[1], argv[2]);
+    const auto range = parseAddressRange(argv[1], argv[2]);
     if (!range) {
         std::fprintf(stderr, "not a range\n");
         return 2;

@@ -29,7 +29,7 @@ constexpr double KbPerMb = 1024;
 
 AddressRange rangeOf(const std::string &first, const std::string &last)
 {
-    const auto range = ParseAddressRange(first, last);
+    const auto range = parseAddressRange(first, last);
     if (!range) {
         std::cerr << "quillet_bench: not a range: " << first << " to " << last << '\n';
         std::exit(2);

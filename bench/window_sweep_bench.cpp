@@ -93,7 +93,7 @@ int main(int argc, char *argv[])
     }
     const QString first = QString::fromLocal8Bit(argv[1]);
     const QString last = QString::fromLocal8Bit(argv[2]);
-    const auto range = ParseAddressRange(argv[1], argv[2]);
+    const auto range = parseAddressRange(argv[1], argv[2]);
     const auto count = range ? addressCount(*range) : std::nullopt;
     if (!count) {
         std::fprintf(stderr, "not a range: %s to %s\n", argv[1], argv[2]);

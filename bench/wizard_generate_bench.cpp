@@ -88,7 +88,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Quillet 2.0"));
     const bool generate = argc == 4 && std::strcmp(argv[1], "generate") == 0;
     const bool reference = argc == 4 && std::strcmp(argv[1], "reference") == 0;
-    const auto range = argc == 4 ? ParseAddressRange(argv[2], argv[3]) : std::nullopt;
+    const auto range = argc == 4 ? parseAddressRange(argv[2], argv[3]) : std::nullopt;
     const auto count = range ? addressCount(*range) : std::nullopt;
     if ((!generate && !reference) || !count) {
         std::fprintf(stderr, "usage: %s generate|reference FIRST LAST\n", argv[0]);

@@ -9,7 +9,7 @@ bool inRange(const AddressRange &range, std::uint32_t address)
 {
     for (std::size_t octet = 0; octet < 4; ++octet) {
         const auto value = static_cast<std::int32_t>((address >> (24 - 8 * octet)) & 0xFF);
-        if (value < range.StartOctet[octet] || value > range.EndOctet[octet])
+        if (value < range.firstOctets[octet] || value > range.lastOctets[octet])
             return false;
     }
     return true;

@@ -30,7 +30,7 @@ bool EngineRunner::startSweepWith(SweepEngine engine, SweepWork work,
                                   std::shared_ptr<SweepProgress> progress)
 {
     SweepStart start{.token = running_.raise(),
-                     .timeoutMs = client_.ReceiveTimeout(),
+                     .timeoutMs = client_.receiveTimeout(),
                      .pace = parallelPace_,
                      .switchToParallel = nullptr,
                      .progress = progress.get()};
@@ -60,7 +60,7 @@ void EngineRunner::runLocally(const AddressRange &range, SweepEngine engine,
     job.handedOverAt = &handedOverAt;
     if (bounded_)
         job.leastSpacing = sweep_tuning::LeastEchoSpacing;
-    SweepThreadProc(job);
+    runSequentialSweep(job);
     // On the same thread, so that its lines follow the sequential worker's last ones.
     if (handedOverAt)
         runParallel(range, start, *handedOverAt);
@@ -93,7 +93,7 @@ void EngineRunner::runParallel(const AddressRange &range, const SweepStart &star
     }
     if (bounded_)
         job.echoesPerSecond = std::min(job.echoesPerSecond, sweep_tuning::EchoesPerSecond);
-    ParallelSweepThreadProc(std::move(job));
+    runParallelSweep(std::move(job));
 }
 
 bool EngineRunner::startPingHost(std::string host, std::string firstLine, PingEnded ended)
@@ -103,7 +103,7 @@ bool EngineRunner::startPingHost(std::string host, std::string firstLine, PingEn
             handOver_.push(handover::LogLine{firstLine});
             std::exception_ptr failure;
             try {
-                client_.Ping(host);
+                client_.ping(host);
             } catch (...) {
                 failure = std::current_exception();
             }

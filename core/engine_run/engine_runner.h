@@ -58,7 +58,7 @@ public:
 
     const IcmpClient &client() const { return client_; }
     // How long each echo waits for its reply, from the next echo on. Any thread.
-    void setTimeout(int milliseconds) { client_.SetReceiveTimeout(milliseconds); }
+    void setTimeout(int milliseconds) { client_.setReceiveTimeout(milliseconds); }
 
     const LookupOptions &lookupOptions() const { return lookupOptions_; }
     void setRetrieveMac(bool retrieve) { lookupOptions_.retrieveMac = retrieve; }

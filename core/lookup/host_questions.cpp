@@ -253,7 +253,7 @@ bool isOnLinkHost(const in_addr &address)
     return route && !route->gateway;
 }
 
-std::optional<FoundName> AskHostForName(const std::string &address)
+std::optional<FoundName> askHostForName(const std::string &address)
 {
     try {
         const std::optional<in_addr> host = parseDottedAddress(address);

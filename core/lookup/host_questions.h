@@ -115,4 +115,4 @@ bool isOnLinkHost(const in_addr &address);
 // Asks the host of a dotted address for its name and waits for the answers at most
 // host_questions::AnswerWait; nothing when no valid one came, or when the host refused every
 // question. Never throws.
-std::optional<FoundName> AskHostForName(const std::string &address);
+std::optional<FoundName> askHostForName(const std::string &address);

@@ -28,7 +28,7 @@ std::optional<in_addr> replyAddress(const std::string &text)
 
 } // namespace
 
-bool LookupMacAddress(std::string &address)
+bool lookUpMacAddress(std::string &address)
 {
     try {
         const std::optional<in_addr> value = replyAddress(address);
@@ -53,7 +53,7 @@ bool LookupMacAddress(std::string &address)
     }
 }
 
-std::optional<std::string> LookupArpAnswer(const std::string &address,
+std::optional<std::string> lookUpArpAnswer(const std::string &address,
                                            std::chrono::milliseconds within)
 {
     try {
@@ -67,7 +67,7 @@ std::optional<std::string> LookupArpAnswer(const std::string &address,
     }
 }
 
-std::string LookupHostName(const std::string &address)
+std::string lookUpHostName(const std::string &address)
 {
     try {
         const std::optional<in_addr> value = replyAddress(address);

@@ -98,7 +98,7 @@ std::vector<int> RouteMap::onLinkInterfacesMeeting(const AddressRange &range) co
             const auto low = static_cast<std::int32_t>((route.network >> shift) & 0xFFU) & mask;
             const std::int32_t high = low | (~mask & 0xFF);
             const auto index = static_cast<std::size_t>(octet);
-            meets = range.StartOctet[index] <= high && range.EndOctet[index] >= low;
+            meets = range.firstOctets[index] <= high && range.lastOctets[index] >= low;
         }
         if (meets && std::find(interfaces.begin(), interfaces.end(), route.interfaceIndex) ==
                          interfaces.end())

@@ -57,7 +57,7 @@ std::vector<Octets> sampleAddresses(const AddressRange &range)
         return {};
     Octets second = first;
     walker.next(second);
-    return {first, second, range.EndOctet};
+    return {first, second, range.lastOctets};
 }
 
 } // namespace

@@ -106,7 +106,7 @@ void NamePool::Shared::work()
             // No thread of its own to ask the hosts on: this one asks, one host at a time.
             ++underWay;
             lock.unlock();
-            found = AskHostForName(question.second).value_or(FoundName{});
+            found = askHostForName(question.second).value_or(FoundName{});
             lock.lock();
             --underWay;
             if (closing)

@@ -18,7 +18,7 @@ struct SweepBlock
     std::string host;                     // as written in the sending line
     std::optional<std::string> errorLine; // an echo that could not be made
     bool echoSettled = false;
-    TReplyStatus reply; // byte count 0 until an answer came
+    EchoReply reply;    // byte count 0 until an answer came
     FoundLookups found; // what the lookups found, as the options asked when it answered
     bool namePending = false;
     // Asked by ARP: the MAC text of the first true reply (empty when it named none), and

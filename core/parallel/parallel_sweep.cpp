@@ -478,13 +478,13 @@ void ParallelSweep::settleAnswer(EchoInFlight &echo, const IcmpSocket::Datagram 
         if (block.linkMac) {
             block.found.mac = *block.linkMac;
         } else {
-            std::string mac = block.reply.SourceAddress;
+            std::string mac = block.reply.sourceAddress;
             block.found.mac = job_.lookups.macAddress(mac) ? mac : "";
         }
     }
     if (job_.options.retrieveHostName.load()) {
         block.namePending = true;
-        names_.ask(echo.block, block.reply.SourceAddress);
+        names_.ask(echo.block, block.reply.sourceAddress);
     }
 }
 
@@ -591,7 +591,7 @@ void ParallelSweep::showCompleteBlocks()
             job_.progress->addressAnsweredOnlyArp();
         if (!block.found.claimedBy.empty())
             job_.progress->addressConflict();
-        job_.progress->addressDone(block.reply.ByteCount != 0);
+        job_.progress->addressDone(block.reply.byteCount != 0);
     });
 }
 
@@ -622,7 +622,7 @@ void ParallelSweep::waitForWork(Clock::time_point now)
 
 } // namespace
 
-int ParallelSweepThreadProc(ParallelSweepJob job)
+int runParallelSweep(ParallelSweepJob job)
 {
     WorkerSpan span(job.running, job.token, job.queue, job.progress);
     std::optional<IcmpSocket> socket;

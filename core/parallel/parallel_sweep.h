@@ -17,4 +17,4 @@
 // Stop never waits for a name server. When something the sweep needs cannot be had (a socket, a
 // thread), the log gets the reason and the sweep ends. At its end it lowers the flag and hands over
 // SweepEnded, as the sequential worker does.
-int ParallelSweepThreadProc(ParallelSweepJob job);
+int runParallelSweep(ParallelSweepJob job);

@@ -21,14 +21,14 @@ std::uint32_t wholeMilliseconds(std::chrono::steady_clock::duration elapsed)
         std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
-TReplyStatus answeredReply(const in_addr &source, std::int32_t bytes, Clock::time_point sent,
-                           Clock::time_point arrived)
+EchoReply answeredReply(const in_addr &source, std::int32_t bytes, Clock::time_point sent,
+                        Clock::time_point arrived)
 {
-    TReplyStatus reply;
-    reply.RoundTripTime = wholeMilliseconds(arrived - sent);
-    reply.ByteCount = bytes;
-    reply.SourceAddress = addressText(source);
-    reply.MsgType = IcmpEchoReply;
+    EchoReply reply;
+    reply.roundTripMs = wholeMilliseconds(arrived - sent);
+    reply.byteCount = bytes;
+    reply.sourceAddress = addressText(source);
+    reply.messageType = IcmpEchoReply;
     return reply;
 }
 
@@ -39,7 +39,7 @@ struct IcmpClient::Socket
 {
     explicit Socket(SocketKind kind) : icmp(kind) { fillEchoPayload(request); }
 
-    TReplyStatus echo(const in_addr &target, int timeoutMs);
+    EchoReply echo(const in_addr &target, int timeoutMs);
     bool answersThisEcho(const IcmpSocket::Datagram &datagram, const in_addr &target) const;
 
     IcmpSocket icmp;
@@ -47,7 +47,7 @@ struct IcmpClient::Socket
     std::uint16_t sequence = 0;
 };
 
-TReplyStatus IcmpClient::Socket::echo(const in_addr &target, int timeoutMs)
+EchoReply IcmpClient::Socket::echo(const in_addr &target, int timeoutMs)
 {
     ++sequence; // a reply that comes after its echo timed out no longer matches
     writeEchoRequestHeader(request, icmp.identifier(), sequence);
@@ -77,8 +77,8 @@ TReplyStatus IcmpClient::Socket::echo(const in_addr &target, int timeoutMs)
         icmp.waitReadable(static_cast<int>(left.count()));
     }
 
-    TReplyStatus none;
-    none.RoundTripTime = wholeMilliseconds(Clock::now() - sent);
+    EchoReply none;
+    none.roundTripMs = wholeMilliseconds(Clock::now() - sent);
     return none;
 }
 
@@ -100,26 +100,26 @@ IcmpClient::IcmpClient(SocketKind kind) : wantedKind_(kind) {}
 
 IcmpClient::~IcmpClient() = default;
 
-std::string IcmpClient::Host() const
+std::string IcmpClient::lastTarget() const
 {
     std::lock_guard lock(hostMutex_);
     return host_;
 }
 
-bool IcmpClient::Ping(const std::string &host)
+bool IcmpClient::ping(const std::string &host)
 {
     std::lock_guard lock(echoMutex_);
     {
         std::lock_guard hostLock(hostMutex_);
         host_ = host;
     }
-    const TReplyStatus reply = echo(host);
-    if (OnReply)
-        OnReply(reply);
-    return reply.ByteCount != 0;
+    const EchoReply reply = echo(host);
+    if (onReply)
+        onReply(reply);
+    return reply.byteCount != 0;
 }
 
-TReplyStatus IcmpClient::echo(const std::string &host)
+EchoReply IcmpClient::echo(const std::string &host)
 {
     const std::optional<in_addr> target = resolveHost(host);
     if (!target)
@@ -129,7 +129,7 @@ TReplyStatus IcmpClient::echo(const std::string &host)
         openKind_.store(socket_->icmp.kind());
     }
     try {
-        return socket_->echo(*target, ReceiveTimeout());
+        return socket_->echo(*target, receiveTimeout());
     } catch (const IcmpError &) {
         if (socket_->icmp.broken()) { // the next echo opens a new one
             socket_.reset();

@@ -27,9 +27,9 @@ concept Of = std::same_as<std::remove_const_t<M>, Plain>;
 
 template <class Io, Of<SweepJobMessage> M> void fields(Io &io, M &job)
 {
-    for (auto &octet : job.range.StartOctet)
+    for (auto &octet : job.range.firstOctets)
         io(octet);
-    for (auto &octet : job.range.EndOctet)
+    for (auto &octet : job.range.lastOctets)
         io(octet);
     io.choice(job.engine, JobEngine::Sequential, JobEngine::Parallel);
     io(job.timeoutMs);
@@ -131,8 +131,8 @@ bool holdsTogether(const SweepJobMessage &job)
     // The same range the address boxes accept: every octet from 0 to 255, its start at most
     // its end. A number above 255 would make a host name of the address, for the resolver.
     for (std::size_t i = 0; i < 4; ++i)
-        if (job.range.StartOctet[i] < 0 || job.range.StartOctet[i] > job.range.EndOctet[i] ||
-            job.range.EndOctet[i] > 255)
+        if (job.range.firstOctets[i] < 0 || job.range.firstOctets[i] > job.range.lastOctets[i] ||
+            job.range.lastOctets[i] > 255)
             return false;
     return !job.pace || (std::isfinite(*job.pace) && *job.pace > 0);
 }

@@ -47,7 +47,7 @@ std::array<std::string_view, 4> splitOctetTexts(std::string_view text)
 
 } // namespace
 
-std::optional<std::int32_t> StrToInt32(std::string_view text)
+std::optional<std::int32_t> parseStrictInt32(std::string_view text)
 {
     std::size_t pos = 0;
     while (pos < text.size() && text[pos] == ' ')
@@ -94,7 +94,7 @@ std::optional<std::int32_t> StrToInt32(std::string_view text)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(signedValue));
 }
 
-std::optional<AddressRange> ParseAddressRange(std::string_view startText, std::string_view endText)
+std::optional<AddressRange> parseAddressRange(std::string_view startText, std::string_view endText)
 {
     if (!keepsTextRules(startText) || !keepsTextRules(endText))
         return std::nullopt;
@@ -103,12 +103,12 @@ std::optional<AddressRange> ParseAddressRange(std::string_view startText, std::s
     const auto endParts = splitOctetTexts(endText);
     AddressRange range;
     for (std::size_t i = 0; i < 4; ++i) {
-        const auto start = StrToInt32(startParts[i]);
-        const auto end = StrToInt32(endParts[i]);
+        const auto start = parseStrictInt32(startParts[i]);
+        const auto end = parseStrictInt32(endParts[i]);
         if (!start || !end || *start > *end)
             return std::nullopt;
-        range.StartOctet[i] = *start;
-        range.EndOctet[i] = *end;
+        range.firstOctets[i] = *start;
+        range.lastOctets[i] = *end;
     }
     return range;
 }
@@ -116,12 +116,12 @@ std::optional<AddressRange> ParseAddressRange(std::string_view startText, std::s
 std::optional<int> octetEndingBelowStart(std::string_view startText, std::string_view endText)
 {
     // Each text against itself passes every rule but the comparison of the two.
-    const auto start = ParseAddressRange(startText, startText);
-    const auto end = ParseAddressRange(endText, endText);
+    const auto start = parseAddressRange(startText, startText);
+    const auto end = parseAddressRange(endText, endText);
     if (!start || !end)
         return std::nullopt;
     for (std::size_t i = 0; i < 4; ++i)
-        if (end->StartOctet[i] < start->StartOctet[i])
+        if (end->firstOctets[i] < start->firstOctets[i])
             return static_cast<int>(i) + 1;
     return std::nullopt;
 }
@@ -142,11 +142,11 @@ std::optional<std::uint32_t> addressFromDotted(std::string_view text)
 {
     if (text.find_first_not_of("0123456789.") != std::string_view::npos)
         return std::nullopt;
-    const auto range = ParseAddressRange(text, text);
+    const auto range = parseAddressRange(text, text);
     if (!range)
         return std::nullopt;
     std::uint32_t address = 0;
-    for (const std::int32_t octet : range->StartOctet) {
+    for (const std::int32_t octet : range->firstOctets) {
         if (octet > 255)
             return std::nullopt;
         address = address << 8 | static_cast<std::uint32_t>(octet);
@@ -170,18 +170,19 @@ std::optional<std::uint64_t> addressCount(const AddressRange &range)
 {
     std::uint64_t count = 1;
     for (std::size_t i = 0; i < 4; ++i) {
-        const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(range.EndOctet[i]) -
-                                                     range.StartOctet[i] + 1);
+        const auto span = static_cast<std::uint64_t>(
+            static_cast<std::int64_t>(range.lastOctets[i]) - range.firstOctets[i] + 1);
         if (__builtin_mul_overflow(count, span, &count))
             return std::nullopt;
     }
     return count;
 }
 
-RangeWalker::RangeWalker(const AddressRange &range) : range_(range), current_(range.StartOctet)
+RangeWalker::RangeWalker(const AddressRange &range) : range_(range), current_(range.firstOctets)
 {
-    done_ = !std::equal(range.StartOctet.begin(), range.StartOctet.end(), range.EndOctet.begin(),
-                        [](std::int32_t s, std::int32_t e) { return s <= e; });
+    done_ =
+        !std::equal(range.firstOctets.begin(), range.firstOctets.end(), range.lastOctets.begin(),
+                    [](std::int32_t s, std::int32_t e) { return s <= e; });
 }
 
 RangeWalker::RangeWalker(const AddressRange &range, std::uint64_t skip) : RangeWalker(range)
@@ -191,10 +192,10 @@ RangeWalker::RangeWalker(const AddressRange &range, std::uint64_t skip) : RangeW
     // In range order the addresses count like an odometer whose wheels are the octets, octet
     // 4 fastest: skip's digits, each wheel's size its base, are the steps from each start.
     for (int i = 3; i >= 0; --i) {
-        const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(range.EndOctet[i]) -
-                                                     range.StartOctet[i] + 1);
-        current_[i] =
-            static_cast<std::int32_t>(range.StartOctet[i] + static_cast<std::int64_t>(skip % span));
+        const auto span = static_cast<std::uint64_t>(
+            static_cast<std::int64_t>(range.lastOctets[i]) - range.firstOctets[i] + 1);
+        current_[i] = static_cast<std::int32_t>(range.firstOctets[i] +
+                                                static_cast<std::int64_t>(skip % span));
         skip /= span;
     }
     done_ = skip > 0; // beyond the range's last address
@@ -211,12 +212,12 @@ bool RangeWalker::next(Octets &address)
     }
     // Count up like an odometer: octet 4 first, carrying into the octets on its left.
     for (int i = 3; i >= 0; --i) {
-        if (current_[i] < range_.EndOctet[i]) {
+        if (current_[i] < range_.lastOctets[i]) {
             ++current_[i];
             address = current_;
             return true;
         }
-        current_[i] = range_.StartOctet[i];
+        current_[i] = range_.firstOctets[i];
     }
     done_ = true;
     return false;

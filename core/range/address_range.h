@@ -14,8 +14,8 @@ using Octets = std::array<std::int32_t, 4>;
 // numbers: every octet runs from its own start to its own end, octet 4 fastest.
 struct AddressRange
 {
-    Octets StartOctet{};
-    Octets EndOctet{};
+    Octets firstOctets{};
+    Octets lastOctets{};
 
     bool operator==(const AddressRange &) const = default;
 };
@@ -24,11 +24,11 @@ struct AddressRange
 // (only code 32), an optional sign, then decimal digits or a hexadecimal number after one
 // of the prefixes "$", "x", "X", "0x", "0X"; nothing may follow. Hexadecimal values up to
 // FFFFFFFF are taken as the signed 32-bit integer with the same bits.
-std::optional<std::int32_t> StrToInt32(std::string_view text);
+std::optional<std::int32_t> parseStrictInt32(std::string_view text);
 
 // Checks the two texts of the address boxes and splits them into per-octet bounds.
 // Returns nothing when the range is refused; never throws.
-std::optional<AddressRange> ParseAddressRange(std::string_view startText, std::string_view endText);
+std::optional<AddressRange> parseAddressRange(std::string_view startText, std::string_view endText);
 
 // For two texts that are each an address the check takes but that make no range together: the
 // first octet (1 to 4) whose end is below its start. Nothing when the range is accepted, or

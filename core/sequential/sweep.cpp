@@ -57,7 +57,7 @@ void lookForArpAnswer(const SweepJob &job, const std::string &host,
     const std::optional<in_addr> target = parseDottedAddress(host);
     ArpCheck check;
     if (target && holdsNeighbourUnconfirmedWithin(*target, took))
-        check = checkByArp(*target, std::chrono::milliseconds(job.client.ReceiveTimeout()));
+        check = checkByArp(*target, std::chrono::milliseconds(job.client.receiveTimeout()));
     if (check.asked)
         mac = check.mac;
     else
@@ -74,7 +74,7 @@ void lookForArpAnswer(const SweepJob &job, const std::string &host,
 
 } // namespace
 
-int SweepThreadProc(SweepJob job)
+int runSequentialSweep(SweepJob job)
 {
     WorkerSpan span(job.running, job.token, job.queue, job.progress);
     ProgressReport report(job);
@@ -92,13 +92,13 @@ int SweepThreadProc(SweepJob job)
             return 0;
         }
         const std::string host = dottedText(address);
-        job.queue.push(handover::LogLine{sendingLine(job.client.PacketSize(), host)});
+        job.queue.push(handover::LogLine{sendingLine(job.client.packetSize(), host)});
         bool answered = false;
         report.echoSent();
         try {
             const auto sent = std::chrono::steady_clock::now();
             lastSent = sent;
-            answered = job.client.Ping(host);
+            answered = job.client.ping(host);
             if (!answered)
                 lookForArpAnswer(job, host, std::chrono::steady_clock::now() - sent, report);
         } catch (const IcmpSocketUnavailable &error) {

@@ -46,4 +46,4 @@ struct SweepJob
 // sweep ends there. An on-link address whose echo found no answer but whose host answered the
 // kernel's ARP request meanwhile gets a line, and a row when the options say so. At its end
 // it lowers the flag and hands over SweepEnded, unless it handed the rest of its range over.
-int SweepThreadProc(SweepJob job);
+int runSequentialSweep(SweepJob job);

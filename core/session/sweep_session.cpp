@@ -74,7 +74,7 @@ bool SweepSession::startSweep(const AddressRange &range, Engine engine,
                                     .engine = engine == Engine::Parallel
                                                   ? probe_link::JobEngine::Parallel
                                                   : probe_link::JobEngine::Sequential,
-                                    .timeoutMs = engines_.client().ReceiveTimeout(),
+                                    .timeoutMs = engines_.client().receiveTimeout(),
                                     .retrieveMac = options.retrieveMac,
                                     .retrieveHostName = options.retrieveHostName,
                                     .showArpOnly = options.showArpOnly,
@@ -101,7 +101,7 @@ bool SweepSession::startPingHost(std::string host, std::string firstLine, PingEn
     const LookupOptions &options = engines_.lookupOptions();
     probe_link::PingJobMessage job{.host = std::move(host),
                                    .firstLine = std::move(firstLine),
-                                   .timeoutMs = engines_.client().ReceiveTimeout(),
+                                   .timeoutMs = engines_.client().receiveTimeout(),
                                    .retrieveMac = options.retrieveMac,
                                    .retrieveHostName = options.retrieveHostName};
     return engines_.startTask(

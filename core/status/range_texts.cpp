@@ -9,7 +9,7 @@ constexpr const char *EnDash = "\u2013";
 bool holds(const AddressRange &range, const Octets &address)
 {
     for (std::size_t i = 0; i < 4; ++i)
-        if (address[i] < range.StartOctet[i] || address[i] > range.EndOctet[i])
+        if (address[i] < range.firstOctets[i] || address[i] > range.lastOctets[i])
             return false;
     return true;
 }
@@ -22,22 +22,22 @@ std::string boxText(const AddressRange &range)
     for (std::size_t i = 0; i < 4; ++i) {
         if (i > 0)
             text += '.';
-        text += std::to_string(range.StartOctet[i]);
-        if (range.EndOctet[i] != range.StartOctet[i])
-            text += EnDash + std::to_string(range.EndOctet[i]);
+        text += std::to_string(range.firstOctets[i]);
+        if (range.lastOctets[i] != range.firstOctets[i])
+            text += EnDash + std::to_string(range.lastOctets[i]);
     }
     return text;
 }
 
 std::string rangePreviewText(std::string_view startText, std::string_view endText)
 {
-    if (const auto range = ParseAddressRange(startText, endText)) {
+    if (const auto range = parseAddressRange(startText, endText)) {
         const auto count = addressCount(*range);
         return totalText(count) + (count == 1u ? " address: " : " addresses: ") + boxText(*range);
     }
     if (const auto octet = octetEndingBelowStart(startText, endText)) {
-        const auto start = ParseAddressRange(startText, startText)->StartOctet;
-        const auto end = ParseAddressRange(endText, endText)->StartOctet;
+        const auto start = parseAddressRange(startText, startText)->firstOctets;
+        const auto end = parseAddressRange(endText, endText)->firstOctets;
         const auto i = static_cast<std::size_t>(*octet - 1);
         return "Not a range: octet " + std::to_string(*octet) + " ends at " +
                std::to_string(end[i]) + ", below its start " + std::to_string(start[i]);

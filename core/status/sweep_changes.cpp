@@ -80,7 +80,7 @@ bool inRange(const AddressRange &range, const std::string &address)
     for (std::size_t i = 0; i < 4; ++i) {
         std::int32_t octet = 0;
         const auto [next, error] = std::from_chars(at, end, octet);
-        if (error != std::errc() || octet < range.StartOctet[i] || octet > range.EndOctet[i])
+        if (error != std::errc() || octet < range.firstOctets[i] || octet > range.lastOctets[i])
             return false;
         at = next;
         if (i < 3 && (at == end || *at++ != '.'))

@@ -15,7 +15,7 @@ using handover::RowMarked;
 
 NeighbourLookups NeighbourLookups::system()
 {
-    return {LookupMacAddress, LookupHostName, AskHostForName, LookupArpAnswer};
+    return {lookUpMacAddress, lookUpHostName, askHostForName, lookUpArpAnswer};
 }
 
 FoundName lookUpName(const NeighbourLookups &lookups, const std::string &address)
@@ -30,15 +30,15 @@ ReplyHandler::ReplyHandler(IcmpClient &client, const LookupOptions &options, Han
                            NeighbourLookups lookups)
     : client_(client), options_(options), queue_(queue), lookups_(std::move(lookups))
 {
-    client_.OnReply = [this](const TReplyStatus &reply) { (*this)(reply); };
+    client_.onReply = [this](const EchoReply &reply) { (*this)(reply); };
 }
 
 ReplyHandler::~ReplyHandler()
 {
-    client_.OnReply = nullptr;
+    client_.onReply = nullptr;
 }
 
-void ReplyHandler::operator()(const TReplyStatus &reply) const
+void ReplyHandler::operator()(const EchoReply &reply) const
 {
     handOverReply(reply, options_, queue_, lookups_);
 }
@@ -47,15 +47,16 @@ namespace {
 
 // A reply's log lines up to its row: the cannot-ping line of a silent host, or the received
 // line and the row of one that answered.
-std::optional<std::uint64_t> handOverReplyRow(const TReplyStatus &reply, HandOverQueue &queue)
+std::optional<std::uint64_t> handOverReplyRow(const EchoReply &reply, HandOverQueue &queue)
 {
-    if (reply.ByteCount == 0) {
-        queue.push(LogLine{"ICMP: Cannot ping host: Status = " + std::to_string(reply.MsgType)});
+    if (reply.byteCount == 0) {
+        queue.push(
+            LogLine{"ICMP: Cannot ping host: Status = " + std::to_string(reply.messageType)});
         return std::nullopt;
     }
     queue.push(LogLine{receivedLine(reply)});
     const std::uint64_t row = queue.newRowId();
-    queue.push(RowAdded{row, reply.SourceAddress, reply.RoundTripTime});
+    queue.push(RowAdded{row, reply.sourceAddress, reply.roundTripMs});
     return row;
 }
 
@@ -89,7 +90,7 @@ constexpr const char *DetectingName = "Detecting Device Name...";
 // Both cells of a row are always filled, the MAC address first and the host name last, as
 // handover::LastCellOfRow says. Each lookup's line goes over before the lookup runs, so that
 // the log shows what a slow one is waiting for.
-void handOverReply(const TReplyStatus &reply, const LookupOptions &options, HandOverQueue &queue,
+void handOverReply(const EchoReply &reply, const LookupOptions &options, HandOverQueue &queue,
                    const NeighbourLookups &lookups)
 {
     const std::optional<std::uint64_t> row = handOverReplyRow(reply, queue);
@@ -98,7 +99,7 @@ void handOverReply(const TReplyStatus &reply, const LookupOptions &options, Hand
 
     if (options.retrieveMac.load()) {
         queue.push(LogLine{DetectingMac});
-        std::string address = reply.SourceAddress;
+        std::string address = reply.sourceAddress;
         handOverFound(*row, Cell::MacAddress, lookups.macAddress(address) ? address : "", queue);
     } else {
         queue.push(CellSet{*row, Cell::MacAddress, NotAskedText});
@@ -106,14 +107,14 @@ void handOverReply(const TReplyStatus &reply, const LookupOptions &options, Hand
 
     if (options.retrieveHostName.load()) {
         queue.push(LogLine{DetectingName});
-        const FoundName name = lookUpName(lookups, reply.SourceAddress);
+        const FoundName name = lookUpName(lookups, reply.sourceAddress);
         handOverName(*row, name.text, name.source, queue);
     } else {
         queue.push(CellSet{*row, Cell::HostName, NotAskedText});
     }
 }
 
-void handOverReply(const TReplyStatus &reply, const FoundLookups &found, HandOverQueue &queue)
+void handOverReply(const EchoReply &reply, const FoundLookups &found, HandOverQueue &queue)
 {
     const std::optional<std::uint64_t> row = handOverReplyRow(reply, queue);
     if (!row)
@@ -179,16 +180,16 @@ std::string errorLine(const std::string &what)
     return ErrorLinePrefix + what;
 }
 
-std::string receivedLine(const TReplyStatus &reply)
+std::string receivedLine(const EchoReply &reply)
 {
     std::string line;
     line.reserve(64);
     line += "ICMP: Received ";
-    appendDecimal(line, reply.ByteCount);
+    appendDecimal(line, reply.byteCount);
     line += " bytes from ";
-    line += reply.SourceAddress;
+    line += reply.sourceAddress;
     line += " in ";
-    appendDecimal(line, reply.RoundTripTime);
+    appendDecimal(line, reply.roundTripMs);
     line += " msecs";
     return line;
 }

@@ -34,7 +34,7 @@ FoundName lookUpName(const NeighbourLookups &lookups, const std::string &address
 
 // Hands over the log lines and, for a host that answered, the results row of one reply, in
 // order, running the lookups that the options ask for on the calling thread.
-void handOverReply(const TReplyStatus &reply, const LookupOptions &options, HandOverQueue &queue,
+void handOverReply(const EchoReply &reply, const LookupOptions &options, HandOverQueue &queue,
                    const NeighbourLookups &lookups);
 
 // What the lookups found for a host that answered, gathered earlier (by a parallel sweep,
@@ -50,7 +50,7 @@ struct FoundLookups
 
 // Hands over the same lines and row as above, with lookups that have already run; a row
 // whose address more than one card claimed is marked so.
-void handOverReply(const TReplyStatus &reply, const FoundLookups &found, HandOverQueue &queue);
+void handOverReply(const EchoReply &reply, const FoundLookups &found, HandOverQueue &queue);
 
 // For an address whose echo found no answer but that answered ARP with the MAC found.mac,
 // when shown is true: the line that says so and its row, with that MAC and the name as found,
@@ -78,7 +78,7 @@ public:
     ReplyHandler &operator=(const ReplyHandler &) = delete;
 
     // Handles one reply as if the client had just brought it back.
-    void operator()(const TReplyStatus &reply) const;
+    void operator()(const EchoReply &reply) const;
 
 private:
     IcmpClient &client_;
@@ -101,4 +101,4 @@ std::string errorLine(const std::string &what);
 std::string sendingLine(int packetSize, const std::string &host);
 
 // The line of an answer: "ICMP: Received 76 bytes from 10.0.0.1 in 3 msecs".
-std::string receivedLine(const TReplyStatus &reply);
+std::string receivedLine(const EchoReply &reply);

@@ -23,21 +23,21 @@ protected:
     {
         if (!lab::present())
             GTEST_SKIP() << "needs the network lab";
-        client.OnReply = [this](const TReplyStatus &reply) { replies.push_back(reply); };
+        client.onReply = [this](const EchoReply &reply) { replies.push_back(reply); };
     }
 
     // Pings once and gives the one record that the echo handed over.
-    TReplyStatus pingOnce(const std::string &host, int timeout)
+    EchoReply pingOnce(const std::string &host, int timeout)
     {
-        client.SetReceiveTimeout(timeout);
+        client.setReceiveTimeout(timeout);
         replies.clear();
-        client.Ping(host);
-        EXPECT_EQ(replies.size(), 1U) << "OnReply runs exactly once per echo";
-        return replies.empty() ? TReplyStatus{} : replies.back();
+        client.ping(host);
+        EXPECT_EQ(replies.size(), 1U) << "onReply runs exactly once per echo";
+        return replies.empty() ? EchoReply{} : replies.back();
     }
 
     IcmpClient client{GetParam()};
-    std::vector<TReplyStatus> replies;
+    std::vector<EchoReply> replies;
 };
 
 // Runs the tests of a fixture for both kinds of socket.

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             // A job that was taken is one the window could have written, and reads back so.
             if (const auto *sweep = std::get_if<SweepJobMessage>(job))
                 for (std::size_t i = 0; i < 4; ++i)
-                    require(sweep->range.StartOctet[i] <= sweep->range.EndOctet[i]);
+                    require(sweep->range.firstOctets[i] <= sweep->range.lastOctets[i]);
             if (const auto *ping = std::get_if<PingJobMessage>(job))
                 require(ping->host.size() <= LongestHost);
             wire::FrameReader again(LargestJobFrame);

@@ -78,8 +78,8 @@ std::optional<AddressRange> modelRange(const std::string &start, const std::stri
         const auto high = modelNumber((*endParts)[i]);
         if (!low || !high || *low > *high)
             return std::nullopt;
-        range.StartOctet[i] = *low;
-        range.EndOctet[i] = *high;
+        range.firstOctets[i] = *low;
+        range.lastOctets[i] = *high;
     }
     return range;
 }
@@ -91,21 +91,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // The whole input is one number's text; cut at its first line break, it is the texts
     // of the two address boxes.
     const std::string input(reinterpret_cast<const char *>(data), size);
-    require(StrToInt32(input) == modelNumber(input));
+    require(parseStrictInt32(input) == modelNumber(input));
 
     const auto cut = input.find('\n');
     const std::string start = input.substr(0, cut);
     const std::string end = cut == std::string::npos ? std::string() : input.substr(cut + 1);
-    const auto range = ParseAddressRange(start, end);
+    const auto range = parseAddressRange(start, end);
     require(range == modelRange(start, end));
 
     if (range) {
         // The dotted texts of an accepted range's corners name the same range again,
         // whenever they fit into the boxes.
-        const std::string first = dottedText(range->StartOctet);
-        const std::string last = dottedText(range->EndOctet);
+        const std::string first = dottedText(range->firstOctets);
+        const std::string last = dottedText(range->lastOctets);
         if (first.size() <= 15 && last.size() <= 15)
-            require(ParseAddressRange(first, last) == range);
+            require(parseAddressRange(first, last) == range);
         const auto count = addressCount(*range);
         require(!count || *count >= 1);
     }

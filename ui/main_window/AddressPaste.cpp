@@ -66,8 +66,8 @@ void acceptPastedNetworks(QLineEdit *startBox, QLineEdit *endBox,
         const std::optional<AddressRange> range = network ? network->range : dashedRange(pasted);
         if (!range)
             return;
-        const QString first = QString::fromStdString(dottedText(range->StartOctet));
-        const QString last = QString::fromStdString(dottedText(range->EndOctet));
+        const QString first = QString::fromStdString(dottedText(range->firstOctets));
+        const QString last = QString::fromStdString(dottedText(range->lastOctets));
         startBox->setText(first);
         endBox->setText(last);
         // A pasted range tells what it sweeps, as typed boxes do.

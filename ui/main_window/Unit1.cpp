@@ -173,14 +173,14 @@ bool TForm1::IPValid(const QKeyEvent &event)
 bool TForm1::acceptRange()
 {
     // The texts go to the check exactly as the boxes hold them.
-    const auto range = ParseAddressRange(eSIP->text().toStdString(), eEIP->text().toStdString());
+    const auto range = parseAddressRange(eSIP->text().toStdString(), eEIP->text().toStdString());
     if (!range) {
         showPlainMessage(this, QMessageBox::Warning, tr("Warning"),
                          tr("Problem with IP range, please check and try again"));
         return false;
     }
-    StartOctet = range->StartOctet;
-    EndOctet = range->EndOctet;
+    StartOctet = range->firstOctets;
+    EndOctet = range->lastOctets;
     return true;
 }
 
@@ -221,9 +221,9 @@ void TForm1::Pingtimeout1Click()
 {
     // Cancel gives back the proposal, which converts to the time-out it came from.
     const QString entered = askForText(tr("Ping Timeout"), tr("Enter a timeout value (ms):"),
-                                       QString::number(idPing1.ReceiveTimeout()));
+                                       QString::number(idPing1.receiveTimeout()));
     // No range check: 0 and negative values are kept as typed.
-    const auto timeout = StrToInt32(entered.toStdString());
+    const auto timeout = parseStrictInt32(entered.toStdString());
     if (!timeout) {
         showPlainMessage(this, QMessageBox::Warning, tr("Warning"),
                          tr("Please choose a valid timeout value"));
@@ -269,7 +269,7 @@ void TForm1::bStopClick()
     setSweeping(false);
     comparison_->stopped(); // a stopped sweep is no sweep to compare
     devicePane_->feed()->roundStopped();
-    sweepStatus_->stopped(idPing1.ReceiveTimeout());
+    sweepStatus_->stopped(idPing1.receiveTimeout());
 }
 
 void TForm1::bPingHostClick()
@@ -284,7 +284,7 @@ void TForm1::bPingHostClick()
 void TForm1::pingHost(const std::string &target)
 {
     sweepStatus_->echoWaitsForStoppedSweep();
-    const std::string firstLine = sendingLine(idPing1.PacketSize(), target);
+    const std::string firstLine = sendingLine(idPing1.packetSize(), target);
 
     // The echo waits on its own thread while this one keeps the window going; "Quillet"
     // and "Ping Host" wait with it, so that the echo client serves one echo at a time.
@@ -407,7 +407,7 @@ void TForm1::startSweep()
     // One address at a time: the line tells what a parallel sweep would take.
     sweepStatus_->started(progress, addressCount(range),
                           parallel ? 0 : session_.expectedParallelPace(range),
-                          std::max(idPing1.ReceiveTimeout(), 0) / 1000.0);
+                          std::max(idPing1.receiveTimeout(), 0) / 1000.0);
     sweepStatus_->addNotesToSummary(broadcastNotes(range, ownBroadcastAddresses()));
     sweepProgress_ = progress;
     const auto engine =

@@ -48,7 +48,7 @@ sweepLines(const AddressRange &range,
         SweepBlock block;
         block.host = dottedText(address);
         if (!answered(i, block))
-            block.reply = TReplyStatus{0, block.host, 0, 0};
+            block.reply = EchoReply{0, block.host, 0, 0};
         handOverBlock(block, queue, true);
     }
     std::vector<std::string> lines;
@@ -77,24 +77,24 @@ bool mixed(std::uint64_t i, SweepBlock &block)
         return false;
     switch (i / 100 % 5) {
     case 0:
-        block.reply = TReplyStatus{76, block.host, 0, static_cast<std::uint32_t>(i % 3)};
+        block.reply = EchoReply{76, block.host, 0, static_cast<std::uint32_t>(i % 3)};
         block.found = {"02-1A-00-00-00-07", "h\xc3\xb6st-" + std::to_string(i) + ".lab.test"};
         return true;
     case 1:
         block.errorLine = "ICMP: Error: Network is unreachable";
         return true;
     case 2:
-        block.reply = TReplyStatus{76, block.host, 0, 1};
+        block.reply = EchoReply{76, block.host, 0, 1};
         block.found = {std::nullopt, std::string{}, NameSource::Resolver,
                        "02-1A-00-00-00-06, 02-1A-00-00-00-66"};
         return true;
     case 3:
-        block.reply = TReplyStatus{0, block.host, 0, 0};
+        block.reply = EchoReply{0, block.host, 0, 0};
         block.found.mac = "02-1A-00-00-00-08";
         block.answeredOnlyArp = true;
         return true;
     default:
-        block.reply = TReplyStatus{76, block.host, 0, 0};
+        block.reply = EchoReply{76, block.host, 0, 0};
         block.found = {"", ""};
         return true;
     }

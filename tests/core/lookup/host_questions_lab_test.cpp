@@ -84,7 +84,7 @@ protected:
 TEST_F(HostQuestionsLab, EachHostOneAfterTheOther)
 {
     for (const Expected &host : everyNamedHost())
-        EXPECT_EQ(describe(AskHostForName(host.address)), describe(host)) << host.address;
+        EXPECT_EQ(describe(askHostForName(host.address)), describe(host)) << host.address;
 }
 
 // The parallel engine's way: every host at once.
@@ -112,8 +112,8 @@ TEST_F(HostQuestionsLab, AskedOnlyByNetBiosBehindARouter)
 {
     EXPECT_TRUE(isOnLinkHost(address(names::MdnsHost)));
     EXPECT_FALSE(isOnLinkHost(address(lab::FarHost)));
-    EXPECT_EQ(AskHostForName(lab::FarHost), std::nullopt);
-    EXPECT_EQ(AskHostForName("not an address"), std::nullopt);
+    EXPECT_EQ(askHostForName(lab::FarHost), std::nullopt);
+    EXPECT_EQ(askHostForName("not an address"), std::nullopt);
 }
 
 namespace {
@@ -177,8 +177,8 @@ TEST_F(HostQuestionsLab, AGuesserNamesNoOtherHost)
         EXPECT_EQ(describe(settled[0]), describe(FoundName{names::GuesserName, NameSource::Mdns}));
         EXPECT_EQ(describe(settled[1]), "nothing");
 
-        EXPECT_EQ(describe(AskHostForName(guesser)),
+        EXPECT_EQ(describe(askHostForName(guesser)),
                   describe(FoundName{names::GuesserName, NameSource::Mdns}));
-        EXPECT_EQ(describe(AskHostForName(victim)), "nothing");
+        EXPECT_EQ(describe(askHostForName(victim)), "nothing");
     }
 }

@@ -92,7 +92,7 @@ bool addPermanentNeighbour(const char *address, const char *hardware, const char
 std::optional<std::string> macOf(const std::string &address)
 {
     std::string text = address;
-    if (!LookupMacAddress(text)) {
+    if (!lookUpMacAddress(text)) {
         EXPECT_EQ(text, address) << "a failed lookup must leave the address text alone";
         return std::nullopt;
     }
@@ -235,7 +235,7 @@ TEST_F(LookupsInLab, HostNameAsTheResolverGivesIt)
     };
     for (const auto &[address, name] : cases) {
         SCOPED_TRACE("'" + address + "'");
-        EXPECT_EQ(LookupHostName(address), name);
+        EXPECT_EQ(lookUpHostName(address), name);
     }
 }
 
@@ -249,8 +249,8 @@ TEST_F(LookupsInLab, LeaveNoDescriptorOpen)
     for (const std::string address :
          {lab::EchoHost, lab::Client, lab::FarHost, lab::NamelessHost, "0.0.0.0", "no address"}) {
         std::string text = address;
-        LookupMacAddress(text);
-        LookupHostName(address);
+        lookUpMacAddress(text);
+        lookUpHostName(address);
     }
     EXPECT_EQ(openDescriptors(), before);
 }
@@ -284,10 +284,10 @@ TEST_F(LookupsInLab, ManyThreadsAtOnceGetTheRightAnswers)
             for (int round = 0; round < Rounds; ++round) {
                 const Expected &host = hosts[(t + round) % hosts.size()];
                 std::string text = host.address;
-                const bool found = LookupMacAddress(text);
+                const bool found = lookUpMacAddress(text);
                 const bool macRight =
                     host.mac ? found && text == *host.mac : !found && text == host.address;
-                if (!macRight || LookupHostName(host.address) != host.name)
+                if (!macRight || lookUpHostName(host.address) != host.name)
                     ++wrong;
             }
         });

@@ -43,22 +43,22 @@ protected:
         const std::string &first, const std::string &last,
         const Adjust &adjust = [](ParallelSweepJob &) {})
     {
-        const auto range = ParseAddressRange(first, last);
+        const auto range = parseAddressRange(first, last);
         EXPECT_TRUE(range);
         ParallelSweepJob job{*range, running.raise(), running, queue, options, timeoutMs};
         adjust(job);
-        ParallelSweepThreadProc(job);
+        runParallelSweep(job);
         return withoutRoundTrips(describe(queue.takeAll()));
     }
 
     std::vector<std::string> sequential(const std::string &first, const std::string &last)
     {
-        const auto range = ParseAddressRange(first, last);
+        const auto range = parseAddressRange(first, last);
         EXPECT_TRUE(range);
         IcmpClient client;
-        client.SetReceiveTimeout(timeoutMs);
+        client.setReceiveTimeout(timeoutMs);
         const ReplyHandler replies{client, options, queue};
-        SweepThreadProc(SweepJob{*range, running.raise(), running, client, queue});
+        runSequentialSweep(SweepJob{*range, running.raise(), running, client, queue});
         return withoutRoundTrips(describe(queue.takeAll()));
     }
 
@@ -274,14 +274,13 @@ std::size_t liveHostsFound(bool asksByArp)
     options.retrieveHostName = false;
     RunningFlag running;
     HandOverQueue queue;
-    const auto range = ParseAddressRange(lab::ManyLiveFirst, lab::ManyLiveLast);
+    const auto range = parseAddressRange(lab::ManyLiveFirst, lab::ManyLiveLast);
     EXPECT_TRUE(range);
     std::thread([&] {
         if (!asksByArp) {
             EXPECT_TRUE(dropRawSocketCapability());
         }
-        ParallelSweepThreadProc(
-            ParallelSweepJob{*range, running.raise(), running, queue, options, 1000});
+        runParallelSweep(ParallelSweepJob{*range, running.raise(), running, queue, options, 1000});
     }).join();
     std::system("ip neigh flush to 198.18.12.0/24");
     return rowsOf(describe(queue.takeAll())).size();

@@ -22,7 +22,7 @@ TEST(ExpectedParallelPace, IsThePaceOfThePathTheAddressesWouldTake)
         {"198.18.1.1", "198.18.1.200", sweep_tuning::EchoesPerSecond},
     };
     for (const auto &c : cases) {
-        const std::optional<AddressRange> range = ParseAddressRange(c.first, c.last);
+        const std::optional<AddressRange> range = parseAddressRange(c.first, c.last);
         ASSERT_TRUE(range) << c.first;
         EXPECT_DOUBLE_EQ(expectedParallelPace(*range), c.pace) << c.first << " to " << c.last;
     }

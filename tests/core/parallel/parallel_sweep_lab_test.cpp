@@ -47,7 +47,7 @@ protected:
 
     std::vector<std::string> sweep(const char *first, const char *last, bool parallel)
     {
-        const auto range = ParseAddressRange(first, last);
+        const auto range = parseAddressRange(first, last);
         EXPECT_TRUE(range);
         EXPECT_TRUE(start(*range, parallel ? SweepSession::Engine::Parallel
                                            : SweepSession::Engine::Sequential));
@@ -72,13 +72,13 @@ protected:
     std::vector<std::string> parallelSweep(const char *first, const char *last,
                                            const std::function<void(ParallelSweepJob &)> &adjust)
     {
-        const auto range = ParseAddressRange(first, last);
+        const auto range = parseAddressRange(first, last);
         EXPECT_TRUE(range);
         const std::uint64_t token = running.raise();
         EXPECT_TRUE(threads.start([&, range = *range, token] {
             ParallelSweepJob job{range, token, running, queue, options, timeoutMs};
             adjust(job);
-            ParallelSweepThreadProc(job);
+            runParallelSweep(job);
         }));
         std::vector<std::string> seen;
         for (int wait = 0; wait < 3000 && std::ranges::find(seen, "ended") == seen.end(); ++wait) {
@@ -106,7 +106,7 @@ protected:
     // What every sweep looks up and how long each echo waits, the session's and those made
     // by hand alike.
     LookupOptions options;
-    int timeoutMs = IcmpClient().ReceiveTimeout();
+    int timeoutMs = IcmpClient().receiveTimeout();
     // The flag and the queue of the sweeps made by hand.
     RunningFlag running;
     HandOverQueue queue;
@@ -187,7 +187,7 @@ TEST_F(ParallelSweepFixture, StopSendsNothingMoreAndShowsWholeBlocksInOrder)
 {
     options.retrieveHostName = false;
     timeoutMs = 1500;
-    const auto range = ParseAddressRange("198.18.0.1", "198.18.0.254");
+    const auto range = parseAddressRange("198.18.0.1", "198.18.0.254");
     session.setParallelPace(20.0);
     ASSERT_TRUE(start(*range, SweepSession::Engine::Parallel));
     std::vector<std::string> seen;
@@ -276,7 +276,7 @@ TEST_F(ParallelSweepFixture, AReplyIsJudgedByWhenItCameNotWhenItWasRead)
              Case{"198.18.7.10", "198.18.7.11", "198.18.7.10", 800, 300, {"row:198.18.7.10"}},
          }) {
         SCOPED_TRACE(held.first);
-        const auto range = ParseAddressRange(held.first, held.last);
+        const auto range = parseAddressRange(held.first, held.last);
         NeighbourLookups holdingUp;
         holdingUp.macAddress = [&held](std::string &address) {
             if (address == held.heldUpBy)
@@ -329,14 +329,13 @@ WideSweep sweepWideNetwork(const LookupOptions &options, bool withRawSockets)
 {
     RunningFlag running;
     HandOverQueue queue;
-    const auto range = ParseAddressRange(lab::WideFirst, lab::WideLast);
+    const auto range = parseAddressRange(lab::WideFirst, lab::WideLast);
     EXPECT_TRUE(range);
     std::thread([&] {
         if (!withRawSockets) {
             EXPECT_TRUE(dropRawSocketCapability());
         }
-        ParallelSweepThreadProc(
-            ParallelSweepJob{*range, running.raise(), running, queue, options, 500});
+        runParallelSweep(ParallelSweepJob{*range, running.raise(), running, queue, options, 500});
     }).join();
 
     WideSweep swept;
@@ -388,11 +387,11 @@ TEST(WideOnLinkNetwork, EveryLiveHostIsFoundAlikeAskedByArpOrByTheKernel)
     HandOverQueue queue;
     RunningFlag running;
     IcmpClient client;
-    client.SetReceiveTimeout(200);
+    client.setReceiveTimeout(200);
     const ReplyHandler replies{client, options, queue};
-    const auto range = ParseAddressRange("198.18.20.1", "198.18.20.62");
+    const auto range = parseAddressRange("198.18.20.1", "198.18.20.62");
     ASSERT_TRUE(range);
-    SweepThreadProc(SweepJob{*range, running.raise(), running, client, queue});
+    runSequentialSweep(SweepJob{*range, running.raise(), running, client, queue});
     auto sequential = withoutRoundTrips(describe(queue.takeAll()));
     ASSERT_EQ(sequential.back(), "ended");
     sequential.pop_back();
@@ -410,16 +409,16 @@ TEST(ArpFlood, ChangesNothingTheSweepWrites)
     HandOverQueue queue;
     RunningFlag running;
     IcmpClient client;
-    client.SetReceiveTimeout(500);
+    client.setReceiveTimeout(500);
     const ReplyHandler replies{client, options, queue};
     const auto sweepOf = [&](const std::string &first, const std::string &last, bool parallel) {
-        const auto range = ParseAddressRange(first, last);
+        const auto range = parseAddressRange(first, last);
         EXPECT_TRUE(range);
         if (parallel)
-            ParallelSweepThreadProc(
+            runParallelSweep(
                 ParallelSweepJob{*range, running.raise(), running, queue, options, 500});
         else
-            SweepThreadProc(SweepJob{*range, running.raise(), running, client, queue});
+            runSequentialSweep(SweepJob{*range, running.raise(), running, client, queue});
         return withoutRoundTrips(describe(queue.takeAll()));
     };
     const auto before = sweepOf("198.18.7.1", "198.18.7.14", false);
@@ -591,7 +590,7 @@ TEST_F(ParallelSweepFixture, StopAbandonsANamePendingAtANameServerThatNeverAnswe
 {
     SilentNameServer nameServer;
     ASSERT_TRUE(nameServer.bound());
-    const auto range = ParseAddressRange(lab::NamelessHost, lab::NamelessHost);
+    const auto range = parseAddressRange(lab::NamelessHost, lab::NamelessHost);
     ASSERT_TRUE(start(*range, SweepSession::Engine::Parallel));
     ASSERT_TRUE(nameServer.asked());
     session.stop();
@@ -627,7 +626,7 @@ TEST(SlowLink, NoLiveHostIsLostToAQueueThatDrops)
     const LabChange slowLink("tc qdisc add dev lab0 root tbf rate 1mbit burst 3000 limit 3000",
                              "tc qdisc del dev lab0 root");
     ASSERT_TRUE(slowLink.made());
-    const auto range = ParseAddressRange(lab::ManyLiveFirst, lab::ManyLiveLast);
+    const auto range = parseAddressRange(lab::ManyLiveFirst, lab::ManyLiveLast);
     ASSERT_TRUE(range);
     std::string mac = lab::EchoHostMac;
     std::ranges::replace(mac, '-', ':'); // as ip writes it, not as the log does
@@ -648,7 +647,7 @@ TEST(SlowLink, NoLiveHostIsLostToAQueueThatDrops)
             }
             ParallelSweepJob job{*range, running.raise(), running, queue, options, 1000};
             job.socketKind = sweep.kind;
-            ParallelSweepThreadProc(job);
+            runParallelSweep(job);
         }).join();
         EXPECT_EQ(rowsOf(describe(queue.takeAll())).size(),
                   static_cast<std::size_t>(lab::ManyLiveCount));

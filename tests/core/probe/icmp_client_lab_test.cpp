@@ -28,18 +28,18 @@ using Kind = IcmpClient::SocketKind;
 constexpr const char *FarVacant = "198.18.1.3";
 constexpr const char *Unroutable = "198.18.2.1";
 
-void expectAnswer(const TReplyStatus &reply, const std::string &from)
+void expectAnswer(const EchoReply &reply, const std::string &from)
 {
-    EXPECT_EQ(reply.ByteCount, 76);
-    EXPECT_EQ(reply.SourceAddress, from);
-    EXPECT_EQ(reply.MsgType, 0);
+    EXPECT_EQ(reply.byteCount, 76);
+    EXPECT_EQ(reply.sourceAddress, from);
+    EXPECT_EQ(reply.messageType, 0);
 }
 
-void expectNoAnswer(const TReplyStatus &reply)
+void expectNoAnswer(const EchoReply &reply)
 {
-    EXPECT_EQ(reply.ByteCount, 0);
-    EXPECT_EQ(reply.SourceAddress, "0.0.0.0");
-    EXPECT_EQ(reply.MsgType, 0);
+    EXPECT_EQ(reply.byteCount, 0);
+    EXPECT_EQ(reply.sourceAddress, "0.0.0.0");
+    EXPECT_EQ(reply.messageType, 0);
 }
 
 std::size_t openDescriptorCount()
@@ -103,7 +103,7 @@ TEST_P(EchoTest, AnsweringHostsReportTheWholeDatagramAndWhoAnswered)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.host);
         expectAnswer(pingOnce(c.host, 1000), c.answersFrom);
-        EXPECT_EQ(client.Host(), c.host);
+        EXPECT_EQ(client.lastTarget(), c.host);
         EXPECT_EQ(client.openSocketKind(), GetParam());
     }
 }
@@ -125,9 +125,9 @@ TEST_P(EchoTest, NoAnswerGivesTheEmptyRecordAfterTheTimeWaited)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.host) + " within " + std::to_string(c.timeout) + " ms");
-        const TReplyStatus reply = pingOnce(c.host, c.timeout);
+        const EchoReply reply = pingOnce(c.host, c.timeout);
         expectNoAnswer(reply);
-        EXPECT_GE(reply.RoundTripTime, static_cast<std::uint32_t>(std::max(c.timeout, 0)));
+        EXPECT_GE(reply.roundTripMs, static_cast<std::uint32_t>(std::max(c.timeout, 0)));
     }
 }
 
@@ -137,14 +137,14 @@ TEST_P(EchoTest, NamesThatDoNotResolveThrowHostNotFound)
         SCOPED_TRACE("\"" + name + "\"");
         replies.clear();
         try {
-            client.Ping(name);
+            client.ping(name);
             ADD_FAILURE() << "no error";
         } catch (const IcmpError &error) {
             EXPECT_TRUE(std::string_view(error.what()).ends_with("Host not found."))
                 << error.what();
         }
         EXPECT_TRUE(replies.empty());
-        EXPECT_EQ(client.Host(), name);
+        EXPECT_EQ(client.lastTarget(), name);
     }
 }
 
@@ -156,21 +156,21 @@ TEST_P(EchoTest, RefusedSendThrowsAndTheClientGoesOn)
     {
         IcmpClient own(GetParam());
         bool handed = false;
-        own.OnReply = [&](const TReplyStatus &) { handed = true; };
-        own.Ping("127.0.0.1");
+        own.onReply = [&](const EchoReply &) { handed = true; };
+        own.ping("127.0.0.1");
         try {
-            own.Ping(Unroutable);
+            own.ping(Unroutable);
             ADD_FAILURE() << "no error";
         } catch (const IcmpError &error) {
             EXPECT_NE(std::string_view(error.what()).find("Network is unreachable"),
                       std::string_view::npos)
                 << error.what();
         }
-        EXPECT_THROW(own.Ping("no-such-host.lab.test"), IcmpError);
+        EXPECT_THROW(own.ping("no-such-host.lab.test"), IcmpError);
         EXPECT_EQ(own.openSocketKind(), GetParam());
 
         handed = false;
-        own.Ping("127.0.0.1");
+        own.ping("127.0.0.1");
         EXPECT_TRUE(handed);
     }
     EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
@@ -178,10 +178,10 @@ TEST_P(EchoTest, RefusedSendThrowsAndTheClientGoesOn)
 
 TEST_P(EchoTest, AnErrorOfTheReplyHandlerReachesTheCallerAndFreesTheClient)
 {
-    client.OnReply = [](const TReplyStatus &) { throw std::runtime_error("handler failed"); };
-    EXPECT_THROW(client.Ping("127.0.0.1"), std::runtime_error);
+    client.onReply = [](const EchoReply &) { throw std::runtime_error("handler failed"); };
+    EXPECT_THROW(client.ping("127.0.0.1"), std::runtime_error);
 
-    client.OnReply = [this](const TReplyStatus &reply) { replies.push_back(reply); };
+    client.onReply = [this](const EchoReply &reply) { replies.push_back(reply); };
     expectAnswer(pingOnce("127.0.0.1", 1000), "127.0.0.1");
 }
 
@@ -192,10 +192,10 @@ TEST_P(EchoTest, ThreadsSharingTheClientEachGetTheirOwnReplies)
     constexpr int EchoesPerThread = 50;
     const std::vector<std::string> hosts = {"127.0.0.2", lab::EchoHost, lab::FarHost};
     std::mutex mutex;
-    std::map<std::thread::id, std::vector<TReplyStatus>> byThread;
+    std::map<std::thread::id, std::vector<EchoReply>> byThread;
     std::atomic<int> handlersRunning = 0;
     std::atomic<bool> overlapped = false;
-    client.OnReply = [&](const TReplyStatus &reply) {
+    client.onReply = [&](const EchoReply &reply) {
         if (handlersRunning.fetch_add(1) != 0)
             overlapped = true;
         {
@@ -211,7 +211,7 @@ TEST_P(EchoTest, ThreadsSharingTheClientEachGetTheirOwnReplies)
         threads.emplace_back([&, i] {
             ids[i] = std::this_thread::get_id();
             for (int n = 0; n < EchoesPerThread; ++n)
-                client.Ping(hosts[i]);
+                client.ping(hosts[i]);
         });
     }
     for (auto &thread : threads)
@@ -233,21 +233,21 @@ TEST_P(EchoTest, ThreadsSharingTheClientEachGetTheirOwnReplies)
 TEST_P(EchoTest, SeparateClientsDoNotTakeEachOthersReplies)
 {
     IcmpClient waiting(GetParam());
-    waiting.SetReceiveTimeout(1500);
-    std::vector<TReplyStatus> waitingReplies;
-    waiting.OnReply = [&](const TReplyStatus &reply) { waitingReplies.push_back(reply); };
+    waiting.setReceiveTimeout(1500);
+    std::vector<EchoReply> waitingReplies;
+    waiting.onReply = [&](const EchoReply &reply) { waitingReplies.push_back(reply); };
     std::atomic<bool> waitOver = false;
     std::thread silent([&] {
-        waiting.Ping(lab::SilentHost);
+        waiting.ping(lab::SilentHost);
         waitOver = true;
     });
 
     int echoes = 0;
     do {
         IcmpClient other(GetParam());
-        std::vector<TReplyStatus> otherReplies;
-        other.OnReply = [&](const TReplyStatus &reply) { otherReplies.push_back(reply); };
-        other.Ping(lab::EchoHost);
+        std::vector<EchoReply> otherReplies;
+        other.onReply = [&](const EchoReply &reply) { otherReplies.push_back(reply); };
+        other.ping(lab::EchoHost);
         ASSERT_EQ(otherReplies.size(), 1U);
         expectAnswer(otherReplies.front(), lab::EchoHost);
         ++echoes;
@@ -288,7 +288,7 @@ TEST_P(EchoTest, ASocketThatStopsWorkingIsReplacedByTheNextEcho)
     const int notASocket = open("/dev/null", O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(dup2(notASocket, socketOfClient), socketOfClient);
     close(notASocket);
-    EXPECT_THROW(client.Ping("127.0.0.1"), IcmpError);
+    EXPECT_THROW(client.ping("127.0.0.1"), IcmpError);
 
     expectAnswer(pingOnce("127.0.0.1", 1000), "127.0.0.1");
     EXPECT_EQ(client.openSocketKind(), GetParam());
@@ -303,10 +303,10 @@ TEST_P(EchoTest, ALateAnswerDoesNotCountForTheNextEcho)
     if (!slow.made())
         GTEST_SKIP() << "cannot shape the lab's link";
     pingOnce(lab::SilentHost, 0); // uses up the shaper's allowance: what follows must wait
-    const TReplyStatus early = pingOnce(lab::EchoHost, 1);
-    const TReplyStatus next = pingOnce(lab::SilentHost, 4000);
+    const EchoReply early = pingOnce(lab::EchoHost, 1);
+    const EchoReply next = pingOnce(lab::SilentHost, 4000);
 
-    ASSERT_EQ(early.ByteCount, 0) << "the shaper let the answer through in time";
+    ASSERT_EQ(early.byteCount, 0) << "the shaper let the answer through in time";
     expectNoAnswer(next);
 }
 
@@ -317,8 +317,8 @@ TEST(IcmpClientAutomatic, ChoosesAPingSocketWhereAllowed)
     IcmpClient client;
     EXPECT_EQ(client.openSocketKind(), Kind::Automatic);
     int answers = 0;
-    client.OnReply = [&](const TReplyStatus &reply) { answers += reply.ByteCount == 76; };
-    client.Ping("127.0.0.1");
+    client.onReply = [&](const EchoReply &reply) { answers += reply.byteCount == 76; };
+    client.ping("127.0.0.1");
     EXPECT_EQ(answers, 1);
     EXPECT_EQ(client.openSocketKind(), Kind::PingSocket);
 }

@@ -47,20 +47,20 @@ TEST_P(HostileReplies, OnlyTheTrueReplyCountsWithTheWholeDatagram)
     for (const auto &c : cases) {
         const std::string address = lab::hostile::addressOf(c.mode);
         SCOPED_TRACE(std::string(c.what) + " (" + address + ")");
-        const TReplyStatus reply = pingOnce(address, c.timeoutMs);
-        EXPECT_EQ(reply.ByteCount, c.bytes);
-        EXPECT_EQ(reply.MsgType, 0);
+        const EchoReply reply = pingOnce(address, c.timeoutMs);
+        EXPECT_EQ(reply.byteCount, c.bytes);
+        EXPECT_EQ(reply.messageType, 0);
         if (c.bytes != 0) {
-            EXPECT_EQ(reply.SourceAddress, address);
+            EXPECT_EQ(reply.sourceAddress, address);
         } else {
-            EXPECT_EQ(reply.SourceAddress, "0.0.0.0");
-            EXPECT_GE(reply.RoundTripTime, static_cast<std::uint32_t>(c.timeoutMs));
+            EXPECT_EQ(reply.sourceAddress, "0.0.0.0");
+            EXPECT_GE(reply.roundTripMs, static_cast<std::uint32_t>(c.timeoutMs));
         }
         if (c.mode == Mode::Flood) { // the wait ended on time, while the flood still ran
-            EXPECT_LT(reply.RoundTripTime, lab::hostile::FloodForAtMostMs);
+            EXPECT_LT(reply.roundTripMs, lab::hostile::FloodForAtMostMs);
         }
         if (c.thenSilence) {
-            EXPECT_EQ(pingOnce(lab::hostile::addressOf(Mode::Silent), 600).ByteCount, 0)
+            EXPECT_EQ(pingOnce(lab::hostile::addressOf(Mode::Silent), 600).byteCount, 0)
                 << "left-overs taken for the next echo's reply";
         }
     }

@@ -24,7 +24,7 @@ std::string echoWithoutPermission(Kind kind)
     return runWithoutPermission([kind] {
         try {
             IcmpClient client(kind);
-            client.Ping("127.0.0.1");
+            client.ping("127.0.0.1");
             return std::string("no error");
         } catch (const IcmpSocketUnavailable &error) {
             return std::string(error.what());
@@ -72,7 +72,7 @@ TEST(IcmpClientPermission, ASweepWithoutPermissionSaysSoOnceAndEnds)
     for (const auto engine : {SweepSession::Engine::Sequential, SweepSession::Engine::Parallel}) {
         SCOPED_TRACE(engine == SweepSession::Engine::Parallel ? "parallel" : "sequential");
         const std::string seen = runWithoutPermission([engine] {
-            const auto range = ParseAddressRange("127.0.0.1", "127.0.0.50");
+            const auto range = parseAddressRange("127.0.0.1", "127.0.0.50");
             if (!range)
                 return std::string("range refused");
             SweepSession session;

@@ -27,7 +27,7 @@ std::string echoWithoutDescriptors(Kind kind)
     std::exception_ptr failure;
     try {
         IcmpClient client(kind);
-        client.Ping("127.0.0.1");
+        client.ping("127.0.0.1");
     } catch (...) {
         failure = std::current_exception();
     }

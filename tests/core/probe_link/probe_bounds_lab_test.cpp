@@ -216,17 +216,18 @@ TEST_F(ProbeBoundsLab, NoEchoGoesToAnyAddressBroadcastOrMulticast)
             session.setRetrieveHostName(false);
             session.setTimeout(200);
             auto progress = std::make_shared<SweepProgress>();
-            const auto range = ParseAddressRange(first, last);
+            const auto range = parseAddressRange(first, last);
             ASSERT_TRUE(range && session.startSweep(*range, engine, progress));
             session.waitForWorkers();
             const auto seen = describe(session.handOver().takeAll());
             const SweepProgress::Reading reading = progress->read();
-            const std::uint64_t addresses = static_cast<std::uint64_t>(range->EndOctet[3]) -
-                                            static_cast<std::uint64_t>(range->StartOctet[3]) + 1;
+            const std::uint64_t addresses = static_cast<std::uint64_t>(range->lastOctets[3]) -
+                                            static_cast<std::uint64_t>(range->firstOctets[3]) + 1;
             EXPECT_EQ(reading.done, addresses);
             EXPECT_EQ(reading.errors, addresses);
             EXPECT_EQ(reading.answered, 0u);
-            for (std::int32_t octet = range->StartOctet[3]; octet <= range->EndOctet[3]; ++octet) {
+            for (std::int32_t octet = range->firstOctets[3]; octet <= range->lastOctets[3];
+                 ++octet) {
                 const std::string host =
                     first.substr(0, first.rfind('.') + 1) + std::to_string(octet);
                 const std::string line = "log:" + errorLine("Cannot send an echo request to " +
@@ -249,7 +250,7 @@ TEST_F(ProbeBoundsLab, StopEndsASweepInTheProbeWhateverItsTimeOut)
         session.setRetrieveHostName(false);
         session.setTimeout(INT_MAX);
         auto progress = std::make_shared<SweepProgress>();
-        const auto range = ParseAddressRange(lab::SilentHost, lab::Vacant);
+        const auto range = parseAddressRange(lab::SilentHost, lab::Vacant);
         ASSERT_TRUE(range && session.startSweep(*range, engine, progress));
         while (progress->read().sent == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -277,7 +278,7 @@ TEST_F(ProbeBoundsLab, AHostileJobSendsNoFasterThanTheEnginesFigures)
     };
     const auto job = [](const char *first, const char *last, probe_link::JobEngine engine,
                         std::int32_t timeoutMs) {
-        return probe_link::SweepJobMessage{.range = *ParseAddressRange(first, last),
+        return probe_link::SweepJobMessage{.range = *parseAddressRange(first, last),
                                            .engine = engine,
                                            .timeoutMs = timeoutMs,
                                            .retrieveMac = false,

@@ -29,7 +29,7 @@ std::vector<wire::Frame> framesOf(const std::string &bytes, std::size_t largest)
 
 AddressRange rangeOf(const char *first, const char *last)
 {
-    return *ParseAddressRange(first, last);
+    return *parseAddressRange(first, last);
 }
 
 } // namespace
@@ -325,8 +325,8 @@ TEST(ProbeMessages, ASweepJobsFieldsAreRefusedOrTakenForTheProbeToBound)
         if (!read)
             continue;
         const auto &job = std::get<SweepJobMessage>(std::get<Job>(*read));
-        EXPECT_EQ(job.range.StartOctet, c.start);
-        EXPECT_EQ(job.range.EndOctet, c.end);
+        EXPECT_EQ(job.range.firstOctets, c.start);
+        EXPECT_EQ(job.range.lastOctets, c.end);
         EXPECT_EQ(job.timeoutMs, c.timeoutMs);
         EXPECT_EQ(job.pace, c.pace);
     }

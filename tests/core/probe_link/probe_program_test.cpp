@@ -149,7 +149,7 @@ TEST_F(StandInProbe, TheWindowTakesTheLargestCountsAtOnce)
     const std::uint64_t token = running.raise();
     runInProbe(
         ProbeRun{.program = program.string(),
-                 .job = SweepJobMessage{.range = *ParseAddressRange("198.18.0.1", "198.18.0.9"),
+                 .job = SweepJobMessage{.range = *parseAddressRange("198.18.0.1", "198.18.0.9"),
                                         .engine = JobEngine::Parallel,
                                         .timeoutMs = 1000,
                                         .retrieveMac = false,

@@ -69,7 +69,7 @@ SweepSeen sweep(const Home &home, Engine engine, const char *first, const char *
     session.setEngineHome(home);
     session.setTimeout(300);
     auto progress = std::make_shared<SweepProgress>();
-    const auto range = ParseAddressRange(first, last);
+    const auto range = parseAddressRange(first, last);
     EXPECT_TRUE(range && session.startSweep(*range, engine, progress));
     session.waitForWorkers();
     const SweepProgress::Reading reading = progress->read();
@@ -168,7 +168,7 @@ TEST_F(ProbeSessionLab, StopEndsTheSweepInTheProbe)
         session.setParallelPace(20); // slow enough to stop halfway
         session.setTimeout(200);
         auto progress = std::make_shared<SweepProgress>();
-        const auto range = ParseAddressRange(lab::WideFirst, "198.18.16.200");
+        const auto range = parseAddressRange(lab::WideFirst, "198.18.16.200");
         ASSERT_TRUE(range && session.startSweep(*range, engine, progress));
         waitUntilUnderWay(*progress);
         session.stop();
@@ -189,7 +189,7 @@ TEST_F(ProbeSessionLab, AProbeThatDiesEndsTheSweepWithOneErrorLine)
     session.setEngineHome(inProbe());
     session.setTimeout(200);
     auto progress = std::make_shared<SweepProgress>();
-    const auto range = ParseAddressRange(lab::WideFirst, lab::WideLast);
+    const auto range = parseAddressRange(lab::WideFirst, lab::WideLast);
     ASSERT_TRUE(range && session.startSweep(*range, Engine::Sequential, progress));
     waitUntilUnderWay(*progress);
     const std::vector<pid_t> probes = ourProbes();
@@ -211,7 +211,7 @@ TEST_F(ProbeSessionLab, AProbeWhoseWindowWentAwayEndsByItself)
 {
     ProbeProcess probe(QUILLET_PROBE_PROGRAM);
     ASSERT_EQ(probe.error(), 0);
-    probe_link::SweepJobMessage job{.range = *ParseAddressRange(lab::WideFirst, lab::WideLast),
+    probe_link::SweepJobMessage job{.range = *parseAddressRange(lab::WideFirst, lab::WideLast),
                                     .engine = probe_link::JobEngine::Sequential,
                                     .timeoutMs = 200,
                                     .retrieveMac = false,
@@ -243,7 +243,7 @@ TEST_F(ProbeSessionLab, AnOrdinaryUserSweepsThroughAProbeThatHoldsTheCapability)
             SweepSession session;
             session.setEngineHome({.use = Home::Use::WhereNeeded, .probe = probe});
             session.setTimeout(300);
-            const auto range = ParseAddressRange(lab::Client, lab::NamelessHost);
+            const auto range = parseAddressRange(lab::Client, lab::NamelessHost);
             for (const Engine engine : {Engine::Sequential, Engine::Parallel}) {
                 if (!session.sweepRunsInProbe(*range, engine))
                     texts += "not in the probe\n";
@@ -282,7 +282,7 @@ TEST_F(ProbeSessionLab, TheProbeSendsOnlyRequestsForItsJobsAddresses)
     session.setRetrieveMac(false);
     session.setRetrieveHostName(false);
     session.setTimeout(300);
-    const auto range = ParseAddressRange("198.18.0.2", "198.18.0.9");
+    const auto range = parseAddressRange("198.18.0.2", "198.18.0.9");
     ASSERT_TRUE(range);
     for (const Engine engine : {Engine::Sequential, Engine::Parallel}) {
         ASSERT_TRUE(session.startSweep(*range, engine));
@@ -332,7 +332,7 @@ TEST_F(ProbeSessionLab, ASweepSwitchedToParallelInTheProbeWritesWhatTheSequentia
     session.setEngineHome(inProbe());
     session.setTimeout(300);
     auto progress = std::make_shared<SweepProgress>();
-    const auto range = ParseAddressRange(lab::Client, lab::NamelessHost);
+    const auto range = parseAddressRange(lab::Client, lab::NamelessHost);
     ASSERT_TRUE(range && session.startSweep(*range, Engine::Sequential, progress));
     waitUntilUnderWay(*progress);
     EXPECT_TRUE(session.switchToParallel());

@@ -69,7 +69,7 @@ TEST(ParseAddressRange, AcceptsAndRefusesAsTheBoxesAreTyped)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string("start '") + c.start + "' end '" + c.end + "'");
-        EXPECT_EQ(ParseAddressRange(c.start, c.end), c.expected);
+        EXPECT_EQ(parseAddressRange(c.start, c.end), c.expected);
     }
 }
 
@@ -117,7 +117,7 @@ TEST(StrToInt32, ConvertsTheStrictNumberForms)
     };
     for (const auto &[text, expected] : cases) {
         SCOPED_TRACE(std::string("text '") + text + "'");
-        EXPECT_EQ(StrToInt32(text), expected);
+        EXPECT_EQ(parseStrictInt32(text), expected);
     }
 }
 
@@ -165,7 +165,7 @@ TEST(AddressFromDotted, TakesDecimalAddressesAsTheBoxesDo)
 
 TEST(RangeWalker, VisitsOctetFourFastestAndSkipsWhatLiesOutsideTheBox)
 {
-    const auto range = ParseAddressRange("10.0.0.5", "10.0.1.9");
+    const auto range = parseAddressRange("10.0.0.5", "10.0.1.9");
     ASSERT_TRUE(range);
     const std::vector<std::string> expected = {
         "10.0.0.5", "10.0.0.6", "10.0.0.7", "10.0.0.8", "10.0.0.9",
@@ -186,11 +186,11 @@ TEST(RangeWalker, WalksEveryOctetInItsOwnInterval)
 
 TEST(RangeWalker, WritesOctetsAsPlainDecimalWhateverWasTyped)
 {
-    EXPECT_EQ(walk(*ParseAddressRange("010.000.000.001", "010.000.000.001")),
+    EXPECT_EQ(walk(*parseAddressRange("010.000.000.001", "010.000.000.001")),
               std::vector<std::string>{"10.0.0.1"});
-    EXPECT_EQ(walk(*ParseAddressRange("-1.0.0.1", "-1.0.0.1")),
+    EXPECT_EQ(walk(*parseAddressRange("-1.0.0.1", "-1.0.0.1")),
               std::vector<std::string>{"-1.0.0.1"});
-    const auto aboveByte = walk(*ParseAddressRange("1.1.1.1", "1.1.1.300"));
+    const auto aboveByte = walk(*parseAddressRange("1.1.1.1", "1.1.1.300"));
     ASSERT_EQ(aboveByte.size(), 300u);
     EXPECT_EQ(aboveByte.front(), "1.1.1.1");
     EXPECT_EQ(aboveByte.back(), "1.1.1.300");
@@ -217,7 +217,7 @@ TEST(AddressCount, CountsLargeRangesExactlyAndSaysWhenTheyOverflow)
 TEST(RangeWalker, StartsAfterTheAddressesAlreadyWalked)
 {
     for (const AddressRange &range :
-         {rangeOf({1, 2, 3, 4}, {2, 3, 3, 5}), *ParseAddressRange("10.0.0.5", "10.0.1.9"),
+         {rangeOf({1, 2, 3, 4}, {2, 3, 3, 5}), *parseAddressRange("10.0.0.5", "10.0.1.9"),
           rangeOf({0, 0, 0, INT32_MAX - 1}, {0, 0, 0, INT32_MAX})}) {
         const std::vector<std::string> whole = walk(range);
         for (std::size_t skip = 0; skip <= whole.size() + 1; ++skip) {
@@ -229,7 +229,7 @@ TEST(RangeWalker, StartsAfterTheAddressesAlreadyWalked)
             const auto from =
                 whole.begin() + static_cast<std::ptrdiff_t>(std::min(skip, whole.size()));
             EXPECT_EQ(rest, std::vector<std::string>(from, whole.end()))
-                << dottedText(range.StartOctet) << " after " << skip;
+                << dottedText(range.firstOctets) << " after " << skip;
         }
     }
 }

@@ -38,8 +38,8 @@ TEST(PastedNetwork, TakesTheBlockOfAnyOfItsAddressesAndNoOtherText)
         const auto pasted = pastedNetwork(c.text);
         ASSERT_EQ(pasted.has_value(), c.range.has_value()) << c.text;
         if (pasted) {
-            EXPECT_EQ(dottedText(pasted->range.StartOctet), c.range->first) << c.text;
-            EXPECT_EQ(dottedText(pasted->range.EndOctet), c.range->second) << c.text;
+            EXPECT_EQ(dottedText(pasted->range.firstOctets), c.range->first) << c.text;
+            EXPECT_EQ(dottedText(pasted->range.lastOctets), c.range->second) << c.text;
         }
     }
 }
@@ -67,8 +67,8 @@ TEST(PastedNetwork, FillsTheHostAddressesOrTheWholeSmallestBlocks)
     for (const Case &c : cases) {
         const auto pasted = pastedNetwork(c.text);
         ASSERT_TRUE(pasted) << c.text;
-        EXPECT_EQ(dottedText(pasted->range.StartOctet), c.first) << c.text;
-        EXPECT_EQ(dottedText(pasted->range.EndOctet), c.last) << c.text;
+        EXPECT_EQ(dottedText(pasted->range.firstOctets), c.first) << c.text;
+        EXPECT_EQ(dottedText(pasted->range.lastOctets), c.last) << c.text;
         EXPECT_EQ(pasted->hostAddresses, c.hosts) << c.text;
     }
     EXPECT_FALSE(pastedNetwork("198.18.0.0/7"));
@@ -99,8 +99,8 @@ TEST(DashedRange, TakesTwoAddressesOrAnAddressAndItsLastOctet)
         const auto range = dashedRange(c.text);
         ASSERT_EQ(range.has_value(), c.range.has_value()) << c.text;
         if (range) {
-            EXPECT_EQ(dottedText(range->StartOctet), c.range->first) << c.text;
-            EXPECT_EQ(dottedText(range->EndOctet), c.range->second) << c.text;
+            EXPECT_EQ(dottedText(range->firstOctets), c.range->first) << c.text;
+            EXPECT_EQ(dottedText(range->lastOctets), c.range->second) << c.text;
         }
     }
 }

@@ -25,7 +25,7 @@ protected:
 
     bool startSweep(const char *first, const char *last)
     {
-        const auto range = ParseAddressRange(first, last);
+        const auto range = parseAddressRange(first, last);
         EXPECT_TRUE(range);
         return session.startSweep(*range, SweepSession::Engine::Sequential);
     }

@@ -79,7 +79,7 @@ Swept sweep(const Way &way, const char *first, const char *last, bool showArpOnl
     SweepSession session(starterFor(way));
     session.setTimeout(400);
     session.setShowArpOnly(showArpOnly);
-    const auto range = ParseAddressRange(first, last);
+    const auto range = parseAddressRange(first, last);
     EXPECT_TRUE(range);
     const bool told = tellsNotAsking(session, *range, way);
     auto progress = std::make_shared<SweepProgress>();

@@ -42,7 +42,7 @@ TEST_F(SweepSessionLab, SweepsWithTheEngineItIsAskedFor)
     for (const Case &c : {Case{SweepSession::Engine::Parallel, "", true},
                           Case{SweepSession::Engine::Sequential, "127.0.0.3", false}}) {
         SCOPED_TRACE(c.paceTold ? "parallel" : "sequential");
-        const auto range = ParseAddressRange("127.0.0.1", "127.0.0.3");
+        const auto range = parseAddressRange("127.0.0.1", "127.0.0.3");
         ASSERT_TRUE(range);
         auto progress = std::make_shared<SweepProgress>();
         ASSERT_TRUE(session.startSweep(*range, c.engine, progress));
@@ -53,7 +53,7 @@ TEST_F(SweepSessionLab, SweepsWithTheEngineItIsAskedFor)
         EXPECT_EQ(reading.done, 3u);
         EXPECT_EQ(reading.answered, 3u);
         EXPECT_EQ(reading.addressesPerSecond > 0, c.paceTold);
-        EXPECT_EQ(session.client().Host(), c.lastHostOfTheClient);
+        EXPECT_EQ(session.client().lastTarget(), c.lastHostOfTheClient);
         const auto seen = describe(session.handOver().takeAll());
         ASSERT_FALSE(seen.empty());
         EXPECT_EQ(seen.front(), "log:ICMP: Sending:56 bytes to (127.0.0.1)");

@@ -13,7 +13,7 @@ namespace {
 
 AddressRange rangeOf(const char *first, const char *last)
 {
-    const auto range = ParseAddressRange(first, last);
+    const auto range = parseAddressRange(first, last);
     EXPECT_TRUE(range);
     return range.value_or(AddressRange{});
 }
@@ -86,10 +86,10 @@ TEST(SweepSession, RepliesOfItsClientBecomeRowsAsItsOptionsSay)
 {
     SweepSession session(SweepThreads::defaultStarter,
                          fixedLookups("02-1A-2B-3C-4D-5E", "echo-host.lab.test"));
-    const TReplyStatus reply{76, "198.18.0.2", 0, 3};
-    session.client().OnReply(reply);
+    const EchoReply reply{76, "198.18.0.2", 0, 3};
+    session.client().onReply(reply);
     session.setRetrieveMac(false);
-    session.client().OnReply(reply);
+    session.client().onReply(reply);
 
     std::vector<std::string> rows; // the table's part of what was handed over
     for (auto &text : describe(session.handOver().takeAll()))

@@ -9,9 +9,9 @@
 
 namespace {
 
-TReplyStatus answer(const std::string &from, std::uint32_t milliseconds)
+EchoReply answer(const std::string &from, std::uint32_t milliseconds)
 {
-    return TReplyStatus{76, from, 0, milliseconds};
+    return EchoReply{76, from, 0, milliseconds};
 }
 
 // Lookups that answer from fixed values and count their calls.
@@ -40,7 +40,7 @@ struct FakeLookups
 struct ReplyCase
 {
     const char *what;
-    TReplyStatus reply;
+    EchoReply reply;
     bool retrieveMac;
     bool retrieveName;
     std::string mac;
@@ -54,7 +54,7 @@ TEST(ReplyHandler, LogsAndFillsTheRowAsTheOptionsSay)
 {
     const std::vector<ReplyCase> cases = {
         {"no reply within the time-out",
-         TReplyStatus{},
+         EchoReply{},
          true,
          true,
          "00-1A-2B-3C-4D-5E",
@@ -114,7 +114,7 @@ TEST(ReplyHandler, LogsAndFillsTheRowAsTheOptionsSay)
         HandOverQueue queue;
         IcmpClient client;
         const ReplyHandler handler(client, options, queue, lookups.get());
-        client.OnReply(c.reply); // as the client calls it after an echo
+        client.onReply(c.reply); // as the client calls it after an echo
         EXPECT_EQ(describe(queue.takeAll()), c.expected);
     }
 }

@@ -83,7 +83,7 @@ private slots:
 
     void captionShowsTheBoxesAsTypedAndLinesTheirValues()
     {
-        const auto range = ParseAddressRange("010.0.0.1", "10.0.0.2");
+        const auto range = parseAddressRange("010.0.0.1", "10.0.0.2");
         QVERIFY(range);
         TForm2 wizard(QStringLiteral("010.0.0.1"), QStringLiteral("10.0.0.2"), *range);
         QCOMPARE(wizard.windowTitle(), QStringLiteral("Batch Wizard [010.0.0.1 - 10.0.0.2]"));
@@ -138,7 +138,7 @@ private slots:
         QFETCH(QString, switches);
         QFETCH(QString, expected);
 
-        const auto range = ParseAddressRange(start.toStdString(), end.toStdString());
+        const auto range = parseAddressRange(start.toStdString(), end.toStdString());
         QVERIFY(range);
         TForm2 wizard(start, end, *range);
         Controls c(wizard);

@@ -122,7 +122,7 @@ const Window windows[] = {
     {"batch-wizard",
      [] {
          return std::make_unique<TForm2>(u"10.0.0.1"_s, u"10.0.0.3"_s,
-                                         *ParseAddressRange("10.0.0.1", "10.0.0.3"));
+                                         *parseAddressRange("10.0.0.1", "10.0.0.3"));
      }},
 };
 

@@ -159,7 +159,7 @@ private slots:
         QVERIFY2(label->text().startsWith(u"4,064 addresses in "_s), qPrintable(label->text()));
 
         QStringList expected;
-        const auto range = ParseAddressRange(lab::WideFirst, lab::WideLast);
+        const auto range = parseAddressRange(lab::WideFirst, lab::WideLast);
         RangeWalker walker(*range);
         for (Octets address; walker.next(address);)
             expected << u"ICMP: Sending:56 bytes to (%1)"_s.arg(
