@@ -18,11 +18,12 @@ NeighbourLookups NeighbourLookups::system()
     return {LookupMacAddress, LookupHostName, AskHostForName, LookupArpAnswer};
 }
 
-FoundName lookUpName(const NeighbourLookups &lookups, const std::string &address)
+FoundName lookUpName(const NeighbourLookups &lookups, const std::string &address,
+                     const std::string &mac)
 {
     FoundName found{lookups.hostName(address), NameSource::Resolver};
     if (found.text.empty() && lookups.askHost)
-        found = lookups.askHost(address).value_or(FoundName{});
+        found = lookups.askHost(address, mac).value_or(FoundName{});
     return found;
 }
 
@@ -96,17 +97,20 @@ void handOverReply(const TReplyStatus &reply, const LookupOptions &options, Hand
     if (!row)
         return;
 
+    std::string mac;
     if (options.retrieveMac.load()) {
         queue.push(LogLine{DetectingMac});
         std::string address = reply.SourceAddress;
-        handOverFound(*row, Cell::MacAddress, lookups.macAddress(address) ? address : "", queue);
+        if (lookups.macAddress(address))
+            mac = std::move(address);
+        handOverFound(*row, Cell::MacAddress, mac, queue);
     } else {
         queue.push(CellSet{*row, Cell::MacAddress, NotAskedText});
     }
 
     if (options.retrieveHostName.load()) {
         queue.push(LogLine{DetectingName});
-        const FoundName name = lookUpName(lookups, reply.SourceAddress);
+        const FoundName name = lookUpName(lookups, reply.SourceAddress, mac);
         handOverName(*row, name.text, name.source, queue);
     } else {
         queue.push(CellSet{*row, Cell::HostName, NotAskedText});

@@ -160,7 +160,7 @@ TEST(ReplyHandler, AsksTheHostOnlyForANameTheResolverLacks)
         FakeLookups fake{"", c.resolverName};
         NeighbourLookups lookups = fake.get();
         int asked = 0;
-        lookups.askHost = [&](const std::string &address) {
+        lookups.askHost = [&](const std::string &address, const std::string &) {
             EXPECT_EQ(address, "10.0.0.3");
             ++asked;
             return c.hostsAnswer;
