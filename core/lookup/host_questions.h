@@ -54,11 +54,10 @@ inline constexpr std::uint16_t LlmnrPort = 5355;
 // protocol's port, with the question's id; anything else is dropped unread. An on-link host
 // whose card is known (the one that answered ARP for it) is heard only from that card: the
 // kernel drops a datagram in a frame from any other before it reaches the socket, so another
-// host on the link that learns the port and the id by listening still cannot answer for
-// it. A question that
-// the host refuses (an ICMP port unreachable from it) settles at once without a name, so a
-// host where nothing listens costs no wait. This machine's own addresses and 127.0.0.0/8 are
-// not asked: the resolver names them.
+// host on the link that learns the port and the id by listening still cannot answer for it.
+// A question that the host refuses (an ICMP port unreachable from it) settles at once
+// without a name, so a host where nothing listens costs no wait. This machine's own
+// addresses and 127.0.0.0/8 are not asked: the resolver names them.
 class HostQuestions
 {
 public:

@@ -3,6 +3,9 @@
 #include <linux/filter.h>
 #include <sys/socket.h>
 
+#include <cstdint>
+#include <iterator>
+
 bool takeOnlyFromCard(int socket, const CardAddress &card)
 {
     // The source address sits 6 bytes into the Ethernet header; a load through the link-layer

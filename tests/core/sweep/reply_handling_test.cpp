@@ -178,6 +178,40 @@ TEST(ReplyHandler, AsksTheHostOnlyForANameTheResolverLacks)
     }
 }
 
+// The host is asked with the MAC its row shows, so that only that card can name it; with
+// no MAC found or none asked for, it is asked with none.
+TEST(ReplyHandler, AsksTheHostWithTheMacItsRowShows)
+{
+    const struct
+    {
+        const char *what;
+        bool retrieveMac;
+        std::string found;
+        std::string asked;
+    } cases[] = {
+        {"MAC found", true, "02-1A-00-00-05-01", "02-1A-00-00-05-01"},
+        {"no MAC found", true, "", ""},
+        {"MAC not asked for", false, "02-1A-00-00-05-01", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        LookupOptions options;
+        options.retrieveMac = c.retrieveMac;
+        FakeLookups fake{c.found, ""};
+        NeighbourLookups lookups = fake.get();
+        std::optional<std::string> askedWith;
+        lookups.askHost = [&](const std::string &, const std::string &mac) {
+            askedWith = mac;
+            return std::optional<FoundName>{};
+        };
+        HandOverQueue queue;
+        IcmpClient client;
+        const ReplyHandler handler(client, options, queue, lookups);
+        handler(answer("10.0.0.3", 1));
+        EXPECT_EQ(askedWith, c.asked);
+    }
+}
+
 TEST(ReplyHandler, CellsGoToTheRowTheSameReplyAdded)
 {
     LookupOptions options;
