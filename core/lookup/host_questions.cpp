@@ -1,9 +1,11 @@
 #include "core/lookup/host_questions.h"
 
 #include "core/lookup/dns_ptr.h"
+#include "core/lookup/neighbour_table.h"
 #include "core/lookup/netbios_status.h"
 #include "core/lookup/own_interfaces.h"
 #include "core/lookup/route_to_host.h"
+#include "core/lookup/sender_card_filter.h"
 #include "core/probe/host_address.h"
 
 #include <arpa/inet.h>
@@ -83,12 +85,36 @@ HostQuestions::~HostQuestions()
         close(events_);
 }
 
-void HostQuestions::ask(std::uint64_t key, const in_addr &host, bool onLink, Clock::time_point now)
+namespace {
+
+// The card an on-link host is heard from: the one the sweep found, else the neighbour entry's.
+std::optional<CardAddress> cardOf(const in_addr &host, bool onLink,
+                                  const std::optional<CardAddress> &found)
 {
-    Question question{key, host, onLink, now, -1, {}, {}};
-    if (events_ < 0 || isOwnAddress(host))
+    if (!onLink)
+        return std::nullopt;
+    if (found)
+        return found;
+    const std::optional<std::vector<std::uint8_t>> entry = findNeighbourHardwareAddress(host);
+    if (!entry || entry->size() != CardAddress{}.size())
+        return std::nullopt;
+    CardAddress card{};
+    std::copy(entry->begin(), entry->end(), card.begin());
+    return card;
+}
+
+} // namespace
+
+void HostQuestions::ask(std::uint64_t key, const in_addr &host, bool onLink, Clock::time_point now,
+                        std::optional<CardAddress> card)
+{
+    Question question{key, host, onLink, {}, now, -1, {}, {}};
+    if (events_ < 0 || isOwnAddress(host)) {
         open_.push_back(std::make_unique<Question>(std::move(question))); // settles at once
-    else if (open_.size() < MostHostsAtOnce && waiting_.empty())
+        return;
+    }
+    question.card = cardOf(host, onLink, card);
+    if (open_.size() < MostHostsAtOnce && waiting_.empty())
         start(std::move(question), now);
     else
         waiting_.push_back(std::move(question));
@@ -117,7 +143,10 @@ void HostQuestions::send(Question &question, Clock::time_point now)
     const int on = 1;
     if (question.socket < 0)
         return;
-    if (setsockopt(question.socket, IPPROTO_IP, IP_RECVERR, &on, sizeof on) != 0) {
+    // A host heard from any card but its own would be a host that could be impersonated:
+    // where the filter cannot be attached, the host is not asked.
+    if (setsockopt(question.socket, IPPROTO_IP, IP_RECVERR, &on, sizeof on) != 0 ||
+        (question.card && !takeOnlyFromCard(question.socket, *question.card))) {
         close(question.socket);
         question.socket = -1;
         return;
@@ -253,14 +282,14 @@ bool isOnLinkHost(const in_addr &address)
     return route && !route->gateway;
 }
 
-std::optional<FoundName> askHostForName(const std::string &address)
+std::optional<FoundName> askHostForName(const std::string &address, const std::string &mac)
 {
     try {
         const std::optional<in_addr> host = parseDottedAddress(address);
         if (!host || addressText(*host) != address)
             return std::nullopt;
         HostQuestions questions;
-        questions.ask(0, *host, isOnLinkHost(*host), Clock::now());
+        questions.ask(0, *host, isOnLinkHost(*host), Clock::now(), cardOfMacText(mac));
         for (;;) {
             const Clock::time_point now = Clock::now();
             for (const HostQuestions::Settled &settled : questions.settle(now))

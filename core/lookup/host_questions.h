@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/lookup/mac_text.h"
+
 #include <netinet/in.h>
 
 #include <array>
@@ -49,10 +51,13 @@ inline constexpr std::uint16_t LlmnrPort = 5355;
 // Each host is asked on a socket of its own, with a port the kernel picks at random, and each
 // question carries a random id: a host that is asked learns nothing that would let it answer
 // for another. An answer counts only on its host's socket, from the host's address and the
-// protocol's port, with the question's id; anything else is dropped unread. A question that
-// the host refuses (an ICMP port unreachable from it) settles at once without a name, so a
-// host where nothing listens costs no wait. This machine's own addresses and 127.0.0.0/8 are
-// not asked: the resolver names them.
+// protocol's port, with the question's id; anything else is dropped unread. An on-link host
+// whose card is known (the one that answered ARP for it) is heard only from that card: the
+// kernel drops a datagram in a frame from any other before it reaches the socket, so another
+// host on the link that learns the port and the id by listening still cannot answer for it.
+// A question that the host refuses (an ICMP port unreachable from it) settles at once
+// without a name, so a host where nothing listens costs no wait. This machine's own
+// addresses and 127.0.0.0/8 are not asked: the resolver names them.
 class HostQuestions
 {
 public:
@@ -70,8 +75,11 @@ public:
     HostQuestions &operator=(const HostQuestions &) = delete;
 
     // Sends the host its questions now, or once fewer than MostHostsAtOnce are open; key
-    // names it in what settle() gives back.
-    void ask(std::uint64_t key, const in_addr &host, bool onLink, Clock::time_point now);
+    // names it in what settle() gives back. card: the card that answered ARP for an on-link
+    // host, where the sweep found it; without one, the kernel's neighbour entry names it
+    // where there is one.
+    void ask(std::uint64_t key, const in_addr &host, bool onLink, Clock::time_point now,
+             std::optional<CardAddress> card = std::nullopt);
     // Reads the answers that have come and gives back the questions that are settled now.
     std::vector<Settled> settle(Clock::time_point now);
     // The earliest wait that ends; nothing while no question is open.
@@ -89,6 +97,7 @@ private:
         std::uint64_t key = 0;
         in_addr host{};
         bool onLink = false;
+        std::optional<CardAddress> card; // the only card heard, where known
         Clock::time_point deadline;
         int socket = -1;
         // Nothing: not asked, or refused by the host.
@@ -114,5 +123,6 @@ bool isOnLinkHost(const in_addr &address);
 
 // Asks the host of a dotted address for its name and waits for the answers at most
 // host_questions::AnswerWait; nothing when no valid one came, or when the host refused every
-// question. Never throws.
-std::optional<FoundName> askHostForName(const std::string &address);
+// question. mac: the MAC text of the host's card where the sweep found it (else any other
+// text), as HostQuestions::ask takes it. Never throws.
+std::optional<FoundName> askHostForName(const std::string &address, const std::string &mac = {});

@@ -37,3 +37,16 @@ bool isMacText(std::string_view text)
     }
     return true;
 }
+
+std::optional<CardAddress> cardOfMacText(std::string_view text)
+{
+    if (!isMacText(text))
+        return std::nullopt;
+    const auto digit = [](char c) {
+        return static_cast<std::uint8_t>(c <= '9' ? c - '0' : c - 'A' + 10);
+    };
+    CardAddress card{};
+    for (std::size_t i = 0; i < card.size(); ++i)
+        card[i] = static_cast<std::uint8_t>(digit(text[i * 3]) << 4 | digit(text[i * 3 + 1]));
+    return card;
+}

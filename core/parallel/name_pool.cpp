@@ -38,6 +38,13 @@ constexpr std::chrono::milliseconds AskedLookedAtEvery{5};
 
 } // namespace
 
+struct NamePool::Question
+{
+    std::uint64_t key;
+    std::string address;
+    std::string mac;
+};
+
 struct NamePool::Shared
 {
     Shared(Resolve resolveWith, bool askHostsToo)
@@ -66,8 +73,8 @@ struct NamePool::Shared
     const int askWake; // readable when addresses wait for the host asker, or the pool closes
     std::mutex mutex;
     std::condition_variable asked;
-    std::deque<std::pair<std::uint64_t, std::string>> questions; // key and address
-    std::vector<std::pair<std::uint64_t, std::string>> forHosts; // nameless, to ask the hosts
+    std::deque<Question> questions;
+    std::vector<Question> forHosts; // nameless, to ask the hosts
     std::vector<Answer> answers;
     std::size_t underWay = 0; // lookups taken up and not yet answered
     bool hostAskerRunning = false;
@@ -91,7 +98,7 @@ void NamePool::Shared::work()
         questions.pop_front();
         ++underWay;
         lock.unlock();
-        std::string name = resolve(question.second);
+        std::string name = resolve(question.address);
         lock.lock();
         --underWay;
         if (closing)
@@ -106,13 +113,13 @@ void NamePool::Shared::work()
             // No thread of its own to ask the hosts on: this one asks, one host at a time.
             ++underWay;
             lock.unlock();
-            found = askHostForName(question.second).value_or(FoundName{});
+            found = askHostForName(question.address, question.mac).value_or(FoundName{});
             lock.lock();
             --underWay;
             if (closing)
                 return;
         }
-        answer(question.first, std::move(found));
+        answer(question.key, std::move(found));
     }
 }
 
@@ -121,19 +128,20 @@ void NamePool::Shared::askHostsThemselves()
     using Clock = HostQuestions::Clock;
     HostQuestions hosts;
     for (;;) {
-        std::vector<std::pair<std::uint64_t, std::string>> fresh;
+        std::vector<Question> fresh;
         {
             std::lock_guard lock(mutex);
             if (closing)
                 return;
             fresh.swap(forHosts);
         }
-        for (const auto &[key, address] : fresh) {
-            if (const std::optional<in_addr> host = parseDottedAddress(address)) {
-                hosts.ask(key, *host, isOnLinkHost(*host), Clock::now());
+        for (const Question &question : fresh) {
+            if (const std::optional<in_addr> host = parseDottedAddress(question.address)) {
+                hosts.ask(question.key, *host, isOnLinkHost(*host), Clock::now(),
+                          cardOfMacText(question.mac));
             } else {
                 std::lock_guard lock(mutex);
-                answer(key, {});
+                answer(question.key, {});
             }
         }
         const Clock::time_point now = Clock::now();
@@ -183,11 +191,11 @@ NamePool::~NamePool()
         hostAsker_.join();
 }
 
-void NamePool::ask(std::uint64_t key, std::string address)
+void NamePool::ask(std::uint64_t key, std::string address, std::string mac)
 {
     {
         std::lock_guard lock(shared_->mutex);
-        shared_->questions.emplace_back(key, std::move(address));
+        shared_->questions.push_back({key, std::move(address), std::move(mac)});
         if (threads_.size() < Threads && threads_.size() < shared_->questions.size()) {
             std::thread started = startThread_([shared = shared_] { shared->work(); });
             if (started.joinable())

@@ -39,8 +39,10 @@ public:
     NamePool(const NamePool &) = delete;
     NamePool &operator=(const NamePool &) = delete;
 
-    // Throws std::system_error when not even one thread can be started for the question.
-    void ask(std::uint64_t key, std::string address);
+    // mac: the MAC text of the host's card where the sweep found it; a host asked itself is
+    // heard only from that card (see HostQuestions). Throws std::system_error when not even
+    // one thread can be started for the question.
+    void ask(std::uint64_t key, std::string address, std::string mac = {});
     std::vector<Answer> takeAnswers();
     // Readable while answers are waiting; -1 when it could not be made (the sweep then
     // looks now and then instead).
@@ -49,6 +51,7 @@ public:
 private:
     // What the threads share with the pool; the last of them to go frees it.
     struct Shared;
+    struct Question;
 
     std::shared_ptr<Shared> shared_;
     SweepThreads::Starter startThread_;

@@ -484,7 +484,9 @@ void ParallelSweep::settleAnswer(EchoInFlight &echo, const IcmpSocket::Datagram 
     }
     if (job_.options.retrieveHostName.load()) {
         block.namePending = true;
-        names_.ask(echo.block, block.reply.sourceAddress);
+        // Heard only from the card the sweep found for it, where it found one.
+        names_.ask(echo.block, block.reply.sourceAddress,
+                   block.linkMac ? *block.linkMac : block.found.mac.value_or(""));
     }
 }
 
@@ -542,7 +544,7 @@ void ParallelSweep::lookForArpAnswer(const EchoInFlight &echo, SweepBlock &block
     block.found.mac = mac;
     if (job_.options.showArpOnly.load() && job_.options.retrieveHostName.load()) {
         block.namePending = true;
-        names_.ask(echo.block, block.host);
+        names_.ask(echo.block, block.host, *mac);
     }
 }
 

@@ -18,11 +18,12 @@ NeighbourLookups NeighbourLookups::system()
     return {lookUpMacAddress, lookUpHostName, askHostForName, lookUpArpAnswer};
 }
 
-FoundName lookUpName(const NeighbourLookups &lookups, const std::string &address)
+FoundName lookUpName(const NeighbourLookups &lookups, const std::string &address,
+                     const std::string &mac)
 {
     FoundName found{lookups.hostName(address), NameSource::Resolver};
     if (found.text.empty() && lookups.askHost)
-        found = lookups.askHost(address).value_or(FoundName{});
+        found = lookups.askHost(address, mac).value_or(FoundName{});
     return found;
 }
 
@@ -97,17 +98,20 @@ void handOverReply(const EchoReply &reply, const LookupOptions &options, HandOve
     if (!row)
         return;
 
+    std::string mac;
     if (options.retrieveMac.load()) {
         queue.push(LogLine{DetectingMac});
         std::string address = reply.sourceAddress;
-        handOverFound(*row, Cell::MacAddress, lookups.macAddress(address) ? address : "", queue);
+        if (lookups.macAddress(address))
+            mac = std::move(address);
+        handOverFound(*row, Cell::MacAddress, mac, queue);
     } else {
         queue.push(CellSet{*row, Cell::MacAddress, NotAskedText});
     }
 
     if (options.retrieveHostName.load()) {
         queue.push(LogLine{DetectingName});
-        const FoundName name = lookUpName(lookups, reply.sourceAddress);
+        const FoundName name = lookUpName(lookups, reply.sourceAddress, mac);
         handOverName(*row, name.text, name.source, queue);
     } else {
         queue.push(CellSet{*row, Cell::HostName, NotAskedText});

@@ -15,10 +15,12 @@ struct NeighbourLookups
 {
     std::function<bool(std::string &address)> macAddress;
     std::function<std::string(const std::string &address)> hostName;
-    // Asks a host that hostName found no name for, itself. Without it nothing is asked. The
+    // Asks a host that hostName found no name for, itself, with the MAC text of its card
+    // where the sweep found one (see askHostForName). Without it nothing is asked. The
     // parallel engine asks many hosts at once on a socket of its own (HostQuestions) instead,
     // whenever this is set.
-    std::function<std::optional<FoundName>(const std::string &address)> askHost = {};
+    std::function<std::optional<FoundName>(const std::string &address, const std::string &mac)>
+        askHost = {};
     // For an address whose echo found no answer: the MAC of the host if it answered the
     // kernel's ARP lately, or within the time given, that is while its echo was out.
     std::function<std::optional<std::string>(const std::string &address,
@@ -29,8 +31,10 @@ struct NeighbourLookups
     static NeighbourLookups system();
 };
 
-// The resolver's name for the address, else the host's own answer, else the empty text.
-FoundName lookUpName(const NeighbourLookups &lookups, const std::string &address);
+// The resolver's name for the address, else the host's own answer (heard only from the card
+// of the MAC text mac, where that is one), else the empty text.
+FoundName lookUpName(const NeighbourLookups &lookups, const std::string &address,
+                     const std::string &mac);
 
 // Hands over the log lines and, for a host that answered, the results row of one reply, in
 // order, running the lookups that the options ask for on the calling thread.

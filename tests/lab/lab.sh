@@ -28,7 +28,11 @@
 #   198.18.5.0/24 the named hosts, on a network of their own on the segment (the client is
 #                 198.18.5.254): the program named by QUILLET_LAB_NAME_RESPONDER, if set,
 #                 answers the questions for a host's own name (mDNS, NetBIOS, LLMNR) truly or
-#                 crafted (see name_hosts.h)
+#                 crafted (see name_hosts.h); their card is 02:1a:00:00:05:01, in the
+#                 namespace that QUILLET_LAB_NAMED names
+#   198.18.5.122  another card on the segment, 02:1a:00:00:05:7a, in the namespace that
+#                 QUILLET_LAB_FORGER names: a test sends frames from it that claim to
+#                 come from the named hosts
 #   198.18.7.1-14 the hostile host, on a link of its own to the client (198.18.7.254): its
 #                 kernel answers no echo; the program named by QUILLET_LAB_RESPONDER, if
 #                 set, answers with crafted replies (see hostile_modes.h), and ARP for
@@ -78,6 +82,7 @@ add_named_hosts() {
         echo "addr add 198.18.5.$n/24 dev lab0"
     done | ip -n "$ns" -batch -
     [ -z "${QUILLET_LAB_NAME_RESPONDER:-}" ] || start_responder "$ns" "$QUILLET_LAB_NAME_RESPONDER"
+    add_segment_host "$switch" "${prefix}g" 198.18.5.122/24 02:1a:00:00:05:7a
 }
 
 # The hostile host hangs off the client on a veth of its own, one address per mode.
@@ -163,4 +168,5 @@ setup() {
 setup
 # Start with a neighbour table that the command fills itself.
 ip -n "$client" neigh flush all
-in_ns "$client" env QUILLET_LAB=1 QUILLET_LAB_MOVER="${prefix}m" "$@"
+in_ns "$client" env QUILLET_LAB=1 QUILLET_LAB_MOVER="${prefix}m" QUILLET_LAB_NAMED="${prefix}d" \
+    QUILLET_LAB_FORGER="${prefix}g" "$@"

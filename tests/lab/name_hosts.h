@@ -85,6 +85,11 @@ inline constexpr int VictimHost = 121;
 inline constexpr const char *GuesserName = "guesser.local";
 inline constexpr const char *ForgedName = "forged.local";
 
+// The one card of every named host, and another card on the same segment (198.18.5.122,
+// which answers no name question) that a test sends forged frames from.
+inline constexpr const char *NamedHostsMac = "02-1A-00-00-05-01";
+inline constexpr const char *ForgerMac = "02-1A-00-00-05-7A";
+
 inline std::string hostAt(int last)
 {
     return "198.18.5." + std::to_string(last);

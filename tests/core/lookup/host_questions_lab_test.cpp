@@ -1,4 +1,5 @@
 #include "core/lookup/host_questions.h"
+#include "tests/core/lookup/answer_forger.h"
 #include "tests/lab/lab_hosts.h"
 #include "tests/lab/name_hosts.h"
 
@@ -7,6 +8,8 @@
 #include <arpa/inet.h>
 #include <poll.h>
 
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -180,5 +183,67 @@ TEST_F(HostQuestionsLab, AGuesserNamesNoOtherHost)
         EXPECT_EQ(describe(askHostForName(guesser)),
                   describe(FoundName{names::GuesserName, NameSource::Mdns}));
         EXPECT_EQ(describe(askHostForName(victim)), "nothing");
+    }
+}
+
+namespace {
+
+// Asks the host with a HostQuestions of its own, the parallel engine's way, until it settles.
+std::optional<FoundName> askedAlone(const std::string &host, std::optional<CardAddress> card)
+{
+    HostQuestions questions;
+    questions.ask(0, address(host), true, HostQuestions::Clock::now(), card);
+    for (;;) {
+        for (auto &one : questions.settle(HostQuestions::Clock::now()))
+            return std::move(one.name);
+        pollfd answer{questions.descriptor(), POLLIN, 0};
+        poll(&answer, 1, 5);
+    }
+}
+
+} // namespace
+
+// Another card on the link listens, sees the question to a host that gives no name of its
+// own, and answers it at once with the right port and id from the host's address: the host
+// is not named so, asked either way, with the card the sweep found for it or with the
+// neighbour entry's. The same answer from the host's own card is taken.
+TEST_F(HostQuestionsLab, OnlyTheHostsOwnCardNamesIt)
+{
+    const std::string victim = names::hostAt(names::VictimHost);
+    const CardAddress hostsCard = *cardOfMacText(names::NamedHostsMac);
+    const CardAddress forgersCard = *cardOfMacText(names::ForgerMac);
+    const char *named = std::getenv("QUILLET_LAB_NAMED");
+    const char *forger = std::getenv("QUILLET_LAB_FORGER");
+    ASSERT_TRUE(named && forger);
+
+    const std::vector<std::pair<const char *, std::function<std::optional<FoundName>()>>> ways = {
+        {"one host at a time, with the card the sweep found",
+         [&] { return askHostForName(victim, names::NamedHostsMac); }},
+        {"many at once, with the card the sweep found",
+         [&] { return askedAlone(victim, hostsCard); }},
+        {"many at once, with the neighbour entry's card",
+         [&] { return askedAlone(victim, std::nullopt); }},
+    };
+    struct Sender
+    {
+        const char *what;
+        const char *ns;
+        CardAddress card;
+        std::optional<FoundName> expected;
+    };
+    const Sender senders[] = {
+        {"another card", forger, forgersCard, std::nullopt},
+        {"the host's own card", named, hostsCard, FoundName{names::ForgedName, NameSource::Mdns}},
+    };
+    for (const auto &[way, ask] : ways) {
+        for (const Sender &sender : senders) {
+            SCOPED_TRACE(std::string(way) + ", answered by " + sender.what);
+            AnswerForger answerer(sender.ns, sender.card, victim, names::ForgedName);
+            ASSERT_TRUE(answerer.ready());
+            answerer.answerNextQuestion();
+            const std::optional<FoundName> found = ask();
+            ASSERT_TRUE(answerer.answered());
+            EXPECT_EQ(describe(found), describe(sender.expected));
+        }
     }
 }

@@ -28,5 +28,21 @@ TEST(MacText, WritesSixUpperCaseHexPairsAndRefusesZeroVendorBytes)
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.reported));
         EXPECT_EQ(macText(c.reported), c.expected);
+        // The text gives back the card it was written from.
+        if (c.expected) {
+            const std::optional<CardAddress> card = cardOfMacText(*c.expected);
+            ASSERT_TRUE(card);
+            EXPECT_EQ(macText(*card), c.expected);
+        }
     }
+}
+
+// Only a MAC cell that names a card gives one; the cell's other texts name none.
+TEST(MacText, OnlyAMacTextNamesACard)
+{
+    EXPECT_EQ(cardOfMacText("02-1A-00-00-05-7A"),
+              (CardAddress{0x02, 0x1a, 0x00, 0x00, 0x05, 0x7a}));
+    for (const char *text : {"Unknown", "n/a", "", "02:1A:00:00:05:7A", "02-1a-00-00-05-7a",
+                             "02-1A-00-00-05", "02-1A-00-00-05-7A-00"})
+        EXPECT_EQ(cardOfMacText(text), std::nullopt) << text;
 }

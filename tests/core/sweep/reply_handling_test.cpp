@@ -160,7 +160,7 @@ TEST(ReplyHandler, AsksTheHostOnlyForANameTheResolverLacks)
         FakeLookups fake{"", c.resolverName};
         NeighbourLookups lookups = fake.get();
         int asked = 0;
-        lookups.askHost = [&](const std::string &address) {
+        lookups.askHost = [&](const std::string &address, const std::string &) {
             EXPECT_EQ(address, "10.0.0.3");
             ++asked;
             return c.hostsAnswer;
@@ -175,6 +175,40 @@ TEST(ReplyHandler, AsksTheHostOnlyForANameTheResolverLacks)
             seen.erase(seen.begin()); // "Detecting Device Name..."
         EXPECT_EQ(seen, c.nameChanges);
         EXPECT_EQ(asked, c.asked);
+    }
+}
+
+// The host is asked with the MAC its row shows, so that only that card can name it; with
+// no MAC found or none asked for, it is asked with none.
+TEST(ReplyHandler, AsksTheHostWithTheMacItsRowShows)
+{
+    const struct
+    {
+        const char *what;
+        bool retrieveMac;
+        std::string found;
+        std::string asked;
+    } cases[] = {
+        {"MAC found", true, "02-1A-00-00-05-01", "02-1A-00-00-05-01"},
+        {"no MAC found", true, "", ""},
+        {"MAC not asked for", false, "02-1A-00-00-05-01", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        LookupOptions options;
+        options.retrieveMac = c.retrieveMac;
+        FakeLookups fake{c.found, ""};
+        NeighbourLookups lookups = fake.get();
+        std::optional<std::string> askedWith;
+        lookups.askHost = [&](const std::string &, const std::string &mac) {
+            askedWith = mac;
+            return std::optional<FoundName>{};
+        };
+        HandOverQueue queue;
+        IcmpClient client;
+        const ReplyHandler handler(client, options, queue, lookups);
+        handler(answer("10.0.0.3", 1));
+        EXPECT_EQ(askedWith, c.asked);
     }
 }
 
