@@ -294,24 +294,6 @@ auto onMessage(const std::variant<Alternatives...> &holder, F &&f)
 
 } // namespace
 
-ProgressMessage ProgressMessage::of(const SweepProgress::Reading &reading)
-{
-    return {.started = reading.started,
-            .finished = reading.finished,
-            .sent = reading.sent,
-            .done = reading.done,
-            .answered = reading.answered,
-            .errors = reading.errors,
-            .answeredOnlyArp = reading.answeredOnlyArp,
-            .conflicts = reading.conflicts,
-            .mostAddressesOfOneCard = reading.mostAddressesOfOneCard,
-            .firstError = reading.firstError,
-            .cannotSend = reading.cannotSend,
-            .noSocket = reading.noSocket,
-            .addressesPerSecond = reading.addressesPerSecond,
-            .timeoutSeconds = reading.timeoutSeconds};
-}
-
 std::string encodeToProbe(const ToProbe &message)
 {
     return onMessage(message, [](const auto &m) { return encodeMessage(m); });

@@ -106,26 +106,7 @@ Moment momentOf(const ToProbe &message);
 // Probe to window ---------------------------------------------------------------------------
 
 // The counts of the probe's progress so far; the window adds what is new to its own.
-struct ProgressMessage
-{
-    bool started = false;
-    bool finished = false;
-    std::uint64_t sent = 0;
-    std::uint64_t done = 0;
-    std::uint64_t answered = 0;
-    std::uint64_t errors = 0;
-    std::uint64_t answeredOnlyArp = 0;
-    std::uint64_t conflicts = 0;
-    std::uint64_t mostAddressesOfOneCard = 0;
-    std::string firstError;
-    std::string cannotSend;
-    std::optional<NoSocketReason> noSocket; // only beside cannotSend
-    double addressesPerSecond = 0;
-    double timeoutSeconds = 0;
-
-    static ProgressMessage of(const SweepProgress::Reading &reading);
-    bool operator==(const ProgressMessage &) const = default;
-};
+using ProgressMessage = ProgressCounts;
 
 // The end of "Ping Host": the error that ended it, if any.
 struct PingEndedMessage

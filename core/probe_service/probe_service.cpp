@@ -214,7 +214,7 @@ private:
         std::vector<handover::Change> changes = engines_.handOver().takeAll();
         std::string bytes;
         if (progress_) {
-            ProgressMessage now = ProgressMessage::of(progress_->read());
+            ProgressMessage now = progress_->read();
             if (now != lastProgress_) {
                 bytes += encodeFromProbe(now);
                 lastProgress_ = std::move(now);

@@ -8,6 +8,32 @@
 #include <optional>
 #include <string>
 
+// What a reading of a sweep's progress says, but for its times: the part the probe program
+// tells the window, field for field, so that this is the one place the fields are laid out.
+struct ProgressCounts
+{
+    bool started = false;       // the worker has begun with the first address
+    bool finished = false;      // the worker has returned
+    std::uint64_t sent = 0;     // addresses whose echo has gone out (or failed to)
+    std::uint64_t done = 0;     // addresses whose echo and reply handling are over
+    std::uint64_t answered = 0; // of those, the ones that answered
+    std::uint64_t errors = 0;   // of those, the ones whose echo ended in an error
+    // What ARP told beside the echoes: the addresses that answered ARP but not their echo,
+    // those that more than one card claimed, and the most addresses one card answered for.
+    std::uint64_t answeredOnlyArp = 0;
+    std::uint64_t conflicts = 0;
+    std::uint64_t mostAddressesOfOneCard = 0;
+    std::string firstError;                 // the log's line of the first error
+    std::string cannotSend;                 // the log's line when no echo could be sent at all
+    std::optional<NoSocketReason> noSocket; // with it, why no socket opened, if that was it
+    // A worker that keeps many addresses in flight tells its pace: then the time left is
+    // the addresses left at that pace plus one time-out for the last of them.
+    double addressesPerSecond = 0; // 0: one address at a time, no pace told
+    double timeoutSeconds = 0;
+
+    bool operator==(const ProgressCounts &) const = default;
+};
+
 // How far one sweep is, as its worker publishes it for the window to read whenever it likes.
 // Only atomic counters: the worker never waits for a reader, and a reader that looks a few
 // times a second costs the worker nothing per address.
@@ -17,29 +43,13 @@ public:
     using Clock = std::chrono::steady_clock;
     using Duration = std::chrono::nanoseconds;
 
-    struct Reading
+    // The counts, and when the last address was sent and done and this reading was taken,
+    // each after the start.
+    struct Reading : ProgressCounts
     {
-        std::uint64_t done = 0;                 // addresses whose echo and reply handling are over
-        std::uint64_t answered = 0;             // of those, the ones that answered
-        std::uint64_t errors = 0;               // of those, the ones whose echo ended in an error
-        std::string firstError;                 // the log's line of the first of them
-        std::uint64_t sent = 0;                 // addresses whose echo has gone out (or failed to)
-        Duration lastSentAt{};                  // when the last of them went, after the start
-        Duration lastDoneAt{};                  // when the last of them was done, after the start
-        Duration now{};                         // when this reading was taken, after the start
-        bool started = false;                   // the worker has begun with the first address
-        bool finished = false;                  // the worker has returned
-        std::string cannotSend;                 // the log's line when no echo could be sent at all
-        std::optional<NoSocketReason> noSocket; // with it, why no socket opened, if that was it
-        // A worker that keeps many addresses in flight tells its pace: then the time left is
-        // the addresses left at that pace plus one time-out for the last of them.
-        double addressesPerSecond = 0; // 0: one address at a time, no pace told
-        double timeoutSeconds = 0;
-        // What ARP told beside the echoes: the addresses that answered ARP but not their echo,
-        // those that more than one card claimed, and the most addresses one card answered for.
-        std::uint64_t answeredOnlyArp = 0;
-        std::uint64_t conflicts = 0;
-        std::uint64_t mostAddressesOfOneCard = 0;
+        Duration lastSentAt{};
+        Duration lastDoneAt{};
+        Duration now{};
     };
 
     // Worker: right before the first address; an engine that takes over a sweep under way

@@ -47,7 +47,7 @@ TEST(SweepProgress, EveryReadingUnderWayIsOneTheWindowTakes)
         std::uint64_t refused = 0;
         std::uint64_t wentBack = 0;
         while (!workerDone.load() || readings == 0) {
-            const ProgressMessage now = ProgressMessage::of(progress.read());
+            const ProgressMessage now = progress.read();
             wire::FrameReader reader(LargestReportFrame);
             reader.feed(encodeFromProbe(now));
             const auto read = reader.next();
