@@ -253,6 +253,14 @@ ProbeExit serveProbeJob(int input, int output)
     const std::optional<ToProbe> first = window.next();
     const Job *job = first && momentOf(*first) == Moment::First ? &std::get<Job>(*first) : nullptr;
     if (!job) {
+        writeWhole(output,
+                   encodeFromProbe(RefusedMessage{"the job is malformed, too large or missing"}));
+        return ProbeExit::Refused;
+    }
+    // No thread runs yet: the threads of the job start without any capability.
+    if (!holdJobSocketsThenDropCapabilities(*job)) {
+        writeWhole(output, encodeFromProbe(RefusedMessage{"cannot give up its capabilities"}));
+        return ProbeExit::CannotDropPrivileges;
     }
     return ProbeJobRun(window, output).run(*job);
 }
