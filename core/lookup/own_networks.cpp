@@ -1,6 +1,7 @@
 #include "core/lookup/own_networks.h"
 
 #include "core/lookup/route_netlink.h"
+#include "core/range/address_range.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
@@ -16,14 +17,6 @@ namespace {
 std::uint32_t maskOf(int prefixLength)
 {
     return prefixLength <= 0 ? 0 : ~std::uint32_t{0} << (32 - prefixLength);
-}
-
-std::string dotted(std::uint32_t address)
-{
-    const in_addr raw{htonl(address)};
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &raw, text, sizeof text);
-    return text;
 }
 
 std::uint32_t ipv4(const sockaddr *address)
@@ -52,17 +45,17 @@ bool OwnNetwork::holds(std::uint32_t host) const
 
 std::string OwnNetwork::text() const
 {
-    return dotted(network()) + '/' + std::to_string(prefixLength);
+    return dottedAddress(network()) + '/' + std::to_string(prefixLength);
 }
 
 std::string OwnNetwork::firstHostText() const
 {
-    return dotted(network() + 1);
+    return dottedAddress(network() + 1);
 }
 
 std::string OwnNetwork::lastHostText() const
 {
-    return dotted(broadcast() - 1);
+    return dottedAddress(broadcast() - 1);
 }
 
 std::vector<OwnNetwork> ownNetworks()
