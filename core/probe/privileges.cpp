@@ -4,7 +4,6 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <climits>
@@ -50,18 +49,6 @@ bool pingSocketOpens()
         return false;
     close(fd);
     return true;
-}
-
-bool fileGrantsRawCapability(const std::string &program)
-{
-    vfs_ns_cap_data data{};
-    const ssize_t size = getxattr(program.c_str(), "security.capability", &data, sizeof data);
-    if (size < static_cast<ssize_t>(sizeof(std::uint32_t) * 3))
-        return false;
-    const std::uint32_t magic = data.magic_etc;
-    if ((magic & VFS_CAP_FLAGS_EFFECTIVE) == 0)
-        return false;
-    return (data.data[CAP_NET_RAW / 32].permitted & bitOf(CAP_NET_RAW)) != 0;
 }
 
 std::string thisProgramPath()

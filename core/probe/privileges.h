@@ -24,10 +24,6 @@ bool thisThreadHoldsRawCapability();
 // Whether an unprivileged ping socket opens here (net.ipv4.ping_group_range admits us).
 bool pingSocketOpens();
 
-// Whether the program file carries CAP_NET_RAW as a file capability, permitted and
-// effective, so that it holds it when started.
-bool fileGrantsRawCapability(const std::string &program);
-
 // The path of this program, as the kernel knows it.
 std::string thisProgramPath();
 

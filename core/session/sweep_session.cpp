@@ -1,6 +1,7 @@
 #include "core/session/sweep_session.h"
 
 #include "core/parallel/expected_pace.h"
+#include "core/probe_client/probe_capability.h"
 #include "core/probe_client/probe_runner.h"
 
 #include <algorithm>
